@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, only those that are missing.
+# Used by the README's commands and by CI; safe to run again.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential g++ cmake ninja-build pkg-config git time
+  # user interface (app/ only) and its fonts / headless display
+  qt6-base-dev fonts-liberation xvfb xauth x11-apps
+  # ODBC and the drivers it talks to
+  unixodbc unixodbc-dev libsqliteodbc sqlite3 odbc-mariadb tdsodbc
+  # the MySQL-family server used by tests and benchmarks
+  mariadb-server mariadb-client
+  # tests: GoogleTest, and OpenSSL as the independent Blowfish for cross-checks
+  googletest libgtest-dev libgmock-dev libssl-dev
+  # INI parser for the store's settings file
+  libinih-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

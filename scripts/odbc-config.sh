@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Writes the project's odbcinst.ini (drivers by full path) and odbc.ini (demo and test
+# data sources) into DIR. Select them with ODBCSYSINI=DIR ODBCINI=DIR/odbc.ini.
+# The MariaDB test data source points at the private server of scripts/mariadb-server.sh.
+set -euo pipefail
+dir=${1:?usage: odbc-config.sh DIR}
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$dir"
+libdir=$(dirname "$(find /usr/lib -name libsqlite3odbc.so -print -quit 2>/dev/null || true)")
+[ "$libdir" != "." ] || libdir=/usr/lib/x86_64-linux-gnu/odbc
+mariadb_socket=$("$here/mariadb-server.sh" socket)
+
+cat > "$dir/odbcinst.ini" <<INI
+[SQLite3]
+Description=SQLite3 ODBC Driver
+Driver=$libdir/libsqlite3odbc.so
+Setup=$libdir/libsqlite3odbc.so
+Threading=2
+
+[MariaDB]
+Description=MariaDB Connector/ODBC
+Driver=$libdir/libmaodbc.so
+Threading=0
+
+[FreeTDS]
+Description=FreeTDS (SQL Server)
+Driver=$libdir/libtdsodbc.so
+INI
+
+cat > "$dir/odbc.ini" <<INI
+[mariadb_test]
+Description=Private MariaDB server of the tests
+Driver=MariaDB
+SOCKET=$mariadb_socket
+DATABASE=convtest
+USER=convtest
+PASSWORD=convtest
+INI
