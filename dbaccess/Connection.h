@@ -1,0 +1,94 @@
+#pragma once
+// A connection to an ODBC data source, configured by the connection string the rest of the
+// system builds:
+//   "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=NAME[;User ID=U][;Password=P]"
+// Data Source names the ODBC data source (or the path of an existing SQLite database file);
+// user and password come from the string or from the pre-connect hook; further keys
+// (Option, Database, ...) go to the driver. Every value is quoted by the ODBC rules.
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dbaccess/OdbcHandle.h"
+
+namespace db {
+
+class Query;
+
+// What the pre-connect hook receives; it may change any of it (the converter changes only
+// user name and password).
+struct ConnectEvent {
+    std::string connectionString;
+    std::string userName;
+    std::string password;
+    long options = 0;
+    int eventStatus = 0;
+};
+
+// The kind of server behind a connection, learnt once at connect.
+enum class DriverKind { SQLite, MariaDB, SqlServer, Other };
+
+class Connection {
+public:
+    using WillConnectHook = std::function<void(ConnectEvent&)>;
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Only while closed.
+    void setConnectionString(const std::string& text);
+    const std::string& connectionString() const { return connectionString_; }
+    void setWillConnect(WillConnectHook hook) { willConnect_ = std::move(hook); }
+
+    // Runs the pre-connect hook, then connects. A failure raises db::Error with the driver's
+    // diagnostics and leaves the connection closed.
+    void open();
+    // Connects again with the stored string and the last credentials, without the hook.
+    void reconnect();
+    bool connected() const { return static_cast<bool>(dbc_); }
+    // Closes every query of this connection, rolls back an open transaction, disconnects.
+    void close();
+
+    // All table names, system tables included.
+    std::vector<std::string> tableNames();
+
+    // Transactions: autocommit is on unless a transaction is open.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+    DriverKind driverKind() const { return driverKind_; }
+    const std::string& dbmsName() const { return dbmsName_; }
+    // Quotes an identifier with the server's identifier quote character.
+    std::string quoteIdentifier(const std::string& name) const;
+
+    // For the layer's own statements.
+    SQLHDBC handle() const { return dbc_.get(); }
+    void ensureConnected();
+
+private:
+    friend class Query;
+    void attach(Query* query) { queries_.insert(query); }
+    void detach(Query* query) { queries_.erase(query); }
+    void connectWith(const std::string& user, const std::string& password);
+    void readDriverInfo();
+    void setAutoCommit(bool on);
+
+    std::string connectionString_;
+    WillConnectHook willConnect_;
+    std::string lastUser_, lastPassword_;
+    OdbcHandle dbc_;
+    DriverKind driverKind_ = DriverKind::Other;
+    std::string dbmsName_;
+    std::string identifierQuote_ = "\"";
+    bool inTransaction_ = false;
+    std::set<Query*> queries_;
+};
+
+}  // namespace db

@@ -1,0 +1,27 @@
+#pragma once
+// Translates the system's ADO-style connection string into an ODBC connection string for
+// SQLDriverConnect. Every value handed to the driver is quoted by the ODBC rules
+// ({...} with "}" doubled), so values holding ";" or "}" cannot add attributes.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace db {
+
+using KeyValues = std::vector<std::pair<std::string, std::string>>;
+
+// Splits "k=v;k2=v2" into pairs. Values may be {braced} (with "}}" for "}") or "double-quoted"
+// (with "" for "); keys are trimmed, values kept as written.
+KeyValues ParseConnectionString(const std::string& text);
+
+// Quotes one value for an ODBC connection string.
+std::string QuoteOdbcValue(const std::string& value);
+
+// Joins pairs as "k={v};..." for the driver manager.
+std::string BuildOdbcString(const KeyValues& pairs);
+
+// The value of a key (compared without regard to letter case), or empty.
+std::string FindKey(const KeyValues& pairs, const std::string& key);
+
+}  // namespace db

@@ -1,0 +1,99 @@
+#pragma once
+// One column of a query's row set: its name and type, and its value in the current row
+// (or in the row being appended or edited). Values are exact: exact numerics travel as
+// decimal text, texts and blobs byte for byte, date-times to the second, nulls stay null.
+
+#include <cstdint>
+#include <string>
+
+#include "dbaccess/Currency.h"
+#include "dbaccess/DateTime.h"
+#include "dbaccess/OdbcHandle.h"
+
+namespace db {
+
+enum class FieldType {
+    Integer,   // integral types up to 64 bits
+    Float,     // binary floating point
+    Decimal,   // exact numeric, held as decimal text
+    Text,      // character data of bounded declared size
+    LongText,  // character large object
+    Bytes,     // binary data of bounded declared size
+    LongBytes, // binary large object
+    Date,
+    Time,
+    DateTime,
+};
+
+bool IsLargeObject(FieldType type);
+
+// Column metadata as the driver describes it.
+struct ColumnInfo {
+    std::string name;
+    SQLSMALLINT sqlType = SQL_UNKNOWN_TYPE;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    bool nullable = true;
+    FieldType type = FieldType::Text;
+};
+
+class Query;
+
+class Field {
+public:
+    Field(Query* owner, ColumnInfo info) : owner_(owner), info_(std::move(info)) {}
+
+    const std::string& name() const { return info_.name; }
+    FieldType type() const { return info_.type; }
+    const ColumnInfo& info() const { return info_; }
+    bool isLargeObject() const { return IsLargeObject(info_.type); }
+
+    // Reads; a null reads as empty text, 0 or 0.0. Conversions that cannot be made raise db::Error.
+    bool isNull() const { return null_; }
+    std::string asString() const;
+    std::int32_t asInteger() const;
+    std::int64_t asInt64() const;
+    double asFloat() const;
+    TDateTime asDateTime() const;
+    Currency asCurrency() const;
+
+    // Writes, allowed while the owning query appends or edits a row. The value is converted
+    // to this field's type; a value the type cannot take raises db::Error naming the field.
+    void setString(const std::string& value);
+    void setInteger(std::int64_t value);
+    void setFloat(double value);
+    void setDateTime(TDateTime value);
+    void setCurrency(Currency value);
+    void setNull();
+    // Takes the other field's value converted to this field's type; large objects whole.
+    void assign(const Field& source);
+
+    // Whether the value was set since the row was appended or put into edit mode.
+    bool modified() const { return modified_; }
+
+    // Layer internals: raw storage, filled by the row reader, read by the row writer.
+    struct Storage {
+        std::int64_t integer = 0;
+        double real = 0.0;
+        std::string bytes;  // text, decimal text or binary data
+        SQL_TIMESTAMP_STRUCT stamp{};
+    };
+    Storage& storage() { return value_; }
+    const Storage& storage() const { return value_; }
+    void loadNull() { null_ = true; }
+    void loadValue() { null_ = false; }
+    void clearModified() { modified_ = false; }
+
+private:
+    void beginWrite() const;
+    void markWritten(bool isNull);
+    [[noreturn]] void conversionError(const std::string& what) const;
+
+    Query* owner_;
+    ColumnInfo info_;
+    bool null_ = true;
+    bool modified_ = false;
+    Storage value_;
+};
+
+}  // namespace db

@@ -1,0 +1,101 @@
+#pragma once
+// A statement on a connection and, once opened, its row set: a forward-only cursor read in
+// blocks (bounded memory whatever the table's size), with append/edit/post/cancel that write
+// through prepared statements with bound parameters.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbaccess/Field.h"
+#include "dbaccess/OdbcHandle.h"
+#include "dbaccess/Param.h"
+
+namespace db {
+
+class Connection;
+class RowReader;
+class RowWriter;
+
+enum class QueryState { Inactive, Browse, Insert, Edit };
+
+class Query {
+public:
+    explicit Query(Connection* connection = nullptr);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // Only while closed.
+    void setConnection(Connection* connection);
+    Connection* connection() const { return connection_; }
+
+    // Statement text. Clearing or replacing it closes an open query and drops the parameters.
+    void clearSql();
+    void addSql(const std::string& line);
+    void setSql(const std::string& text);
+    const std::string& sql() const { return sql_; }
+    // Values for the "?" markers, in order.
+    void setParams(std::vector<Param> params);
+
+    // Opens a row-returning statement: the first row is current, or eof() is true.
+    // A closed connection is reconnected first from its stored string.
+    void open();
+    // Executes a statement that returns no rows; returns the affected row count (-1 unknown).
+    std::int64_t execSql();
+
+    bool active() const { return state_ != QueryState::Inactive; }
+    void setActive(bool on);
+    void close();
+    bool eof() const { return eof_; }
+    void next();
+    QueryState state() const { return state_; }
+
+    // Row changes. append() starts an empty row; edit() the current row; post() writes it
+    // (INSERT of the assigned columns, or UPDATE of the changed columns naming the row by its
+    // primary key, else by its original values); cancel() drops the pending change.
+    void append();
+    void edit();
+    void post();
+    void cancel();
+
+    // Fields, names matched without regard to letter case.
+    Field& fieldByName(std::string_view name);
+    Field* findField(std::string_view name);
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    Field& field(int index);
+
+    // Called by the connection when it closes: frees the statement handle.
+    void releaseStatement();
+
+private:
+    friend class Field;
+    void requireClosed(const char* what) const;
+    void requireConnection();
+    SQLHSTMT prepareStatementHandle();
+    void bindParams(SQLHSTMT stmt);
+    void describeResult(SQLHSTMT stmt);
+    void fetchRow();
+    void finishCursor();
+    std::string tableName() const;
+    RowWriter& writer();
+
+    Connection* connection_ = nullptr;
+    std::string sql_;
+    std::vector<Param> params_;
+    std::vector<std::string> paramBuffers_;
+    std::vector<SQLLEN> paramIndicators_;
+    OdbcHandle stmt_;
+    QueryState state_ = QueryState::Inactive;
+    bool eof_ = true;
+    bool cursorOpen_ = false;
+    std::vector<Field> fields_;
+    std::unique_ptr<RowReader> reader_;
+    std::unique_ptr<RowWriter> writer_;
+    std::vector<Field::Storage> savedRow_;  // the current row before append/edit, for cancel
+    std::vector<bool> savedNulls_;
+};
+
+}  // namespace db

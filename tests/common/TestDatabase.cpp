@@ -1,0 +1,81 @@
+#include "TestDatabase.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "dbaccess/Connection.h"
+#include "dbaccess/Error.h"
+#include "dbaccess/Query.h"
+
+namespace testdb {
+namespace {
+
+const std::string kMariaDbDsn = "mariadb_test";
+
+std::string UniqueName() {
+    static std::atomic<int> counter{0};
+    return "t" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+}
+
+void ExecOn(const std::string& connectionString, const std::string& sql) {
+    db::Connection connection;
+    connection.setConnectionString(connectionString);
+    connection.open();
+    db::Query query(&connection);
+    query.setSql(sql);
+    query.execSql();
+}
+
+}  // namespace
+
+std::string BackendName(Backend backend) { return backend == Backend::SQLite ? "SQLite" : "MariaDB"; }
+
+std::vector<Backend> AllBackends() { return {Backend::SQLite, Backend::MariaDB}; }
+
+TestDatabase::TestDatabase(Backend backend) : backend_(backend) {
+    const std::string name = UniqueName();
+    if (backend == Backend::SQLite) {
+        auto dir = std::filesystem::temp_directory_path() / "converter-tests";
+        std::filesystem::create_directories(dir);
+        location_ = (dir / (name + ".db")).string();
+        std::ofstream(location_).close();  // an empty file is an empty SQLite database
+        connectionString_ = kConnectionPrefix + location_;
+        return;
+    }
+    location_ = name;
+    try {
+        ExecOn(kConnectionPrefix + kMariaDbDsn, "CREATE DATABASE " + name);
+    } catch (const db::Error& e) {
+        throw std::runtime_error(std::string("MariaDB test server unavailable: ") + e.what());
+    }
+    connectionString_ = kConnectionPrefix + kMariaDbDsn + ";Database=" + name;
+}
+
+TestDatabase::~TestDatabase() {
+    try {
+        if (backend_ == Backend::SQLite)
+            std::filesystem::remove(location_);
+        else
+            ExecOn(kConnectionPrefix + kMariaDbDsn, "DROP DATABASE IF EXISTS " + location_);
+    } catch (...) {
+        // Leftovers of a failed clean-up are harmless: names are unique per process.
+    }
+}
+
+void Exec(const TestDatabase& database, const std::string& sql) { ExecOn(database.connectionString(), sql); }
+
+void BackendTest::SetUp() {
+    try {
+        database_ = std::make_unique<TestDatabase>(GetParam());
+    } catch (const std::runtime_error& e) {
+        const char* require = std::getenv("CONVERTER_REQUIRE_MARIADB");
+        if (require && std::string(require) == "1") FAIL() << e.what();
+        GTEST_SKIP() << e.what();
+    }
+}
+
+}  // namespace testdb

@@ -1,0 +1,68 @@
+#pragma once
+// Fresh, empty databases for tests, on each back-end the product supports: SQLite (a file of
+// its own, opened through the SQLite ODBC driver) and MariaDB (a database of its own on the
+// private server of scripts/mariadb-server.sh, reached through the "mariadb_test" data source).
+//
+//   class MyTest : public BackendTest {};
+//   TEST_P(MyTest, Something) { db::Connection c; c.setConnectionString(database().connectionString()); c.open(); ... }
+//   INSTANTIATE_BACKENDS(MyTest);
+//
+// Without a running MariaDB server its cases are skipped, unless CONVERTER_REQUIRE_MARIADB=1.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testdb {
+
+enum class Backend { SQLite, MariaDB };
+
+std::string BackendName(Backend backend);
+std::vector<Backend> AllBackends();
+
+// The standard prefix of the system's connection strings.
+inline const std::string kConnectionPrefix = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=";
+
+class TestDatabase {
+public:
+    // Creates the database; throws std::runtime_error when the back-end is unavailable.
+    explicit TestDatabase(Backend backend);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    Backend backend() const { return backend_; }
+    // The system's connection string for this database.
+    const std::string& connectionString() const { return connectionString_; }
+    // SQLite: the file's path; MariaDB: the database name.
+    const std::string& location() const { return location_; }
+
+private:
+    Backend backend_;
+    std::string location_;
+    std::string connectionString_;
+};
+
+// Runs one statement on the database through its own short-lived connection.
+void Exec(const TestDatabase& database, const std::string& sql);
+
+class BackendTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override;
+    void TearDown() override { database_.reset(); }
+    TestDatabase& database() { return *database_; }
+    Backend backend() const { return GetParam(); }
+
+private:
+    std::unique_ptr<TestDatabase> database_;
+};
+
+}  // namespace testdb
+
+#define INSTANTIATE_BACKENDS(Suite)                                                             \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::ValuesIn(::testdb::AllBackends()),     \
+                             [](const ::testing::TestParamInfo<::testdb::Backend>& info) {     \
+                                 return ::testdb::BackendName(info.param);                       \
+                             })
