@@ -1,0 +1,46 @@
+#include "Startup.h"
+
+#include "TraceStuff.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* DefaultCipherKey = "gl88K+YlDCAc8iCSv3dkdMGkEjxqZ7Tu";
+
+// Created once and never freed: they serve until the process ends.
+TInternalTimer* InternalTimer = nullptr;
+TBlowFish* BlowFish = nullptr;
+
+template <typename T>
+T& Created(T* instance)
+{
+    if (instance == nullptr)
+        throw std::logic_error("InitSupportModules has not run");
+    return *instance;
+}
+
+}  // namespace
+
+void InitSupportModules()
+{
+    CloseTrace();
+    if (InternalTimer == nullptr)
+        InternalTimer = new TInternalTimer();
+    if (BlowFish == nullptr) {
+        BlowFish = new TBlowFish();
+        BlowFish->SetKey(DefaultCipherKey);
+        BlowFish->InputType = TSourceType::SourceString;
+        BlowFish->CipherMode = TCipherMode::ECBMode;
+    }
+}
+
+TInternalTimer& SharedInternalTimer()
+{
+    return Created(InternalTimer);
+}
+
+TBlowFish& SharedBlowFish()
+{
+    return Created(BlowFish);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Time stamps of trace log lines: "mm-dd hh:nn:ss", each colon replaced by the time separator.
+
+#include <ctime>
+#include <string>
+
+// Formats a local broken-down time as month-day hour:minute:second, two digits each.
+std::string FormatTraceStamp(const std::tm& localTime, const std::string& timeSeparator);
+
+// The time separator of the C library's current LC_TIME locale (":" in the "C" locale).
+std::string LocaleTimeSeparator();
