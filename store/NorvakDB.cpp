@@ -1,0 +1,87 @@
+#include "store/NorvakDB.h"
+
+#include "dbaccess/ConnectionString.h"
+#include "dbaccess/Error.h"
+#include "store/Settings.h"
+#include "support/PasswordScrambler.h"
+#include "support/TraceStuff.h"
+
+namespace {
+
+const std::string kSettingsSection = "Settings";
+const std::string kConnectionStringStart =
+    "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=norvak";
+
+// User name and clear password from the settings: "UserName"/"UserPass" when a user name is
+// set there, otherwise the older "Zazarova"/"VizPassword" pair.
+struct Credentials {
+    std::string userName;
+    std::string password;
+};
+
+Credentials ReadCredentials(const TSettingsSource& settings) {
+    Credentials result;
+    result.userName = settings.ReadString(kSettingsSection, "UserName", "");
+    std::string passwordKey = "UserPass";
+    if (result.userName.empty()) {
+        result.userName = settings.ReadString(kSettingsSection, "Zazarova", "");
+        passwordKey = "VizPassword";
+    }
+    UnscramblePassword(settings.ReadString(kSettingsSection, passwordKey, ""), result.password);
+    return result;
+}
+
+}  // namespace
+
+TNorvakDB::TNorvakDB()
+    : ownConnection_(std::make_unique<db::Connection>()) {
+    Connection = ownConnection_.get();
+    Query1 = std::make_unique<db::Query>(Connection);
+    Query2 = std::make_unique<db::Query>(Connection);
+}
+
+TNorvakDB::~TNorvakDB() {
+    Query1.reset();
+    Query2.reset();
+    ownConnection_.reset();
+}
+
+bool TNorvakDB::Open(TSettingsSource& settings) {
+    const Credentials credentials = ReadCredentials(settings);
+    // Quoted so that a ";" or "}" in a name or password cannot end the value or add attributes.
+    Connection->setConnectionString(kConnectionStringStart + ";User ID=" + db::QuoteOdbcValue(credentials.userName) +
+                                    ";Password=" + db::QuoteOdbcValue(credentials.password));
+    const bool opened = store::RetryAttempts(
+        "Error opening db: ",
+        [this] {
+            Connection->open();
+            WriteTrace("Database opened.");
+        },
+        [] {});
+    LastActivity = db::Now();
+    return opened;
+}
+
+void TNorvakDB::Close() {
+    try {
+        Connection->close();
+    } catch (const db::Error& e) {
+        WriteTrace(std::string("Error while closing: ") + e.what());
+    }
+}
+
+bool TNorvakDB::ReservedOpA() { return false; }
+
+bool TNorvakDB::ReservedOpB() { return false; }
+
+bool TNorvakDB::Retrying(const std::string& errorLine, const std::function<void()>& attempt, store::RetryPause pause) {
+    return store::RetryAttempts(errorLine, attempt, [this] { CloseAfterError(); }, pause);
+}
+
+void TNorvakDB::CloseAfterError() {
+    try {
+        Connection->close();
+    } catch (const db::Error&) {
+        // The connection is being dropped after a failure; the next statement reconnects.
+    }
+}
