@@ -59,6 +59,8 @@ public:
     // The CBC chaining value or CFB feedback register, BlockSize bytes; empty when none.
     std::vector<std::uint8_t> ChainRegister;
 
+    // The block that EncipherBlock and DecipherBlock transform in place (first BlockSize bytes).
+    std::array<std::uint8_t, BlockRegisterSize> BlockRegister{};
     std::uint8_t BlockSize() const { return BlockSize_; }
 
     virtual void EncipherBlock() = 0;  // BlockRegister in place
@@ -83,8 +85,6 @@ protected:
 
     const std::string& Key() const { return Key_; }
     void ClearKey();  // overwrites the key text with zeros, then empties it
-
-    std::array<std::uint8_t, BlockRegisterSize> BlockRegister{};
 
 private:
     enum class Direction { Encipher, Decipher };
