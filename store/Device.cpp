@@ -41,12 +41,12 @@ TCassette* TDevice::Cassette(int i) const
     return Cassettes[static_cast<std::size_t>(i - 1)].get();
 }
 
-TCassette* TDevice::FindCassette(std::int32_t cassetteId) const
+int TDevice::CassettePosition(std::int32_t cassetteId) const
 {
-    for (const auto& cassette : Cassettes)
-        if (cassette->CassetteId == cassetteId)
-            return cassette.get();
-    return nullptr;
+    for (int i = 1; i <= CassetteCount(); ++i)
+        if (Cassette(i)->CassetteId == cassetteId)
+            return i;
+    return 0;
 }
 
 void TDevice::DevLog(const std::string& text) const

@@ -63,8 +63,8 @@ public:
     // The cassette at position i (from 1), or nullptr outside 1..CassetteCount().
     TCassette* Cassette(int i) const;
     int CassetteCount() const { return static_cast<int>(Cassettes.size()); }
-    // The first cassette, from position 1 upward, with this id, or nullptr.
-    TCassette* FindCassette(std::int32_t cassetteId) const;
+    // The position of the first cassette, from position 1 upward, with this id; 0 when none has it.
+    int CassettePosition(std::int32_t cassetteId) const;
 
     // Writes "Dev <DevId>: <text>" to the trace log.
     void DevLog(const std::string& text) const;

@@ -28,13 +28,14 @@ TEST(DeviceModel, CassetteByPosition)
     EXPECT_EQ(first.Device, &device);
 }
 
-TEST(DeviceModel, FindCassetteTakesTheFirstOfDuplicateIds)
+TEST(DeviceModel, CassettePositionFindsTheFirstOfDuplicateIds)
 {
     TDevice device(1);
-    auto& first = device.AddCassette(4);
+    device.AddCassette(9);
     device.AddCassette(4);
-    EXPECT_EQ(device.FindCassette(4), &first);
-    EXPECT_EQ(device.FindCassette(5), nullptr);
+    device.AddCassette(4);
+    EXPECT_EQ(device.CassettePosition(4), 2);
+    EXPECT_EQ(device.CassettePosition(5), 0);
 }
 
 TEST(DeviceModel, SetStatusLogsAndRaisesTheEventOnlyOnAChange)
