@@ -8,7 +8,7 @@
 #include "dbaccess/DateTime.h"
 #include "store/CurrencyFields.h"
 #include "store/Device.h"
-#include "store/DeviceTables.h"
+#include "store/DispenserNames.h"
 #include "store/LogText.h"
 #include "store/NorvakDB.h"
 #include "store/TranRec.h"

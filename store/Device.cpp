@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "store/DeviceTables.h"
+#include "store/DispenserNames.h"
 #include "support/TraceStuff.h"
 
 void TCassette::SetStatus(std::uint8_t code)

@@ -8,7 +8,7 @@
 
 #include "TraceCapture.h"
 #include "store/Device.h"
-#include "store/DeviceTables.h"
+#include "store/DispenserNames.h"
 #include "store/TranRec.h"
 
 using Lines = std::vector<std::string>;
