@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,7 +39,19 @@ std::string IndexText(std::int64_t offset)
     return text;
 }
 
-const std::regex StampedLine(R"(\d\d-\d\d \d\d:\d\d:\d\d: )");
+// True when line starts with "mm-dd hh<sep>nn<sep>ss: " (digits where the letters stand).
+bool HasStamp(const std::string& line, char separator = ':')
+{
+    const std::string pattern = std::string("00-00 00") + separator + "00" + separator + "00: ";
+    if (line.size() < pattern.size())
+        return false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const bool digitWanted = pattern[i] == '0';
+        if (digitWanted ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != pattern[i])
+            return false;
+    }
+    return true;
+}
 
 class TraceLog : public testing::Test {
 protected:
@@ -115,7 +129,7 @@ TEST_F(TraceLog, WritesStampTextAndLineEndAndIndexesTheEnd)
         CloseTrace();
         const std::string log = Log();
         ASSERT_EQ(log.size(), c.lineLength) << c.text;
-        EXPECT_TRUE(std::regex_match(log.substr(0, 16), StampedLine)) << log;
+        EXPECT_TRUE(HasStamp(log)) << log;
         EXPECT_EQ(log.substr(16), c.text + "\r\n");
         EXPECT_EQ(Index(), IndexText(static_cast<std::int64_t>(c.lineLength)));
     }
@@ -127,7 +141,8 @@ TEST_F(TraceLog, TimeSeparatorReplacesColonsOfTheStampOnly)
     SetTraceTimeSeparator(".");
     WriteTrace("x");
     const std::string log = Log();
-    EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d\d-\d\d \d\d\.\d\d\.\d\d: x\r\n)"))) << log;
+    EXPECT_TRUE(HasStamp(log, '.')) << log;
+    EXPECT_EQ(log.substr(16), "x\r\n");
 }
 
 TEST_F(TraceLog, LinesFollowEachOtherAndIndexPointsPastTheNewest)
@@ -248,15 +263,18 @@ TEST_F(TraceLog, ConcurrentWritersNeverInterleave)
 
     const std::string log = Log();
     EXPECT_EQ(Index(), IndexText(static_cast<std::int64_t>(log.size())));
-    const std::regex line(R"(\d\d-\d\d \d\d:\d\d:\d\d: writer (\d) line (\d+)\.{40})");
     std::vector<int> nextLine(Threads, 0);
     std::size_t begin = 0;
     for (std::size_t end; (end = log.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
-        std::smatch match;
         const std::string text = log.substr(begin, end - begin);
-        ASSERT_TRUE(std::regex_match(text, match, line)) << text;
-        const int writer = std::stoi(match[1]);
-        EXPECT_EQ(std::stoi(match[2]), nextLine[writer]++);
+        ASSERT_TRUE(HasStamp(text)) << text;
+        int writer = -1;
+        int number = -1;
+        ASSERT_EQ(std::sscanf(text.c_str() + 16, "writer %d line %d", &writer, &number), 2) << text;
+        ASSERT_TRUE(writer >= 0 && writer < Threads) << text;
+        EXPECT_EQ(text, text.substr(0, 16) + "writer " + std::to_string(writer) + " line " + std::to_string(number) +
+                            std::string(40, '.'));
+        EXPECT_EQ(number, nextLine[writer]++);
     }
     EXPECT_EQ(begin, log.size());
     EXPECT_EQ(nextLine, std::vector<int>(Threads, LinesEach));
