@@ -1,0 +1,104 @@
+#include "HostOptions.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "dbaccess/Error.h"
+
+const char* const kHostUsage =
+    "usage: norvak-host [options] DATA_SOURCE\n"
+    "Runs one dispense cycle of the kiosk software against a Norvak database and prints each step:\n"
+    "processing rules, cassette counts, a new and a completed transaction, the card update and load,\n"
+    "the host and terminal totals and a status row. It writes one test transaction, card and status.\n"
+    "\n"
+    "  DATA_SOURCE          ODBC data source name, or the path of a SQLite database file\n"
+    "  --database NAME      database on the server (when the data source names none)\n"
+    "  --user NAME          user name; the password comes from NORVAK_PASSWORD or a prompt\n"
+    "  --device N           dev_id of the device (default 1)\n"
+    "  --cassettes LIST     the device's cassette ids, comma-separated (default 1,2,3,4)\n"
+    "  --bank N             bank id number of the test card (default 999)\n"
+    "  --card N             card number of the test card (default 999999)\n"
+    "  --amount X           amount requested (default 20.00)\n"
+    "  --tran-code CODE     transaction code of the test transaction (default TEST)\n"
+    "  --check-tables       create or upgrade the Norvak tables first\n"
+    "  --trace DIR          write the store's trace log (norvak-host.log, .idx) into DIR\n"
+    "  --retry-pause MS     pause between attempts of a failing operation (default 2000)\n";
+
+namespace {
+
+bool ParseInt(const std::string& text, int& value)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseIdList(const std::string& text, std::vector<int>& ids)
+{
+    ids.clear();
+    std::istringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+        int id = 0;
+        if (!ParseInt(item, id))
+            return false;
+        ids.push_back(id);
+    }
+    return true;
+}
+
+bool ParseAmount(const std::string& text, db::Currency& amount)
+{
+    try {
+        amount = db::ParseCurrency(text);
+        return true;
+    } catch (const db::Error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error)
+{
+    HostOptions options;
+    using Setter = std::function<bool(const std::string&)>;
+    const std::map<std::string, Setter> valued = {
+        {"--database", [&](const std::string& v) { options.database = v; return true; }},
+        {"--user", [&](const std::string& v) { options.user = v; return true; }},
+        {"--device", [&](const std::string& v) { return ParseInt(v, options.devId); }},
+        {"--cassettes", [&](const std::string& v) { return ParseIdList(v, options.cassetteIds); }},
+        {"--bank", [&](const std::string& v) { options.bankIdNbr = v; return true; }},
+        {"--card", [&](const std::string& v) { options.cardNbr = v; return true; }},
+        {"--amount", [&](const std::string& v) { return ParseAmount(v, options.amount); }},
+        {"--tran-code", [&](const std::string& v) { options.tranCode = v; return true; }},
+        {"--trace", [&](const std::string& v) { options.traceFolder = v; return !v.empty(); }},
+        {"--retry-pause", [&](const std::string& v) { return ParseInt(v, options.retryPauseMs) && options.retryPauseMs >= 0; }},
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--check-tables") {
+            options.checkTables = true;
+        } else if (auto setter = valued.find(arg); setter != valued.end()) {
+            if (i + 1 == args.size() || !setter->second(args[i + 1])) {
+                error = "bad or missing value for " + arg;
+                return std::nullopt;
+            }
+            ++i;
+        } else if (arg.rfind("--", 0) == 0) {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        } else if (options.dataSource.empty()) {
+            options.dataSource = arg;
+        } else {
+            error = "more than one data source given";
+            return std::nullopt;
+        }
+    }
+    if (options.dataSource.empty()) {
+        error = "no data source given";
+        return std::nullopt;
+    }
+    return options;
+}

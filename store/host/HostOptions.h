@@ -1,0 +1,28 @@
+#pragma once
+// The command line of norvak-host.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dbaccess/Currency.h"
+
+struct HostOptions {
+    std::string dataSource;  // ODBC data source name or SQLite file path
+    std::string database;    // optional database on the server
+    std::string user;
+    int devId = 1;
+    std::vector<int> cassetteIds{1, 2, 3, 4};
+    std::string bankIdNbr = "999";
+    std::string cardNbr = "999999";
+    db::Currency amount = db::Currency::fromUnits(20 * db::Currency::kScale);
+    std::string tranCode = "TEST";
+    bool checkTables = false;
+    std::string traceFolder;  // empty: no trace log
+    int retryPauseMs = 2000;
+};
+
+// Parses argv; on a usage error returns nothing and puts the reason in error.
+std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error);
+
+extern const char* const kHostUsage;
