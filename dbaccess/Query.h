@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "dbaccess/Binding.h"
 #include "dbaccess/Field.h"
+#include "dbaccess/RowWriter.h"
 #include "dbaccess/OdbcHandle.h"
 #include "dbaccess/Param.h"
 
@@ -17,7 +19,6 @@ namespace db {
 
 class Connection;
 class RowReader;
-class RowWriter;
 
 enum class QueryState { Inactive, Browse, Insert, Edit };
 
@@ -72,30 +73,28 @@ public:
 
 private:
     friend class Field;
-    void requireClosed(const char* what) const;
-    void requireConnection();
-    SQLHSTMT prepareStatementHandle();
-    void bindParams(SQLHSTMT stmt);
-    void describeResult(SQLHSTMT stmt);
+    void requireOpen(const char* what) const;
+    SQLHSTMT runStatement();
     void fetchRow();
     void finishCursor();
+    void saveRow();
+    void restoreRow();
     std::string tableName() const;
     RowWriter& writer();
 
     Connection* connection_ = nullptr;
     std::string sql_;
     std::vector<Param> params_;
-    std::vector<std::string> paramBuffers_;
-    std::vector<SQLLEN> paramIndicators_;
+    std::vector<ParamSlot> paramSlots_;
     OdbcHandle stmt_;
     QueryState state_ = QueryState::Inactive;
     bool eof_ = true;
     bool cursorOpen_ = false;
+    bool hasRow_ = false;
     std::vector<Field> fields_;
     std::unique_ptr<RowReader> reader_;
     std::unique_ptr<RowWriter> writer_;
-    std::vector<Field::Storage> savedRow_;  // the current row before append/edit, for cancel
-    std::vector<bool> savedNulls_;
+    StoredRow savedRow_;  // the current row before append/edit: for cancel, and to name an edited row
 };
 
 }  // namespace db

@@ -1,0 +1,122 @@
+#include "dbaccess/Binding.h"
+
+#include <algorithm>
+
+#include "dbaccess/Error.h"
+
+namespace db {
+namespace {
+
+// Date-times travel to the second, as in the system's text form "yyyy-mm-dd hh:nn:ss".
+void DropFraction(SQL_TIMESTAMP_STRUCT& stamp) { stamp.fraction = 0; }
+
+void Bind(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT cType, SQLSMALLINT sqlType, SQLULEN size,
+          SQLSMALLINT digits, ParamSlot& slot) {
+    SQLPOINTER data = nullptr;
+    SQLLEN length = 0;
+    switch (cType) {
+    case SQL_C_SBIGINT: data = &slot.value.integer; break;
+    case SQL_C_DOUBLE: data = &slot.value.real; break;
+    case SQL_C_TYPE_TIMESTAMP:
+        data = &slot.value.stamp;
+        DropFraction(slot.value.stamp);
+        break;
+    default:
+        data = slot.value.bytes.data();
+        length = static_cast<SQLLEN>(slot.value.bytes.size());
+        size = std::max<SQLULEN>(size, std::max<SQLULEN>(static_cast<SQLULEN>(length), 1));
+    }
+    if (slot.indicator != SQL_NULL_DATA) slot.indicator = cType == SQL_C_CHAR || cType == SQL_C_BINARY ? length : 0;
+    Check(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, cType, sqlType, size, digits, data, length, &slot.indicator),
+          SQL_HANDLE_STMT, stmt, "binding parameter " + std::to_string(number));
+}
+
+SQLSMALLINT ParamSqlType(const ColumnInfo& info) {
+    switch (info.type) {
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime: return SQL_TYPE_TIMESTAMP;
+    case FieldType::Float: return SQL_DOUBLE;
+    default: return info.sqlType == SQL_UNKNOWN_TYPE ? SQL_VARCHAR : info.sqlType;
+    }
+}
+
+}  // namespace
+
+SQLSMALLINT CTypeOf(FieldType type) {
+    switch (type) {
+    case FieldType::Integer: return SQL_C_SBIGINT;
+    case FieldType::Float: return SQL_C_DOUBLE;
+    case FieldType::Date:
+    case FieldType::DateTime: return SQL_C_TYPE_TIMESTAMP;
+    case FieldType::Time: return SQL_C_TYPE_TIME;
+    case FieldType::Bytes:
+    case FieldType::LongBytes: return SQL_C_BINARY;
+    default: return SQL_C_CHAR;
+    }
+}
+
+void BindStoredValue(SQLHSTMT stmt, SQLUSMALLINT number, const ColumnInfo& info, bool isNull, ParamSlot& slot) {
+    // Times are kept as full time stamps on the epoch day, and bound as such.
+    const SQLSMALLINT cType = info.type == FieldType::Time ? SQL_C_TYPE_TIMESTAMP : CTypeOf(info.type);
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    if (info.type == FieldType::Decimal) {
+        size = info.size > 0 ? info.size : 38;
+        digits = info.digits;
+    } else if (cType == SQL_C_TYPE_TIMESTAMP) {
+        size = 19;
+    }
+    slot.indicator = isNull ? SQL_NULL_DATA : 0;
+    Bind(stmt, number, cType, ParamSqlType(info), size, digits, slot);
+}
+
+void BindFieldValue(SQLHSTMT stmt, SQLUSMALLINT number, const Field& field, ParamSlot& slot) {
+    slot.value = field.storage();
+    BindStoredValue(stmt, number, field.info(), field.isNull(), slot);
+}
+
+void BindParam(SQLHSTMT stmt, SQLUSMALLINT number, const Param& param, ParamSlot& slot) {
+    slot.indicator = 0;
+    struct Binder {
+        SQLHSTMT stmt;
+        SQLUSMALLINT number;
+        ParamSlot& slot;
+        void operator()(std::monostate) {
+            slot.indicator = SQL_NULL_DATA;
+            Bind(stmt, number, SQL_C_CHAR, SQL_VARCHAR, 1, 0, slot);
+        }
+        void operator()(std::int64_t v) {
+            slot.value.integer = v;
+            Bind(stmt, number, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, slot);
+        }
+        void operator()(double v) {
+            slot.value.real = v;
+            Bind(stmt, number, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, slot);
+        }
+        void operator()(const std::string& v) {
+            slot.value.bytes = v;
+            Bind(stmt, number, SQL_C_CHAR, v.size() > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR, 0, 0, slot);
+        }
+        void operator()(const Bytes& v) {
+            slot.value.bytes = v.data;
+            Bind(stmt, number, SQL_C_BINARY, v.data.size() > 4000 ? SQL_LONGVARBINARY : SQL_VARBINARY, 0, 0, slot);
+        }
+        void operator()(const DateTimeParam& v) {
+            const DateTimeParts p = DecodeDateTime(v.value);
+            slot.value.stamp = SQL_TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(p.year), static_cast<SQLUSMALLINT>(p.month),
+                                                    static_cast<SQLUSMALLINT>(p.day), static_cast<SQLUSMALLINT>(p.hour),
+                                                    static_cast<SQLUSMALLINT>(p.minute),
+                                                    static_cast<SQLUSMALLINT>(p.second), 0};
+            Bind(stmt, number, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, slot);
+        }
+        // Currency amounts are written as floating point.
+        void operator()(Currency v) {
+            slot.value.real = v.toDouble();
+            Bind(stmt, number, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, slot);
+        }
+    };
+    std::visit(Binder{stmt, number, slot}, param.value());
+}
+
+}  // namespace db

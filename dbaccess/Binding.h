@@ -1,0 +1,28 @@
+#pragma once
+// Binding values to statement parameters: field values for posted rows, and db::Param values
+// for statements with "?" markers. Values are bound, never spliced into SQL text.
+
+#include <string>
+
+#include "dbaccess/Field.h"
+#include "dbaccess/Param.h"
+
+namespace db {
+
+// The C type in which a field's values travel between the driver and Field::Storage.
+SQLSMALLINT CTypeOf(FieldType type);
+
+// Storage for one bound parameter: it must outlive the execution of the statement.
+struct ParamSlot {
+    Field::Storage value;
+    SQLLEN indicator = 0;
+};
+
+// Binds `field`'s current value (or null) to parameter `number`, through `slot`.
+void BindFieldValue(SQLHSTMT stmt, SQLUSMALLINT number, const Field& field, ParamSlot& slot);
+// Binds a stored value of `field`'s type (an original row value) to parameter `number`.
+void BindStoredValue(SQLHSTMT stmt, SQLUSMALLINT number, const ColumnInfo& info, bool isNull, ParamSlot& slot);
+// Binds a statement parameter.
+void BindParam(SQLHSTMT stmt, SQLUSMALLINT number, const Param& param, ParamSlot& slot);
+
+}  // namespace db

@@ -1,0 +1,293 @@
+#include "dbaccess/Field.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "dbaccess/Error.h"
+#include "dbaccess/Query.h"
+
+namespace db {
+namespace {
+
+std::string FloatText(double value) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return buffer;
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool ParseInt64(const std::string& text, std::int64_t& value) {
+    const std::string t = Trimmed(text);
+    if (t.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoll(t.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+bool ParseDouble(const std::string& text, double& value) {
+    const std::string t = Trimmed(text);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(t.c_str(), &end);
+    return *end == '\0' && std::isfinite(value);
+}
+
+bool IsDecimalText(const std::string& text) {
+    const std::string t = Trimmed(text);
+    size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9') digits = true;
+        else if (t[i] == '.' && !point) point = true;
+        else return false;
+    }
+    return digits;
+}
+
+TDateTime StampToDateTime(const SQL_TIMESTAMP_STRUCT& s, FieldType type) {
+    DateTimeParts p;
+    if (type != FieldType::Time) {
+        p.year = s.year;
+        p.month = s.month;
+        p.day = s.day;
+    }
+    if (type != FieldType::Date) {
+        p.hour = s.hour;
+        p.minute = s.minute;
+        p.second = s.second;
+        p.millisecond = static_cast<int>(s.fraction / 1000000);
+    }
+    return EncodeDateTime(p);
+}
+
+SQL_TIMESTAMP_STRUCT DateTimeToStamp(TDateTime value, FieldType type) {
+    const DateTimeParts p = DecodeDateTime(value);
+    SQL_TIMESTAMP_STRUCT s{};
+    if (type != FieldType::Time) {
+        s.year = static_cast<SQLSMALLINT>(p.year);
+        s.month = static_cast<SQLUSMALLINT>(p.month);
+        s.day = static_cast<SQLUSMALLINT>(p.day);
+    } else {
+        s.year = 1899, s.month = 12, s.day = 30;
+    }
+    if (type != FieldType::Date) {
+        s.hour = static_cast<SQLUSMALLINT>(p.hour);
+        s.minute = static_cast<SQLUSMALLINT>(p.minute);
+        s.second = static_cast<SQLUSMALLINT>(p.second);
+        s.fraction = static_cast<SQLUINTEGER>(p.millisecond) * 1000000u;
+    }
+    return s;
+}
+
+bool IsText(FieldType t) { return t == FieldType::Text || t == FieldType::LongText; }
+bool IsBinary(FieldType t) { return t == FieldType::Bytes || t == FieldType::LongBytes; }
+bool IsDateKind(FieldType t) { return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime; }
+
+}  // namespace
+
+bool IsLargeObject(FieldType type) { return type == FieldType::LongText || type == FieldType::LongBytes; }
+
+void Field::conversionError(const std::string& what) const {
+    throw Error(what + " for field '" + info_.name + "'");
+}
+
+std::string Field::asString() const {
+    if (null_) return {};
+    switch (info_.type) {
+    case FieldType::Integer: return std::to_string(value_.integer);
+    case FieldType::Float: return FloatText(value_.real);
+    case FieldType::Date: return FormatDbDateTime(asDateTime()).substr(0, 10);
+    case FieldType::Time: return FormatDbDateTime(asDateTime()).substr(11);
+    case FieldType::DateTime: return FormatDbDateTime(asDateTime());
+    default: return value_.bytes;
+    }
+}
+
+std::int64_t Field::asInt64() const {
+    if (null_) return 0;
+    switch (info_.type) {
+    case FieldType::Integer: return value_.integer;
+    case FieldType::Float: return static_cast<std::int64_t>(std::nearbyint(value_.real));
+    case FieldType::Decimal: return ParseCurrency(value_.bytes).units / Currency::kScale;
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime: return static_cast<std::int64_t>(asDateTime());
+    default: {
+        std::int64_t v = 0;
+        if (!ParseInt64(value_.bytes, v)) conversionError("'" + value_.bytes + "' is not a valid integer value");
+        return v;
+    }
+    }
+}
+
+std::int32_t Field::asInteger() const {
+    const std::int64_t v = asInt64();
+    if (v < INT32_MIN || v > INT32_MAX) conversionError(std::to_string(v) + " is out of the 32-bit integer range");
+    return static_cast<std::int32_t>(v);
+}
+
+double Field::asFloat() const {
+    if (null_) return 0.0;
+    switch (info_.type) {
+    case FieldType::Integer: return static_cast<double>(value_.integer);
+    case FieldType::Float: return value_.real;
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime: return asDateTime();
+    default: {
+        double v = 0;
+        if (!ParseDouble(value_.bytes, v)) conversionError("'" + value_.bytes + "' is not a valid floating point value");
+        return v;
+    }
+    }
+}
+
+TDateTime Field::asDateTime() const {
+    if (null_) return 0.0;
+    if (IsDateKind(info_.type)) return StampToDateTime(value_.stamp, info_.type);
+    if (IsText(info_.type)) return ParseDbDateTime(value_.bytes);
+    return asFloat();
+}
+
+Currency Field::asCurrency() const {
+    if (null_) return {};
+    switch (info_.type) {
+    case FieldType::Integer: return {value_.integer * Currency::kScale};
+    case FieldType::Float: return Currency::fromDouble(value_.real);
+    case FieldType::Decimal:
+    case FieldType::Text:
+    case FieldType::LongText: return ParseCurrency(value_.bytes);
+    default: return Currency::fromDouble(asFloat());
+    }
+}
+
+void Field::beginWrite() const {
+    if (owner_ && owner_->state() != QueryState::Insert && owner_->state() != QueryState::Edit)
+        throw Error("Dataset not in edit or insert mode (field '" + info_.name + "')");
+}
+
+void Field::markWritten(bool isNull) {
+    null_ = isNull;
+    modified_ = true;
+}
+
+void Field::setString(const std::string& value) {
+    beginWrite();
+    switch (info_.type) {
+    case FieldType::Integer:
+        if (!ParseInt64(value, value_.integer)) conversionError("'" + value + "' is not a valid integer value");
+        break;
+    case FieldType::Float:
+        if (!ParseDouble(value, value_.real)) conversionError("'" + value + "' is not a valid floating point value");
+        break;
+    case FieldType::Decimal:
+        if (!IsDecimalText(value)) conversionError("'" + value + "' is not a valid decimal value");
+        value_.bytes = Trimmed(value);
+        break;
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime: value_.stamp = DateTimeToStamp(ParseDbDateTime(value), info_.type); break;
+    default: value_.bytes = value;
+    }
+    markWritten(false);
+}
+
+void Field::setInteger(std::int64_t value) {
+    beginWrite();
+    switch (info_.type) {
+    case FieldType::Integer: value_.integer = value; break;
+    case FieldType::Float: value_.real = static_cast<double>(value); break;
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime: value_.stamp = DateTimeToStamp(static_cast<double>(value), info_.type); break;
+    default: value_.bytes = std::to_string(value);
+    }
+    markWritten(false);
+}
+
+void Field::setFloat(double value) {
+    beginWrite();
+    switch (info_.type) {
+    case FieldType::Integer: value_.integer = static_cast<std::int64_t>(std::nearbyint(value)); break;
+    case FieldType::Float: value_.real = value; break;
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime: value_.stamp = DateTimeToStamp(value, info_.type); break;
+    default: value_.bytes = FloatText(value);
+    }
+    markWritten(false);
+}
+
+void Field::setDateTime(TDateTime value) {
+    if (IsText(info_.type)) {
+        beginWrite();
+        value_.bytes = FormatDbDateTime(value);
+        markWritten(false);
+        return;
+    }
+    setFloat(value);
+}
+
+void Field::setCurrency(Currency value) {
+    beginWrite();
+    switch (info_.type) {
+    case FieldType::Integer:
+        value_.integer = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(value.units) / Currency::kScale));
+        break;
+    case FieldType::Float: value_.real = value.toDouble(); break;
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime: value_.stamp = DateTimeToStamp(value.toDouble(), info_.type); break;
+    default: value_.bytes = FormatCurrency(value);
+    }
+    markWritten(false);
+}
+
+void Field::setNull() {
+    beginWrite();
+    markWritten(true);
+}
+
+void Field::assign(const Field& source) {
+    if (source.isNull()) return setNull();
+    const FieldType from = source.type();
+    switch (info_.type) {
+    case FieldType::Integer:
+        if (IsText(from)) return setString(source.value_.bytes);
+        return setInteger(source.asInt64());
+    case FieldType::Float:
+        if (from == FieldType::Float) return setFloat(source.value_.real);
+        return setFloat(source.asFloat());
+    case FieldType::Decimal:
+        if (from == FieldType::Integer) return setInteger(source.value_.integer);
+        if (from == FieldType::Float) return setFloat(source.value_.real);
+        return setString(source.asString());
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        if (IsDateKind(from)) {
+            beginWrite();
+            value_.stamp = from == info_.type ? source.value_.stamp : DateTimeToStamp(source.asDateTime(), info_.type);
+            return markWritten(false);
+        }
+        if (IsText(from)) return setString(source.value_.bytes);
+        return setFloat(source.asFloat());
+    default:
+        // Texts and binary data, large objects included, are copied whole, byte for byte.
+        beginWrite();
+        value_.bytes = IsText(from) || IsBinary(from) || from == FieldType::Decimal ? source.value_.bytes
+                                                                                      : source.asString();
+        return markWritten(false);
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,58 @@
+#include "dbaccess/OdbcHandle.h"
+
+#include "dbaccess/Error.h"
+
+namespace db {
+
+void OdbcHandle::reset() {
+    if (handle_ != SQL_NULL_HANDLE) SQLFreeHandle(type_, handle_);
+    handle_ = SQL_NULL_HANDLE;
+}
+
+SQLHENV Environment() {
+    static OdbcHandle env = [] {
+        SQLHANDLE handle = SQL_NULL_HANDLE;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handle)))
+            throw Error("Cannot allocate the ODBC environment");
+        OdbcHandle owned(SQL_HANDLE_ENV, handle);
+        Check(SQLSetEnvAttr(handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+              SQL_HANDLE_ENV, handle, "setting the ODBC version");
+        return owned;
+    }();
+    return env.get();
+}
+
+OdbcHandle AllocHandle(SQLSMALLINT type, SQLHANDLE parent) {
+    SQLHANDLE handle = SQL_NULL_HANDLE;
+    const SQLSMALLINT parentType = type == SQL_HANDLE_DBC ? SQL_HANDLE_ENV : SQL_HANDLE_DBC;
+    Check(SQLAllocHandle(type, parent, &handle), parentType, parent, "allocating an ODBC handle");
+    return OdbcHandle(type, handle);
+}
+
+Diagnostics ReadDiagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+    Diagnostics result;
+    if (handle == SQL_NULL_HANDLE) return result;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLCHAR state[6] = {0};
+        SQLINTEGER native = 0;
+        SQLCHAR message[4096] = {0};
+        SQLSMALLINT length = 0;
+        const SQLRETURN rc = SQLGetDiagRec(type, handle, record, state, &native, message, sizeof message, &length);
+        if (!SQL_SUCCEEDED(rc)) break;
+        const std::string stateText(reinterpret_cast<char*>(state));
+        if (result.firstState.empty()) result.firstState = stateText;
+        if (!result.text.empty()) result.text += "; ";
+        result.text += "[" + stateText + "] " + reinterpret_cast<char*>(message);
+        if (record >= 20) break;  // some drivers repeat records endlessly
+    }
+    return result;
+}
+
+SQLRETURN Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const std::string& context) {
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA || rc == SQL_NEED_DATA) return rc;
+    Diagnostics diag = ReadDiagnostics(type, handle);
+    if (diag.text.empty()) diag.text = rc == SQL_INVALID_HANDLE ? "invalid ODBC handle" : "ODBC call failed";
+    throw Error(diag.text + " (" + context + ")", diag.firstState);
+}
+
+}  // namespace db

@@ -1,0 +1,206 @@
+#include "dbaccess/RowReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dbaccess/Error.h"
+
+namespace db {
+namespace {
+
+constexpr SQLULEN kBoundedLimit = 8000;  // larger declared sizes are read as large objects
+
+FieldType MapType(SQLSMALLINT sqlType, SQLULEN size, bool sizesEnforced) {
+    const bool unbounded = !sizesEnforced || size == 0 || size > kBoundedLimit;
+    switch (sqlType) {
+    case SQL_BIT:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT: return FieldType::Integer;
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return FieldType::Float;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC: return FieldType::Decimal;
+    case SQL_TYPE_DATE:
+    case SQL_DATE: return FieldType::Date;
+    case SQL_TYPE_TIME:
+    case SQL_TIME: return FieldType::Time;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP: return FieldType::DateTime;
+    case SQL_BINARY:
+    case SQL_VARBINARY: return unbounded ? FieldType::LongBytes : FieldType::Bytes;
+    case SQL_LONGVARBINARY: return FieldType::LongBytes;
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR: return FieldType::LongText;
+    default: return unbounded ? FieldType::LongText : FieldType::Text;
+    }
+}
+
+SQLLEN WidthOf(const ColumnInfo& info) {
+    switch (info.type) {
+    case FieldType::Integer:
+    case FieldType::Float: return 8;
+    case FieldType::Date:
+    case FieldType::DateTime: return sizeof(SQL_TIMESTAMP_STRUCT);
+    case FieldType::Time: return sizeof(SQL_TIME_STRUCT);
+    case FieldType::Decimal: return std::max<SQLLEN>(static_cast<SQLLEN>(info.size) + 3, 48);
+    case FieldType::Bytes: return std::max<SQLLEN>(static_cast<SQLLEN>(info.size), 1);
+    default: return static_cast<SQLLEN>(info.size) * 4 + 1;  // up to 4 UTF-8 bytes a character
+    }
+}
+
+void StoreFixed(Field::Storage& storage, SQLSMALLINT cType, const char* data) {
+    switch (cType) {
+    case SQL_C_SBIGINT: std::memcpy(&storage.integer, data, 8); break;
+    case SQL_C_DOUBLE: std::memcpy(&storage.real, data, 8); break;
+    case SQL_C_TYPE_TIMESTAMP: std::memcpy(&storage.stamp, data, sizeof storage.stamp); break;
+    case SQL_C_TYPE_TIME: {
+        SQL_TIME_STRUCT t;
+        std::memcpy(&t, data, sizeof t);
+        storage.stamp = SQL_TIMESTAMP_STRUCT{1899, 12, 30, t.hour, t.minute, t.second, 0};
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace
+
+std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, DriverKind driver) {
+    SQLSMALLINT count = 0;
+    Check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt, "describing the result");
+    std::vector<ColumnInfo> columns;
+    // SQLite keeps any length in any column, so its declared sizes cannot size a buffer.
+    const bool sizesEnforced = driver != DriverKind::SQLite;
+    for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i) {
+        char name[512] = {0};
+        SQLSMALLINT nameLength = 0, nullable = SQL_NULLABLE_UNKNOWN;
+        ColumnInfo info;
+        Check(SQLDescribeCol(stmt, i, reinterpret_cast<SQLCHAR*>(name), sizeof name, &nameLength, &info.sqlType,
+                             &info.size, &info.digits, &nullable),
+              SQL_HANDLE_STMT, stmt, "describing result column " + std::to_string(i));
+        info.name = name;
+        info.nullable = nullable != SQL_NO_NULLS;
+        info.type = MapType(info.sqlType, info.size, sizesEnforced);
+        columns.push_back(std::move(info));
+    }
+    return columns;
+}
+
+RowReader::RowReader(SQLHSTMT stmt, const std::vector<Field>& fields) : stmt_(stmt) {
+    columns_.resize(fields.size());
+    size_t firstLarge = fields.size();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        columns_[i].cType = CTypeOf(fields[i].type());
+        if (fields[i].isLargeObject()) firstLarge = std::min(firstLarge, i);
+    }
+    // Unbound columns must follow the bound ones for SQLGetData; a block of rows needs
+    // every column bound.
+    SQLLEN rowWidth = 0;
+    for (size_t i = 0; i < firstLarge; ++i) {
+        columns_[i].bound = true;
+        columns_[i].width = WidthOf(fields[i].info());
+        rowWidth += columns_[i].width + static_cast<SQLLEN>(sizeof(SQLLEN));
+    }
+    if (firstLarge == fields.size() && rowWidth > 0)
+        blockRows_ = std::clamp<SQLULEN>(kBlockBudgetBytes / static_cast<SQLULEN>(rowWidth), 1, kMaxBlockRows);
+    bindColumns();
+}
+
+void RowReader::bindColumns() {
+    rowStatus_.assign(blockRows_, 0);
+    Check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
+          SQL_HANDLE_STMT, stmt_, "setting column-wise binding");
+    Check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(blockRows_), 0),
+          SQL_HANDLE_STMT, stmt_, "setting the fetch block size");
+    Check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0), SQL_HANDLE_STMT, stmt_,
+          "setting the fetched-rows counter");
+    Check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_STATUS_PTR, rowStatus_.data(), 0), SQL_HANDLE_STMT, stmt_,
+          "setting the row status array");
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        Column& column = columns_[i];
+        if (!column.bound) continue;
+        column.buffer.assign(static_cast<size_t>(column.width) * blockRows_, 0);
+        column.indicators.assign(blockRows_, 0);
+        Check(SQLBindCol(stmt_, static_cast<SQLUSMALLINT>(i + 1), column.cType, column.buffer.data(), column.width,
+                         column.indicators.data()),
+              SQL_HANDLE_STMT, stmt_, "binding result column " + std::to_string(i + 1));
+    }
+}
+
+bool RowReader::fetch(std::vector<Field>& fields) {
+    if (position_ + 1 < fetched_) {
+        ++position_;
+        load(fields, position_);
+        return true;
+    }
+    if (finished_) return false;
+    fetched_ = 0;
+    const SQLRETURN rc = Check(SQLFetch(stmt_), SQL_HANDLE_STMT, stmt_, "fetching rows");
+    if (rc == SQL_NO_DATA || fetched_ == 0) {
+        finished_ = true;
+        fetched_ = 0;
+        return false;
+    }
+    position_ = 0;
+    load(fields, 0);
+    return true;
+}
+
+void RowReader::load(std::vector<Field>& fields, SQLULEN row) {
+    if (rowStatus_[row] == SQL_ROW_ERROR) throw Error("The driver could not read row " + std::to_string(row + 1) + " of the block");
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        Column& column = columns_[i];
+        Field& field = fields[i];
+        if (!column.bound) {
+            readUnbound(field, static_cast<SQLUSMALLINT>(i + 1), column.cType);
+            continue;
+        }
+        const SQLLEN indicator = column.indicators[row];
+        if (indicator == SQL_NULL_DATA) {
+            field.loadNull();
+            continue;
+        }
+        const char* data = column.buffer.data() + static_cast<size_t>(column.width) * row;
+        if (column.cType == SQL_C_CHAR || column.cType == SQL_C_BINARY) {
+            const SQLLEN room = column.cType == SQL_C_CHAR ? column.width - 1 : column.width;
+            if (indicator == SQL_NO_TOTAL || indicator > room)
+                throw Error("The value of field '" + field.name() + "' is longer than its declared size");
+            field.storage().bytes.assign(data, static_cast<size_t>(indicator));
+        } else {
+            StoreFixed(field.storage(), column.cType, data);
+        }
+        field.loadValue();
+    }
+}
+
+void RowReader::readUnbound(Field& field, SQLUSMALLINT number, SQLSMALLINT cType) {
+    const std::string context = "reading field '" + field.name() + "'";
+    SQLLEN indicator = 0;
+    if (cType != SQL_C_CHAR && cType != SQL_C_BINARY) {
+        SQL_TIMESTAMP_STRUCT buffer{};  // large enough for every fixed-size C type used here
+        Check(SQLGetData(stmt_, number, cType, &buffer, sizeof buffer, &indicator), SQL_HANDLE_STMT, stmt_, context);
+        if (indicator == SQL_NULL_DATA) return field.loadNull();
+        StoreFixed(field.storage(), cType, reinterpret_cast<const char*>(&buffer));
+        return field.loadValue();
+    }
+    static thread_local std::vector<char> chunk(64 * 1024);
+    const SQLLEN room = static_cast<SQLLEN>(chunk.size()) - (cType == SQL_C_CHAR ? 1 : 0);
+    std::string& out = field.storage().bytes;
+    out.clear();
+    for (;;) {
+        const SQLRETURN rc = Check(SQLGetData(stmt_, number, cType, chunk.data(), static_cast<SQLLEN>(chunk.size()),
+                                              &indicator),
+                                   SQL_HANDLE_STMT, stmt_, context);
+        if (rc == SQL_NO_DATA) break;
+        if (indicator == SQL_NULL_DATA) return field.loadNull();
+        const bool complete = indicator != SQL_NO_TOTAL && indicator <= room;
+        out.append(chunk.data(), static_cast<size_t>(complete ? indicator : room));
+        if (complete) break;
+    }
+    field.loadValue();
+}
+
+}  // namespace db

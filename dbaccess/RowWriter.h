@@ -1,0 +1,44 @@
+#pragma once
+// Writes rows appended or edited through a query: an INSERT of the assigned columns (prepared
+// once and reused while the same columns are assigned), or an UPDATE that names the row by
+// its primary key, else by its original values, and refuses to change no row or several.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dbaccess/Binding.h"
+#include "dbaccess/Connection.h"
+#include "dbaccess/Field.h"
+
+namespace db {
+
+struct StoredRow {
+    std::vector<Field::Storage> values;
+    std::vector<bool> nulls;
+};
+
+class RowWriter {
+public:
+    RowWriter(Connection& connection, std::string table);
+
+    const std::string& table() const { return table_; }
+    void insert(const std::vector<Field>& fields);
+    void update(const std::vector<Field>& fields, const StoredRow& original);
+
+private:
+    std::string whereClause(const std::vector<Field>& fields, const StoredRow& original,
+                            std::vector<size_t>& keyColumns);
+    const std::vector<std::string>& primaryKey();
+    void bindKeys(SQLHSTMT stmt, SQLUSMALLINT first, const std::vector<Field>& fields, const StoredRow& original,
+                  const std::vector<size_t>& keyColumns, std::vector<ParamSlot>& slots);
+
+    Connection& connection_;
+    std::string table_;
+    OdbcHandle insertStmt_;
+    std::vector<size_t> insertColumns_;
+    std::vector<ParamSlot> insertSlots_;
+    std::optional<std::vector<std::string>> primaryKey_;
+};
+
+}  // namespace db
