@@ -13,7 +13,7 @@ TInternalTimer* InternalTimer = nullptr;
 TBlowFish* BlowFish = nullptr;
 
 template <typename T>
-T& Created(T* instance)
+T& Require(T* instance)
 {
     if (instance == nullptr)
         throw std::logic_error("InitSupportModules has not run");
@@ -37,10 +37,10 @@ void InitSupportModules()
 
 TInternalTimer& SharedInternalTimer()
 {
-    return Created(InternalTimer);
+    return Require(InternalTimer);
 }
 
 TBlowFish& SharedBlowFish()
 {
-    return Created(BlowFish);
+    return Require(BlowFish);
 }

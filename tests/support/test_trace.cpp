@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cstdio>
-
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
