@@ -14,10 +14,10 @@
 //    InputBytes or InputFilePath; set IVector for CBC and CFB; call EncipherInput or
 //    DecipherInput (result returned) or EncipherInputToFile or DecipherInputToFile (result
 //    written to OutputFilePath, created or truncated); these point OutputBuffer at an area of
-//    the object's own. The input is run through the buffer in
-//    pieces of InputChunkSize bytes, so only its end is padded. The output is the raw cipher or
-//    clear bytes, not encoded; ECB and CBC output is the input length rounded up to whole
-//    blocks, and deciphering gives the padding zeros back. An empty input gives an empty output.
+//    the object's own. The input goes through the buffer in pieces of InputChunkSize bytes, so
+//    only its end is padded. The output is the raw cipher or clear bytes, not encoded; ECB and
+//    CBC output is the input length rounded up to whole blocks, and deciphering gives the
+//    padding zeros back. An empty input gives an empty output.
 
 #include <array>
 #include <cstddef>
