@@ -20,6 +20,7 @@
 
 namespace schema {
 struct Session;
+struct TableDefinition;
 }
 
 class TNorvakDB : public TTransactionDB {
@@ -80,6 +81,7 @@ private:
     void CloseAfterError();
 
     schema::Session SchemaSession();
+    void RunTableCheck(const schema::TableDefinition& table);
     void DecideSchemaPrefix();
     void CheckDevicesTable();
     void CheckBankIds();
