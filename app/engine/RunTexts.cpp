@@ -1,0 +1,56 @@
+#include "engine/RunTexts.h"
+
+#include <cstdio>
+#include <locale>
+
+namespace converter {
+namespace {
+
+std::string RateText(const char* what, long long attempted, double days) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(attempted) / days / 3600 / 24);
+    std::string number(buffer);
+    if (const auto dot = number.find('.'); dot != std::string::npos) number[dot] = LocaleDecimalSeparator();
+    return std::string(what) + number + " rps";
+}
+
+}  // namespace
+
+char LocaleDecimalSeparator() {
+    static const char separator = [] {
+        try {
+            return std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point();
+        } catch (const std::runtime_error&) {
+            return '.';  // an unknown locale name in the environment
+        }
+    }();
+    return separator;
+}
+
+std::string CurrentTableLabel(const std::string& entry) { return "Current table: " + entry; }
+
+std::string CurrentTableLine(const std::string& entry) {
+    return "Current table: " + entry + " " + std::string(50, '=');
+}
+
+std::string PostedLabel(long long posted) { return std::to_string(posted) + " rows posted"; }
+
+std::string LastValueLabel(const std::string& keyText) { return "Last val: " + keyText; }
+
+std::string PostRateLabel(long long attempted, double days) { return RateText("Post time: ", attempted, days); }
+
+std::string SeekRateLabel(long long attempted, double days) { return RateText("Seek time: ", attempted, days); }
+
+std::string CompletedLine(long long attempted, long long posted) {
+    return "Completed. " + std::to_string(attempted) + " rows attempted, " + std::to_string(posted) + " posted.";
+}
+
+std::string CancelledLine(long long attempted, long long posted) {
+    return "CANCELLED. " + std::to_string(attempted) + " rows attempted, " + std::to_string(posted) + " posted.";
+}
+
+std::string ExitLine(long long errors) { return "Exiting loop, " + std::to_string(errors) + " errors."; }
+
+std::string TableErrorLine(const std::string& message) { return "***" + message; }
+
+}  // namespace converter

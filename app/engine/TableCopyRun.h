@@ -1,0 +1,42 @@
+#pragma once
+// The run behind "Go!": the Norvak schema step for type 1, then the nine tables of the chosen
+// type copied from the source query's connection to the destination query's connection.
+
+#include <atomic>
+#include <functional>
+
+#include "engine/CopyProgress.h"
+
+namespace db {
+class Connection;
+class Query;
+}  // namespace db
+
+namespace converter {
+
+// Brings a destination up to the Norvak schema; errors escape the run.
+using SchemaCheck = std::function<void(db::Connection&)>;
+
+struct RunResult {
+    long long errors = 0;
+    bool cancelled = false;
+};
+
+class TableCopyRun {
+public:
+    // `cancelled` is the cancel request: cleared when a run starts, polled before each row.
+    TableCopyRun(db::Query& source, db::Query& destination, CopyProgress& progress, std::atomic<bool>& cancelled,
+                 SchemaCheck checkNorvakSchema);
+
+    // Throws std::invalid_argument for an unknown type, and whatever the schema check raises.
+    RunResult run(int type);
+
+private:
+    db::Query& source_;
+    db::Query& destination_;
+    CopyProgress& progress_;
+    std::atomic<bool>& cancelled_;
+    SchemaCheck checkNorvakSchema_;
+};
+
+}  // namespace converter

@@ -1,0 +1,80 @@
+#include "EngineFixture.h"
+
+#include "engine/TableLists.h"
+
+void EngineTest::SetUp() {
+    BackendTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    try {
+        destination_ = std::make_unique<testdb::TestDatabase>(destinationBackend());
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << e.what();
+    }
+}
+
+void EngineTest::TearDown() {
+    sourceConnection_.close();
+    destinationConnection_.close();
+    destination_.reset();
+    BackendTest::TearDown();
+}
+
+void EngineTest::createTables(int type) {
+    for (std::string_view entry : converter::TableListFor(type)) {
+        const std::string table(entry);
+        const std::string columns = converter::IsBatchTable(table) ? "capture_seq_nbr INTEGER, name VARCHAR(40)"
+                                                                   : "id INTEGER, name VARCHAR(40)";
+        for (testdb::TestDatabase* database : {&source(), &destination()})
+            testdb::Exec(*database, "CREATE TABLE " + table + " (" + columns + ")");
+    }
+}
+
+void EngineTest::insertKeys(testdb::TestDatabase& database, const std::string& table,
+                            const std::vector<std::optional<long long>>& keys) {
+    const std::size_t chunk = 500;
+    for (std::size_t first = 0; first < keys.size(); first += chunk) {
+        std::string sql = "INSERT INTO " + table + " VALUES ";
+        for (std::size_t i = first; i < std::min(keys.size(), first + chunk); ++i) {
+            const std::string key = keys[i] ? std::to_string(*keys[i]) : "NULL";
+            sql += (i == first ? "(" : ",(") + key + ",'row " + std::to_string(i) + "')";
+        }
+        testdb::Exec(database, sql);
+    }
+}
+
+std::vector<std::optional<long long>> EngineTest::KeyRange(long long first, long long last) {
+    std::vector<std::optional<long long>> keys;
+    for (long long key = first; key <= last; ++key) keys.emplace_back(key);
+    return keys;
+}
+
+long long EngineTest::countRows(testdb::TestDatabase& database, const std::string& table, const std::string& where) {
+    db::Connection connection;
+    connection.setConnectionString(database.connectionString());
+    connection.open();
+    db::Query query(&connection);
+    query.setSql("SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where));
+    query.open();
+    return query.field(0).asInt64();
+}
+
+converter::RunResult EngineTest::run(int type, converter::SchemaCheck checkNorvakSchema) {
+    for (auto [connection, database] : {std::pair{&sourceConnection_, &source()}, std::pair{&destinationConnection_, &destination()}}) {
+        connection->close();
+        connection->setConnectionString(database->connectionString());
+        connection->open();
+    }
+    converter::TableCopyRun copyRun(sourceQuery_, destinationQuery_, progress, cancelled, std::move(checkNorvakSchema));
+    return copyRun.run(type);
+}
+
+std::vector<std::string> EngineTest::tableLines(const std::string& table) const {
+    const std::string head = "Current table: " + table + " ";
+    std::vector<std::string> result;
+    bool inside = false;
+    for (const std::string& line : progress.lines) {
+        if (line.rfind("Current table: ", 0) == 0 || line.rfind("Exiting loop", 0) == 0) inside = line.rfind(head, 0) == 0;
+        if (inside) result.push_back(line);
+    }
+    return result;
+}

@@ -1,0 +1,190 @@
+// The table copy run on each back-end, source and destination alike.
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "EngineFixture.h"
+#include "dbaccess/Error.h"
+#include "engine/TableLists.h"
+
+using converter::RunLabel;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+namespace {
+
+std::string Head(const std::string& table) { return "Current table: " + table + " " + std::string(50, '='); }
+
+}  // namespace
+
+class CopyRunTest : public EngineTest {};
+
+TEST_P(CopyRunTest, MessageLinesOfAWholeRunWithEmptyTablesOfBothKinds) {
+    createTables(converter::kPictera);
+    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
+    insertKeys(source(), "images", {7, 8, 9});
+
+    const auto result = run();
+
+    std::vector<std::string> expected;
+    for (std::string_view entry : converter::TableListFor(converter::kPictera)) {
+        const std::string table(entry);
+        expected.insert(expected.end(), {Head(table), "Opening dest query...", "Done."});
+        if (converter::IsBatchTable(table)) {
+            const std::string minimum = table == "images" ? "7" : "0";
+            expected.insert(expected.end(), {"Finding minimum...", "Done with batch query, min=" + minimum,
+                                             "Starting at capture_seq_nbr " + minimum});
+        }
+        expected.push_back("Entering main loop.");
+        const int rows = table == "cameras" ? 2 : table == "images" ? 3 : 0;
+        expected.push_back("Completed. " + std::to_string(rows) + " rows attempted, " + std::to_string(rows) + " posted.");
+    }
+    expected.push_back("Exiting loop, 0 errors.");
+    EXPECT_THAT(progress.lines, ElementsAreArray(expected));
+    EXPECT_EQ(result.errors, 0);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(countRows(destination(), "cameras"), 2);
+    EXPECT_EQ(countRows(destination(), "images"), 3);
+
+    EXPECT_EQ(progress.labels[RunLabel::CurrentTable], "Current table: images");
+    EXPECT_EQ(progress.labels[RunLabel::Posted], "3 rows posted");
+    EXPECT_EQ(progress.labels[RunLabel::LastValue], "Last val: 9");
+    EXPECT_THAT(progress.labels[RunLabel::PostRate], ::testing::StartsWith("Post time: "));
+    EXPECT_THAT(progress.labels[RunLabel::SeekRate], ::testing::EndsWith(" rps"));
+    // Each table disables "Go!" and enables "Cancel!" while it copies, and the reverse after.
+    std::vector<std::pair<bool, bool>> buttons;
+    for (int i = 0; i < 9; ++i) buttons.insert(buttons.end(), {{false, true}, {true, false}});
+    EXPECT_EQ(progress.buttons, buttons);
+}
+
+TEST_P(CopyRunTest, BatchWindowsOf500KeysFromTheSmallestKey) {
+    createTables(converter::kPictera);
+    insertKeys(source(), "images", KeyRange(1, 1200));
+
+    run();
+
+    std::vector<std::string> windows;
+    std::copy_if(progress.statements.begin(), progress.statements.end(), std::back_inserter(windows),
+                 [](const std::string& sql) { return sql.rfind("select * from images where capture_seq_nbr>=", 0) == 0; });
+    EXPECT_THAT(windows, ElementsAre("select * from images where capture_seq_nbr>=1 and capture_seq_nbr<501",
+                                     "select * from images where capture_seq_nbr>=501 and capture_seq_nbr<1001",
+                                     "select * from images where capture_seq_nbr>=1001 and capture_seq_nbr<1501",
+                                     "select * from images where capture_seq_nbr>=1501 and capture_seq_nbr<2001"));
+    EXPECT_THAT(progress.lines, Contains("Done with batch query, min=1"));
+    EXPECT_THAT(progress.lines, Contains("Completed. 1200 rows attempted, 1200 posted."));
+    EXPECT_EQ(countRows(destination(), "images"), 1200);
+}
+
+TEST_P(CopyRunTest, RowsBeyondAnEmptyKeyWindowAndRowsWithNullKeysAreCopied) {
+    createTables(converter::kPictera);
+    auto keys = KeyRange(1, 100);
+    for (const auto& key : KeyRange(1100, 1200)) keys.push_back(key);
+    keys.insert(keys.begin() + 50, {std::nullopt, std::nullopt});  // a null sorts before every key
+
+    run();
+
+    const auto lines = tableLines("images");
+    EXPECT_THAT(lines, Contains("Done with batch query, min=1"));
+    EXPECT_THAT(lines, Contains("Starting at capture_seq_nbr 1"));
+    EXPECT_EQ(lines.back(), "Completed. 203 rows attempted, 203 posted.");
+    EXPECT_EQ(countRows(destination(), "images", "capture_seq_nbr >= 1100"), 101);
+    EXPECT_EQ(countRows(destination(), "images", "capture_seq_nbr IS NULL"), 2);
+    EXPECT_EQ(countRows(destination(), "images"), 203);
+}
+
+TEST_P(CopyRunTest, AFailingRowIsReportedAndTheNextRowIsCopied) {
+    createTables(converter::kPictera);
+    testdb::Exec(destination(), "DROP TABLE images");
+    testdb::Exec(destination(), "CREATE TABLE images (capture_seq_nbr INTEGER PRIMARY KEY, name VARCHAR(40))");
+    testdb::Exec(destination(), "INSERT INTO images VALUES (5, 'already there')");
+    insertKeys(source(), "images", KeyRange(1, 10));
+
+    const auto result = run();
+
+    const auto lines = tableLines("images");
+    const auto loop = std::find(lines.begin(), lines.end(), "Entering main loop.");
+    ASSERT_EQ(lines.end() - loop, 3) << "one row error line between the loop and the closing line";
+    EXPECT_FALSE(loop[1].empty());
+    EXPECT_EQ(loop[2], "Completed. 10 rows attempted, 9 posted.");
+    EXPECT_EQ(progress.lines.back(), "Exiting loop, 1 errors.");
+    EXPECT_EQ(result.errors, 1);
+    EXPECT_EQ(countRows(destination(), "images"), 10);
+    EXPECT_EQ(countRows(destination(), "images", "capture_seq_nbr = 6"), 1);
+    EXPECT_EQ(countRows(destination(), "images", "name = 'already there'"), 1);
+}
+
+TEST_P(CopyRunTest, AMissingDestinationTableWithTheDeleteOptionIsATableError) {
+    createTables(converter::kPictera);
+    testdb::Exec(destination(), "DROP TABLE contracts");
+    testdb::Exec(source(), "INSERT INTO invtags VALUES (1, 'a')");
+    testdb::Exec(destination(), "INSERT INTO cameras VALUES (9, 'stale')");
+    progress.deleteFirst = true;
+
+    const auto result = run();
+
+    const auto contracts = tableLines("contracts");
+    ASSERT_EQ(contracts.size(), 3u);
+    EXPECT_EQ(contracts[1], "Deleting from destination table...");
+    EXPECT_THAT(contracts[2], ::testing::StartsWith("***"));
+    EXPECT_GT(contracts[2].size(), 3u);
+    EXPECT_EQ(tableLines("invtags").back(), "Completed. 1 rows attempted, 1 posted.");
+    EXPECT_EQ(progress.lines.back(), "Exiting loop, 1 errors.");
+    EXPECT_EQ(result.errors, 1);
+    EXPECT_EQ(countRows(destination(), "cameras"), 0);
+}
+
+TEST_P(CopyRunTest, CancelEndsTheTableAndTheRunKeepingThePostedRows) {
+    createTables(converter::kPictera);
+    insertKeys(source(), "invtags", KeyRange(1, 1200));
+    progress.onLabel = [this](RunLabel label, const std::string& text) {
+        if (label == RunLabel::Posted && text == "600 rows posted") cancelled = true;
+    };
+
+    const auto result = run();
+
+    EXPECT_EQ(tableLines("invtags").back(), "CANCELLED. 600 rows attempted, 600 posted.");
+    EXPECT_EQ(progress.lines.back(), "Exiting loop, 0 errors.");
+    EXPECT_EQ(progress.lines.end()[-2], "CANCELLED. 600 rows attempted, 600 posted.");
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(tableLines("licenses").empty());
+    EXPECT_EQ(progress.buttons.back(), std::make_pair(true, false));
+    EXPECT_EQ(countRows(destination(), "invtags"), 600);
+}
+
+TEST_P(CopyRunTest, ACancelLeftFromAnEarlierRunIsCleared) {
+    createTables(converter::kPictera);
+    cancelled = true;
+    const auto result = run();
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(progress.lines.back(), "Exiting loop, 0 errors.");
+}
+
+TEST_P(CopyRunTest, NorvakRunChecksTheSchemaFirst) {
+    createTables(converter::kNorvak);
+    testdb::Exec(source(), "INSERT INTO cards VALUES (1, 'card')");
+    int checks = 0;
+
+    run(converter::kNorvak, [&](db::Connection&) { ++checks; });
+
+    EXPECT_EQ(checks, 1);
+    ASSERT_GE(progress.lines.size(), 3u);
+    EXPECT_EQ(progress.lines[0], "Checking Norvak tables...");
+    EXPECT_EQ(progress.lines[1], "Complete.");
+    EXPECT_EQ(progress.lines[2], Head("cards"));
+    EXPECT_EQ(countRows(destination(), "cards"), 1);
+}
+
+TEST_P(CopyRunTest, ASchemaCheckErrorEndsTheRunBeforeAnyTable) {
+    createTables(converter::kNorvak);
+    testdb::Exec(source(), "INSERT INTO cards VALUES (1, 'card')");
+
+    EXPECT_THROW(run(converter::kNorvak, [](db::Connection&) { throw db::Error("auth_params check failed"); }), db::Error);
+
+    EXPECT_THAT(progress.lines, ElementsAre("Checking Norvak tables..."));
+    EXPECT_EQ(countRows(destination(), "cards"), 0);
+}
+
+INSTANTIATE_BACKENDS(CopyRunTest);

@@ -1,0 +1,140 @@
+// Every kind of value a table can hold arrives in the destination exactly, between the same
+// back-end and across back-ends.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "EngineFixture.h"
+#include "dbaccess/Param.h"
+#include "engine/TableLists.h"
+
+namespace {
+
+// Column name, SQLite type, MariaDB type.
+struct ColumnKind {
+    const char* name;
+    const char* sqlite;
+    const char* mariadb;
+};
+
+const ColumnKind kColumns[] = {
+    {"id", "INTEGER", "INTEGER"},
+    {"big", "BIGINT", "BIGINT"},
+    {"small", "SMALLINT", "SMALLINT"},
+    {"real_value", "DOUBLE", "DOUBLE"},
+    {"amount", "DECIMAL(18,4)", "DECIMAL(18,4)"},
+    {"short_text", "VARCHAR(40)", "VARCHAR(40)"},
+    {"long_text", "TEXT", "LONGTEXT"},
+    {"raw", "VARBINARY(16)", "VARBINARY(16)"},
+    {"blob_value", "BLOB", "LONGBLOB"},
+    {"day", "DATE", "DATE"},
+    {"moment", "DATETIME", "DATETIME"},
+};
+
+std::string RandomBytes(std::size_t size) {
+    std::mt19937 generator(42);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(generator() & 0xff);
+    return bytes;
+}
+
+std::string CreateCameras(testdb::Backend backend) {
+    std::string sql = "CREATE TABLE cameras (";
+    for (const auto& column : kColumns)
+        sql += std::string(column.name) + " " + (backend == testdb::Backend::SQLite ? column.sqlite : column.mariadb) + ",";
+    sql.back() = ')';
+    return sql;
+}
+
+std::vector<db::Param> FullRow() {
+    std::string longText;
+    for (int i = 0; i < 2000; ++i) longText += "line " + std::to_string(i) + ": O'Brien said \"é\";\n";
+    return {db::Param::integer(1),
+            db::Param::integer(9007199254740993),  // not representable as a double
+            db::Param::integer(-32768),
+            db::Param::floating(0.1),
+            db::Param::text("-12345678901234.5678"),
+            db::Param::text("O'Brien; \"quoted\" é"),
+            db::Param::text(longText),
+            db::Param::bytes(std::string("\x00\x01\xff\x7f", 4)),
+            db::Param::bytes(RandomBytes(300000)),
+            db::Param::text("2024-02-29"),
+            db::Param::text("2024-03-05 14:07:09")};
+}
+
+}  // namespace
+
+class ValueCopyTest : public EngineTest {
+protected:
+    void checkEveryValueKind() {
+        createTables(converter::kPictera);
+        for (testdb::TestDatabase* database : {&source(), &destination()}) {
+            testdb::Exec(*database, "DROP TABLE cameras");
+            testdb::Exec(*database, CreateCameras(database->backend()));
+        }
+        insertRow(FullRow());
+        insertRow({db::Param::integer(2)});  // every other column null
+
+        const auto result = run();
+        ASSERT_EQ(result.errors, 0) << ::testing::PrintToString(progress.lines);
+
+        const auto expected = readAll(source());
+        const auto copied = readAll(destination());
+        ASSERT_EQ(copied.size(), 2u);
+        for (std::size_t row = 0; row < expected.size(); ++row)
+            for (std::size_t column = 0; column < std::size(kColumns); ++column)
+                EXPECT_EQ(copied[row][column], expected[row][column]) << "row " << row << " column " << kColumns[column].name;
+        EXPECT_EQ(copied[0][1], "9007199254740993");
+        EXPECT_EQ(copied[0][8], RandomBytes(300000));
+        EXPECT_EQ(copied[1][5], "<null>");
+    }
+
+private:
+    void insertRow(std::vector<db::Param> params) {
+        db::Connection connection;
+        connection.setConnectionString(source().connectionString());
+        connection.open();
+        db::Query query(&connection);
+        std::string names, markers;
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            names += std::string(i ? "," : "") + kColumns[i].name;
+            markers += i ? ",?" : "?";
+        }
+        query.setSql("INSERT INTO cameras (" + names + ") VALUES (" + markers + ")");
+        query.setParams(std::move(params));
+        query.execSql();
+    }
+
+    // Every value as text, nulls as "<null>", rows in id order.
+    static std::vector<std::vector<std::string>> readAll(testdb::TestDatabase& database) {
+        db::Connection connection;
+        connection.setConnectionString(database.connectionString());
+        connection.open();
+        db::Query query(&connection);
+        query.setSql("SELECT * FROM cameras ORDER BY id");
+        std::vector<std::vector<std::string>> rows;
+        for (query.open(); !query.eof(); query.next()) {
+            auto& row = rows.emplace_back();
+            for (const auto& column : kColumns) {
+                const db::Field& field = query.fieldByName(column.name);
+                row.push_back(field.isNull() ? "<null>" : field.asString());
+            }
+        }
+        return rows;
+    }
+};
+
+TEST_P(ValueCopyTest, EveryValueKindArrivesExactly) { checkEveryValueKind(); }
+INSTANTIATE_BACKENDS(ValueCopyTest);
+
+// The destination on the other back-end.
+class ValueCopyAcrossTest : public ValueCopyTest {
+protected:
+    testdb::Backend destinationBackend() const override {
+        return backend() == testdb::Backend::SQLite ? testdb::Backend::MariaDB : testdb::Backend::SQLite;
+    }
+};
+
+TEST_P(ValueCopyAcrossTest, EveryValueKindArrivesExactly) { checkEveryValueKind(); }
+INSTANTIATE_BACKENDS(ValueCopyAcrossTest);
