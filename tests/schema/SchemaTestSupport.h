@@ -1,0 +1,99 @@
+#pragma once
+// A fresh database on each back-end, a connection to it, the trace log opened in a temporary
+// folder, and small readers for checking what the Norvak schema check left behind.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../store/TraceCapture.h"
+#include "TestDatabase.h"
+#include "dbaccess/Connection.h"
+#include "dbaccess/Query.h"
+#include "schema/NorvakPreStep.h"
+
+// The eighteen tables in the order the check creates them.
+inline const std::vector<std::string> kNorvakTables = {
+    "devices",      "bank_ids",   "used_cards",     "card_field_desc", "bill_counts",    "bill_hist",
+    "denoms",       "dev_statuses", "transactions", "error_desc",      "tran_status_desc", "cards",
+    "status_desc",  "auth_params", "user_roles",    "password_rules",  "change_log",     "tran_field_desc",
+};
+
+class SchemaTest : public testdb::BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        connection_.setConnectionString(database().connectionString());
+        connection_.open();
+    }
+    void TearDown() override {
+        connection_.close();
+        BackendTest::TearDown();
+    }
+
+    void RunCheck() { CheckNorvakSchema(connection_); }
+
+    void Exec(const std::string& sql) {
+        db::Query query(&connection_);
+        query.setSql(sql);
+        query.execSql();
+    }
+
+    // The table's column names, in table order.
+    std::vector<std::string> Columns(const std::string& table) {
+        db::Query query(&connection_);
+        query.setSql("select * from " + table + " where 0=1");
+        query.open();
+        std::vector<std::string> names;
+        for (int i = 0; i < query.fieldCount(); ++i) names.push_back(query.field(i).name());
+        return names;
+    }
+
+    // Every row of a statement, each as its field texts joined by "|" (null as "<null>").
+    std::vector<std::string> Rows(const std::string& sql) {
+        db::Query query(&connection_);
+        query.setSql(sql);
+        query.open();
+        std::vector<std::string> rows;
+        for (; !query.eof(); query.next()) {
+            std::string row;
+            for (int i = 0; i < query.fieldCount(); ++i) {
+                if (i > 0) row += "|";
+                row += query.field(i).isNull() ? "<null>" : query.field(i).asString();
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    std::string Single(const std::string& sql) {
+        auto rows = Rows(sql);
+        return rows.size() == 1 ? rows[0] : "<" + std::to_string(rows.size()) + " rows>";
+    }
+
+    double SingleNumber(const std::string& sql) {
+        db::Query query(&connection_);
+        query.setSql(sql);
+        query.open();
+        return query.eof() ? -1 : query.field(0).asFloat();
+    }
+
+    // Columns and rows of every Norvak table, rows sorted.
+    std::map<std::string, std::vector<std::string>> Dump() {
+        std::map<std::string, std::vector<std::string>> dump;
+        for (const auto& table : kNorvakTables) {
+            auto& lines = dump[table];
+            for (const auto& column : Columns(table)) lines.push_back("column " + column);
+            auto rows = Rows("select * from " + table);
+            std::sort(rows.begin(), rows.end());
+            lines.insert(lines.end(), rows.begin(), rows.end());
+        }
+        return dump;
+    }
+
+    db::Connection connection_;
+    TraceCapture trace_;
+};
