@@ -1,11 +1,9 @@
 #include "engine/NorvakSchemaStep.h"
 
+#include "schema/NorvakPreStep.h"
+
 namespace converter {
 
-SchemaCheck NorvakSchemaCheck() {
-    // TODO(schema): return the schema builder's check (TNorvakDB::CheckTables on the
-    // destination connection) once the schema library exists; until then nothing is checked.
-    return [](db::Connection&) {};
-}
+SchemaCheck NorvakSchemaCheck() { return CheckNorvakSchema; }
 
 }  // namespace converter

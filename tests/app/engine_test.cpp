@@ -83,6 +83,7 @@ TEST_P(CopyRunTest, RowsBeyondAnEmptyKeyWindowAndRowsWithNullKeysAreCopied) {
     auto keys = KeyRange(1, 100);
     for (const auto& key : KeyRange(1100, 1200)) keys.push_back(key);
     keys.insert(keys.begin() + 50, {std::nullopt, std::nullopt});  // a null sorts before every key
+    insertKeys(source(), "images", keys);
 
     run();
 

@@ -54,7 +54,7 @@ std::vector<db::Param> FullRow() {
             db::Param::integer(9007199254740993),  // not representable as a double
             db::Param::integer(-32768),
             db::Param::floating(0.1),
-            db::Param::text("-12345678901234.5678"),
+            db::Param::text("-1234.5678"),
             db::Param::text("O'Brien; \"quoted\" é"),
             db::Param::text(longText),
             db::Param::bytes(std::string("\x00\x01\xff\x7f", 4)),

@@ -1,0 +1,81 @@
+#include "cli/CliOptions.h"
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace converter {
+namespace {
+
+int ParseType(const std::string& text) {
+    if (text == "0" || text == "pictera" || text == "Pictera") return 0;
+    if (text == "1" || text == "norvak" || text == "Norvak") return 1;
+    throw std::invalid_argument("unknown database type '" + text + "' (pictera or norvak)");
+}
+
+}  // namespace
+
+std::string CliUsage() {
+    return R"(Usage: converter-cli --type pictera|norvak --source DSN --dest DSN [options]
+
+Copies the nine tables of the chosen database type from the source ODBC data source to the
+destination, as "Go!" in the converter window does, and writes the window's message lines to
+standard output.
+
+  --type TYPE          pictera (0) or norvak (1)
+  --source DSN         source data source name (or the path of a SQLite database file)
+  --dest DSN           destination data source name (or SQLite file path)
+  --delete             delete the rows of each destination table first
+  --source-user NAME   user name for the source (otherwise the data source's own)
+  --dest-user NAME     user name for the destination
+  --verbose            also list each source statement on standard error
+  --help               this text
+
+Passwords never go on the command line: they are read from CONVERTER_SOURCE_PASSWORD and
+CONVERTER_DEST_PASSWORD, or asked for on the terminal without echo when a user name is given.
+On a terminal a progress line is shown on standard error. Ctrl-C cancels the run as "Cancel!"
+does (a second Ctrl-C ends the program at once).
+
+Exit status: 0 when the run ended with 0 errors and was not cancelled, 1 when it had errors
+or was cancelled, 2 when the command line was wrong or a data source could not be opened.
+)";
+}
+
+CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
+    CliOptions options;
+    const std::map<std::string, std::function<void(const std::string&)>> withValue{
+        {"--type", [&](const std::string& v) { options.type = ParseType(v); }},
+        {"--source", [&](const std::string& v) { options.source = v; }},
+        {"--dest", [&](const std::string& v) { options.destination = v; }},
+        {"--source-user", [&](const std::string& v) { options.sourceUser = v; }},
+        {"--dest-user", [&](const std::string& v) { options.destinationUser = v; }},
+    };
+    const std::map<std::string, bool*> flags{
+        {"--delete", &options.deleteFirst}, {"--verbose", &options.verbose}, {"--help", &options.help}, {"-h", &options.help}};
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> value;
+        if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        if (const auto flag = flags.find(name); flag != flags.end() && !value) {
+            *flag->second = true;
+        } else if (const auto option = withValue.find(name); option != withValue.end()) {
+            if (!value) {
+                if (++i == arguments.size()) throw std::invalid_argument(name + " needs a value");
+                value = arguments[i];
+            }
+            option->second(*value);
+        } else {
+            throw std::invalid_argument("unknown argument '" + arguments[i] + "'");
+        }
+    }
+    if (options.help) return options;
+    if (options.type < 0) throw std::invalid_argument("--type is required");
+    if (options.source.empty() || options.destination.empty()) throw std::invalid_argument("--source and --dest are required");
+    return options;
+}
+
+}  // namespace converter

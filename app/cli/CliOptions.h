@@ -1,0 +1,26 @@
+#pragma once
+// The command line of converter-cli.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace converter {
+
+struct CliOptions {
+    int type = -1;
+    std::string source;
+    std::string destination;
+    bool deleteFirst = false;
+    std::optional<std::string> sourceUser;
+    std::optional<std::string> destinationUser;
+    bool verbose = false;
+    bool help = false;
+};
+
+// Throws std::invalid_argument with a message for the user when the line is wrong.
+CliOptions ParseCliOptions(const std::vector<std::string>& arguments);
+
+std::string CliUsage();
+
+}  // namespace converter

@@ -1,0 +1,71 @@
+#include "cli/TerminalProgress.h"
+
+#include <cstdio>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace converter {
+namespace {
+
+std::size_t TerminalWidth() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col - 1u;
+    return 79;
+}
+
+}  // namespace
+
+TerminalProgress::TerminalProgress(bool deleteFirst, bool verbose)
+    : deleteFirst_(deleteFirst), verbose_(verbose), live_(isatty(STDERR_FILENO) != 0) {}
+
+TerminalProgress::~TerminalProgress() { clearProgressLine(); }
+
+void TerminalProgress::appendLine(const std::string& line) {
+    clearProgressLine();
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void TerminalProgress::setLabel(RunLabel label, const std::string& text) { labels_[static_cast<std::size_t>(label)] = text; }
+
+void TerminalProgress::setRunButtons(bool /*goEnabled*/, bool cancelEnabled) {
+    if (!cancelEnabled) clearProgressLine();
+}
+
+void TerminalProgress::repaint() { std::fflush(stdout); }
+
+void TerminalProgress::processEvents() {
+    if (!live_) return;
+    const auto now = Clock::now();
+    if (now - lastDrawn_ < kRedrawInterval) return;
+    lastDrawn_ = now;
+    drawProgressLine();
+}
+
+void TerminalProgress::sourceStatement(const std::string& sql) {
+    if (!verbose_) return;
+    clearProgressLine();
+    std::fprintf(stderr, "%s\n", sql.c_str());
+}
+
+void TerminalProgress::drawProgressLine() {
+    std::string line;
+    for (const std::string& label : labels_) {
+        if (label.empty()) continue;
+        line += (line.empty() ? "" : " | ") + label;
+    }
+    line.resize(std::min(line.size(), TerminalWidth()));
+    std::fprintf(stderr, "\r%s\033[K", line.c_str());
+    std::fflush(stderr);
+    lineShown_ = true;
+}
+
+void TerminalProgress::clearProgressLine() {
+    if (!lineShown_) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    lineShown_ = false;
+}
+
+}  // namespace converter

@@ -1,0 +1,43 @@
+#pragma once
+// The copy run on a terminal or in a pipe: message lines on standard output, and on a
+// terminal a live progress line on standard error (table, rows posted, both rates, last key)
+// redrawn at most ten times a second.
+
+#include <array>
+#include <chrono>
+#include <string>
+
+#include "engine/CopyProgress.h"
+
+namespace converter {
+
+class TerminalProgress : public CopyProgress {
+public:
+    TerminalProgress(bool deleteFirst, bool verbose);
+    ~TerminalProgress() override;
+
+    void clearLines() override {}
+    void appendLine(const std::string& line) override;
+    void setLabel(RunLabel label, const std::string& text) override;
+    void setRunButtons(bool goEnabled, bool cancelEnabled) override;
+    void repaint() override;
+    void processEvents() override;
+    bool deleteFromDestination() const override { return deleteFirst_; }
+    void sourceStatement(const std::string& sql) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kRedrawInterval{100};
+
+    void drawProgressLine();
+    void clearProgressLine();
+
+    bool deleteFirst_;
+    bool verbose_;
+    bool live_;  // standard error is a terminal
+    bool lineShown_ = false;
+    std::array<std::string, 5> labels_;
+    Clock::time_point lastDrawn_{};
+};
+
+}  // namespace converter

@@ -1,0 +1,99 @@
+// converter-cli: the table copy run without a window, for scripted migrations.
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+#include "cli/CliOptions.h"
+#include "cli/PasswordPrompt.h"
+#include "cli/TerminalProgress.h"
+#include "dbaccess/Connection.h"
+#include "dbaccess/ConnectionString.h"
+#include "dbaccess/Error.h"
+#include "dbaccess/Query.h"
+#include "engine/NorvakSchemaStep.h"
+#include "engine/TableCopyRun.h"
+
+namespace {
+
+const std::string kConnectionPrefix = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=";
+
+// The cancel request; Ctrl-C sets it as "Cancel!" does.
+std::atomic<bool> gCancelled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int) { gCancelled.store(true); }
+
+void CancelOnInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the program
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+struct Credentials {
+    std::string user;
+    std::string password;
+};
+
+std::optional<Credentials> AskCredentials(const std::optional<std::string>& user, const char* passwordVariable,
+                                          const std::string& dataSource) {
+    if (!user) return std::nullopt;
+    return Credentials{*user, converter::ReadPassword(passwordVariable, "Password for " + *user + " on " + dataSource + ": ")};
+}
+
+void Open(db::Connection& connection, const std::string& dataSource, const std::optional<Credentials>& credentials) {
+    connection.setConnectionString(kConnectionPrefix + db::QuoteOdbcValue(dataSource));
+    connection.setWillConnect([credentials](db::ConnectEvent& event) {
+        if (!credentials) return;
+        event.userName = credentials->user;
+        event.password = credentials->password;
+    });
+    connection.open();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    converter::CliOptions options;
+    try {
+        options = converter::ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "converter-cli: " << e.what() << "\n" << "Try 'converter-cli --help'.\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << converter::CliUsage();
+        return 0;
+    }
+
+    converter::TerminalProgress progress(options.deleteFirst, options.verbose);
+    db::Connection source;
+    db::Connection destination;
+    try {
+        const auto sourceLogin = AskCredentials(options.sourceUser, "CONVERTER_SOURCE_PASSWORD", options.source);
+        const auto destinationLogin = AskCredentials(options.destinationUser, "CONVERTER_DEST_PASSWORD", options.destination);
+        Open(source, options.source, sourceLogin);
+        progress.appendLine("Source database opened.");
+        Open(destination, options.destination, destinationLogin);
+        progress.appendLine("Destination database opened.");
+    } catch (const std::exception& e) {
+        std::cerr << "converter-cli: " << e.what() << "\n";
+        return 2;
+    }
+
+    db::Query sourceQuery(&source);
+    db::Query destinationQuery(&destination);
+    converter::TableCopyRun run(sourceQuery, destinationQuery, progress, gCancelled, converter::NorvakSchemaCheck());
+    CancelOnInterrupt();
+    try {
+        const converter::RunResult result = run.run(options.type);
+        return result.errors == 0 && !result.cancelled ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::cerr << "converter-cli: " << e.what() << "\n";
+        return 1;
+    }
+}
