@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,30 +23,25 @@ inline const std::vector<std::string> kNorvakTables = {
     "status_desc",  "auth_params", "user_roles",    "password_rules",  "change_log",     "tran_field_desc",
 };
 
-class SchemaTest : public testdb::BackendTest {
-protected:
-    void SetUp() override {
-        BackendTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        connection_.setConnectionString(database().connectionString());
-        connection_.open();
-    }
-    void TearDown() override {
-        connection_.close();
-        BackendTest::TearDown();
+// A connection to one test database and readers for what is in it.
+class NorvakDatabase {
+public:
+    explicit NorvakDatabase(const std::string& connectionString) {
+        connection.setConnectionString(connectionString);
+        connection.open();
     }
 
-    void RunCheck() { CheckNorvakSchema(connection_); }
+    void RunCheck() { CheckNorvakSchema(connection); }
 
     void Exec(const std::string& sql) {
-        db::Query query(&connection_);
+        db::Query query(&connection);
         query.setSql(sql);
         query.execSql();
     }
 
     // The table's column names, in table order.
     std::vector<std::string> Columns(const std::string& table) {
-        db::Query query(&connection_);
+        db::Query query(&connection);
         query.setSql("select * from " + table + " where 0=1");
         query.open();
         std::vector<std::string> names;
@@ -54,7 +51,7 @@ protected:
 
     // Every row of a statement, each as its field texts joined by "|" (null as "<null>").
     std::vector<std::string> Rows(const std::string& sql) {
-        db::Query query(&connection_);
+        db::Query query(&connection);
         query.setSql(sql);
         query.open();
         std::vector<std::string> rows;
@@ -75,7 +72,7 @@ protected:
     }
 
     double SingleNumber(const std::string& sql) {
-        db::Query query(&connection_);
+        db::Query query(&connection);
         query.setSql(sql);
         query.open();
         return query.eof() ? -1 : query.field(0).asFloat();
@@ -94,6 +91,22 @@ protected:
         return dump;
     }
 
-    db::Connection connection_;
+    db::Connection connection;
+};
+
+class SchemaTest : public testdb::BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        db_ = std::make_unique<NorvakDatabase>(database().connectionString());
+    }
+    void TearDown() override {
+        db_.reset();
+        BackendTest::TearDown();
+    }
+    NorvakDatabase& db() { return *db_; }
+
+    std::unique_ptr<NorvakDatabase> db_;
     TraceCapture trace_;
 };

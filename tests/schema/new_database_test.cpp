@@ -72,16 +72,16 @@ const IndexName kIndexes[] = {
 };
 
 TEST_P(NewDatabase, CreatesEveryTableWithItsColumnsIndexesAndRows) {
-    RunCheck();
+    db().RunCheck();
 
     std::vector<std::string> expectedLog = {"Entering CheckTables."};
     for (const auto& name : kCheckNames) expectedLog.push_back("Entering " + name);
     EXPECT_EQ(trace_.lines(), expectedLog) << "a statement failed on this back-end";
 
-    for (const auto& table : kNorvakTables) EXPECT_EQ(Columns(table), kColumns.at(table)) << table;
+    for (const auto& table : kNorvakTables) EXPECT_EQ(db().Columns(table), kColumns.at(table)) << table;
 
     for (const auto& index : kIndexes)
-        EXPECT_THROW(Exec(std::string("create index ") + index.name + " on " + index.table + " (" + index.column + ")"),
+        EXPECT_THROW(db().Exec(std::string("create index ") + index.name + " on " + index.table + " (" + index.column + ")"),
                      db::Error)
             << index.name << " should exist already";
 
@@ -90,22 +90,22 @@ TEST_P(NewDatabase, CreatesEveryTableWithItsColumnsIndexesAndRows) {
         {"status_desc", 163}, {"auth_params", 7}, {"user_roles", 2},
     };
     for (const auto& [table, count] : counts)
-        EXPECT_EQ(SingleNumber(std::string("select count(*) from ") + table), count) << table;
+        EXPECT_EQ(db().SingleNumber(std::string("select count(*) from ") + table), count) << table;
     for (const char* table : {"devices", "bank_ids", "used_cards", "bill_counts", "bill_hist", "denoms", "dev_statuses",
                               "transactions", "cards", "password_rules", "change_log"})
-        EXPECT_EQ(SingleNumber(std::string("select count(*) from ") + table), 0) << table;
+        EXPECT_EQ(db().SingleNumber(std::string("select count(*) from ") + table), 0) << table;
 
-    EXPECT_EQ(SingleNumber("select count(*) from status_desc where caution_flag=1"), 106);
-    EXPECT_EQ(Rows("select status, caution_flag from status_desc where status in "
+    EXPECT_EQ(db().SingleNumber("select count(*) from status_desc where caution_flag=1"), 106);
+    EXPECT_EQ(db().Rows("select status, caution_flag from status_desc where status in "
                    "('000N','0211','1003','1110','1111','1112','1113','4A') order by status"),
               (std::vector<std::string>{"000N|0", "0211|1", "1003|1", "1110|0", "1111|0", "1112|1", "1113|0", "4A|1"}));
-    EXPECT_EQ(Single("select short_desc from status_desc where status='1005'"), "Card reader error");
-    EXPECT_EQ(Single("select short_desc, long_desc from error_desc where error_code=0"),
+    EXPECT_EQ(db().Single("select short_desc from status_desc where status='1005'"), "Card reader error");
+    EXPECT_EQ(db().Single("select short_desc, long_desc from error_desc where error_code=0"),
               "Success|No errors during processing.");
-    EXPECT_EQ(Single("select short_desc from tran_field_desc where field_name='receipt_nbr'"), "Receipt");
-    EXPECT_EQ(Single("select short_desc from card_field_desc where field_name='last_activity_date'"), "Last Used");
+    EXPECT_EQ(db().Single("select short_desc from tran_field_desc where field_name='receipt_nbr'"), "Receipt");
+    EXPECT_EQ(db().Single("select short_desc from card_field_desc where field_name='last_activity_date'"), "Last Used");
 
-    EXPECT_EQ(Rows("select param_name, description, active_flag, dev_id, val1_desc, val2_desc, val3_desc, clone_flag "
+    EXPECT_EQ(db().Rows("select param_name, description, active_flag, dev_id, val1_desc, val2_desc, val3_desc, clone_flag "
                    "from auth_params order by param_name"),
               (std::vector<std::string>{
                   "card_on_file|Require card to be on file|0|0||||1",
@@ -116,11 +116,11 @@ TEST_P(NewDatabase, CreatesEveryTableWithItsColumnsIndexesAndRows) {
                   "max_short|Maximum underdispense|0|0|Dollars|||1",
                   "one_bundle|Require reswipe after first bundle|0|0||||1",
               }));
-    EXPECT_EQ(SingleNumber("select val1 + 10 * val2 + 100 * val3 from auth_params where param_name='force_denom'"), 212);
-    EXPECT_EQ(SingleNumber("select val1 + val2 from auth_params where param_name='denom_thresh'"), 5100);
-    EXPECT_EQ(SingleNumber("select val1 from auth_params where param_name='max_disp'"), 10000);
+    EXPECT_EQ(db().SingleNumber("select val1 + 10 * val2 + 100 * val3 from auth_params where param_name='force_denom'"), 212);
+    EXPECT_EQ(db().SingleNumber("select val1 + val2 from auth_params where param_name='denom_thresh'"), 5100);
+    EXPECT_EQ(db().SingleNumber("select val1 from auth_params where param_name='max_disp'"), 10000);
 
-    EXPECT_EQ(Rows("select user_name, pwd_hash, user_role_index, pwd_needs_change, pwd_last_changed, win_auth "
+    EXPECT_EQ(db().Rows("select user_name, pwd_hash, user_role_index, pwd_needs_change, pwd_last_changed, win_auth "
                    "from user_roles order by user_name"),
               (std::vector<std::string>{
                   "administrator|10f029343f1af6532136944f79df80aa|5|0|<null>|<null>",
@@ -129,20 +129,20 @@ TEST_P(NewDatabase, CreatesEveryTableWithItsColumnsIndexesAndRows) {
 }
 
 TEST_P(NewDatabase, SecondRunLogsOneCreateErrorPerCheckAndChangesOnlyRow1005) {
-    RunCheck();
+    db().RunCheck();
     auto withoutRow1005 = [](std::map<std::string, std::vector<std::string>> dump) {
         auto& rows = dump["status_desc"];
         rows.erase(std::remove_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("1005|", 0) == 0; }),
                    rows.end());
         return dump;
     };
-    const auto before = withoutRow1005(Dump());
+    const auto before = withoutRow1005(db().Dump());
     trace_.clear();
 
-    RunCheck();
+    db().RunCheck();
 
-    EXPECT_EQ(withoutRow1005(Dump()), before);
-    EXPECT_EQ(Single("select short_desc, caution_flag from status_desc where status='1005'"), "Card read error|1");
+    EXPECT_EQ(withoutRow1005(db().Dump()), before);
+    EXPECT_EQ(db().Single("select short_desc, caution_flag from status_desc where status='1005'"), "Card read error|1");
 
     const auto lines = trace_.lines();
     std::vector<std::string> shape;  // each line with the server's message cut off
