@@ -49,7 +49,10 @@ bool TNorvakDB::InsertUpdateTran(TTranRec tran)
         WriteTrace(FormatText("  Cassette disp=%d %d %d %d %d %d", disp[0], disp[1], disp[2], disp[3], disp[4], disp[5]));
 
         const std::string stamp = db::FormatDbDateTime(tran.DateTime);
-        Query1->setSql("select * from transactions where date_time='" + stamp + "'and dev_id=" + std::to_string(tran.DevId));
+        // The date-time is bound rather than written as text: SQLite keeps date-times written
+        // through the driver with milliseconds, which a text literal would not match.
+        Query1->setSql("select * from transactions where date_time=? and dev_id=" + std::to_string(tran.DevId));
+        Query1->setParams({db::Param::dateTime(db::ParseDbDateTime(stamp))});
         WriteTrace(FormatText("Date/Time=%s, dev=%d", stamp.c_str(), tran.DevId));
         Query1->open();
         const bool isNew = Query1->eof();
