@@ -70,9 +70,14 @@ std::string QuoteOdbcValue(const std::string& value) {
     return quoted + "}";
 }
 
+// Values without ODBC punctuation go bare: some drivers (SQLite's) do not strip braces.
 std::string BuildOdbcString(const KeyValues& pairs) {
     std::string out;
-    for (const auto& [key, value] : pairs) out += key + "=" + QuoteOdbcValue(value) + ";";
+    for (const auto& [key, value] : pairs) {
+        const bool needsQuotes = value.find_first_of("[]{}(),;?*=!@") != std::string::npos || value.empty() ||
+                                 value.front() == ' ' || value.back() == ' ';
+        out += key + "=" + (needsQuotes ? QuoteOdbcValue(value) : value) + ";";
+    }
     return out;
 }
 

@@ -18,7 +18,7 @@ KeyValues ParseConnectionString(const std::string& text);
 // Quotes one value for an ODBC connection string.
 std::string QuoteOdbcValue(const std::string& value);
 
-// Joins pairs as "k={v};..." for the driver manager.
+// Joins pairs as "k=v;..." for the driver manager, braces around values that need them.
 std::string BuildOdbcString(const KeyValues& pairs);
 
 // The value of a key (compared without regard to letter case), or empty.

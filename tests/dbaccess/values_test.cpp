@@ -1,0 +1,110 @@
+// Every value kind makes the round trip through append/post and open exactly.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "Schema.h"
+#include "TestDatabase.h"
+#include "dbaccess/Connection.h"
+#include "dbaccess/Query.h"
+
+namespace {
+
+using testdb::BackendTest;
+
+class ValuesTest : public BackendTest {};
+
+std::string BinaryWithZeros(size_t size) {
+    std::string data(size, '\0');
+    std::mt19937 random(42);
+    for (size_t i = 0; i < size; i += 3) data[i] = static_cast<char>(random());
+    return data;
+}
+
+TEST_P(ValuesTest, EveryKindRoundTripsExactly) {
+    testdb::Exec(database(), dbtest::ValuesTable(backend()));
+    db::Connection connection;
+    connection.setConnectionString(database().connectionString());
+    connection.open();
+
+    const std::string text = std::string("quote ' double \" backslash \\ semicolon ; UTF-8 \xC3\xA9\xE2\x82\xAC ") +
+                             std::string(4500, 'x');
+    const std::string blob = BinaryWithZeros(3 * 1024 * 1024);
+    const db::TDateTime stamp = db::EncodeDateTime({2024, 3, 5, 14, 7, 9, 0});
+
+    db::Query dest(&connection);
+    dest.setSql("select * from vals where 1=0");
+    dest.open();
+    EXPECT_TRUE(dest.eof());
+    dest.append();
+    dest.fieldByName("id").setInteger(1);
+    dest.fieldByName("i").setInteger(-2147483647);
+    dest.fieldByName("big").setInteger(9007199254740993LL);  // not representable as a double
+    dest.fieldByName("amount").setString("1234567890.15");
+    dest.fieldByName("f").setFloat(0.1);
+    dest.fieldByName("s").setString("O'Brien");
+    dest.fieldByName("t").setString(text);
+    dest.fieldByName("b").setString(blob);
+    dest.fieldByName("dt").setDateTime(stamp);
+    dest.post();
+    dest.append();
+    dest.fieldByName("id").setInteger(2);  // everything else stays null
+    dest.post();
+    dest.close();
+
+    db::Query source(&connection);
+    source.setSql("select * from vals order by id");
+    source.open();
+    ASSERT_FALSE(source.eof());
+    EXPECT_EQ(source.fieldByName("I").asInteger(), -2147483647);
+    EXPECT_EQ(source.fieldByName("big").asInt64(), 9007199254740993LL);
+    EXPECT_EQ(source.fieldByName("amount").asCurrency(), db::Currency::fromUnits(12345678901500LL));
+    EXPECT_EQ(source.fieldByName("f").asFloat(), 0.1);
+    EXPECT_EQ(source.fieldByName("s").asString(), "O'Brien");
+    EXPECT_EQ(source.fieldByName("t").asString(), text);
+    EXPECT_EQ(source.fieldByName("b").asString(), blob);
+    EXPECT_EQ(db::FormatDbDateTime(source.fieldByName("dt").asDateTime()), "2024-03-05 14:07:09");
+    source.next();
+    ASSERT_FALSE(source.eof());
+    for (const char* name : {"i", "big", "amount", "f", "s", "t", "b", "dt"}) {
+        EXPECT_TRUE(source.fieldByName(name).isNull()) << name;
+    }
+    EXPECT_EQ(source.fieldByName("s").asString(), "");
+    EXPECT_EQ(source.fieldByName("i").asInteger(), 0);
+    EXPECT_EQ(source.fieldByName("f").asFloat(), 0.0);
+    source.next();
+    EXPECT_TRUE(source.eof());
+}
+
+// A table larger than one fetch block reads every row once, in order.
+TEST_P(ValuesTest, ReadsAcrossFetchBlocks) {
+    testdb::Exec(database(), "create table seq (n int primary key, label varchar(20))");
+    db::Connection connection;
+    connection.setConnectionString(database().connectionString());
+    connection.open();
+    db::Query dest(&connection);
+    dest.setSql("select * from seq where 1=0");
+    dest.open();
+    connection.beginTransaction();
+    const int rows = 2500;
+    for (int n = 0; n < rows; ++n) {
+        dest.append();
+        dest.fieldByName("n").setInteger(n);
+        dest.fieldByName("label").setString("row " + std::to_string(n));
+        dest.post();
+    }
+    connection.commit();
+
+    db::Query source(&connection);
+    source.setSql("select n, label from seq order by n");
+    int expected = 0;
+    for (source.open(); !source.eof(); source.next(), ++expected) {
+        ASSERT_EQ(source.field(0).asInteger(), expected);
+        ASSERT_EQ(source.field(1).asString(), "row " + std::to_string(expected));
+    }
+    EXPECT_EQ(expected, rows);
+}
+
+INSTANTIATE_BACKENDS(ValuesTest);
+
+}  // namespace
