@@ -160,6 +160,16 @@ TEST_P(NewDatabase, SecondRunLogsOneCreateErrorPerCheckAndChangesOnlyRow1005) {
     }
 }
 
+// The check runs on the caller's connection through a store of its own; the store must leave
+// that connection to the caller, open and usable.
+TEST_P(NewDatabase, DestinationConnectionStaysTheCallers) {
+    db().RunCheck();
+    db().RunCheck();
+
+    EXPECT_TRUE(db().connection.connected());
+    EXPECT_EQ(db().SingleNumber("select count(*) from error_desc"), 30);
+}
+
 INSTANTIATE_BACKENDS(NewDatabase);
 
 }  // namespace
