@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Posting and reading ROWS rows (default 1,000,000) of about ten mixed columns through the
+# data-access layer, on SQLite and on the private MariaDB server. Prints rows per second and
+# the peak memory of each run. Needs a release build: cmake --preset release && cmake --build --preset release
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+rows=${1:-1000000}
+build=${BUILD_DIR:-$root/build/release}
+bin=$build/bench/dbaccess-bench
+export ODBCSYSINI=$build/odbc ODBCINI=$build/odbc/odbc.ini
+prefix="Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source="
+
+"$root/scripts/mariadb-server.sh" start >/dev/null
+"$root/scripts/odbc-config.sh" "$build/odbc"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+: > "$work/bench.db"
+
+echo "== SQLite ($rows rows)"
+"$bin" post "$prefix$work/bench.db" "$rows"
+"$bin" read "$prefix$work/bench.db"
+echo "== MariaDB ($rows rows)"
+"$bin" post "${prefix}mariadb_test" "$rows"
+"$bin" read "${prefix}mariadb_test"
