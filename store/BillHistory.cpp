@@ -97,7 +97,7 @@ void TNorvakDB::CheckBillHist()
         }
         if (const db::Field* userName = Query1->findField("user_name"); !userName) {
             exec("alter table bill_hist add user_name varchar(25);");
-        } else if (userName->type() != db::FieldType::Text) {
+        } else if (userName->type() != db::FieldType::Text && userName->type() != db::FieldType::LongText) {
             WriteTrace("Altering bill_hist.user_name to varchar...");
             exec("alter table bill_hist alter column user_name varchar(25);");
         }
