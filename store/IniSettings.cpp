@@ -12,16 +12,22 @@ std::string Lower(std::string text) {
     return text;
 }
 
+std::string Unquoted(std::string value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 std::string KeyOf(const std::string& section, const std::string& key) { return Lower(section) + '\n' + Lower(key); }
 
 }  // namespace
 
 TIniSettings::TIniSettings(const std::filesystem::path& file) {
-    loaded_ = ini_parse(file.c_str(), &TIniSettings::OnValue, this) >= 0;
+    ini_parse(file.c_str(), &TIniSettings::OnValue, this);
 }
 
 int TIniSettings::OnValue(void* self, const char* section, const char* key, const char* value) {
-    static_cast<TIniSettings*>(self)->values_.emplace(KeyOf(section, key), value);  // the first value stays
+    static_cast<TIniSettings*>(self)->values_.emplace(KeyOf(section, key), Unquoted(value));  // the first value stays
     return 1;
 }
 

@@ -1,0 +1,132 @@
+// Opening the store's own connection: credentials from the settings, the fixed data source,
+// three attempts, and the log lines.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "TraceCapture.h"
+#include "dbaccess/ConnectionString.h"
+#include "dbaccess/DateTime.h"
+#include "store/IniSettings.h"
+#include "store/NorvakDB.h"
+#include "store/Retry.h"
+#include "support/PasswordScrambler.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A temporary folder for settings files and ODBC configuration.
+class OpenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedPause_ = store::StandardRetryPause();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("norvak-open-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        store::SetStandardRetryPause(savedPause_);
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::filesystem::path WriteFile(const std::string& name, const std::string& text) {
+        const auto path = folder_ / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    std::filesystem::path folder_;
+    std::chrono::milliseconds savedPause_{};
+    TraceCapture trace_;
+};
+
+struct CredentialCase {
+    std::string name;
+    std::string ini;
+    std::string userName;
+    std::string password;
+};
+
+// A stored password as a settings file holds it: in quotes, since its characters may
+// include blanks at either end.
+std::string Stored(const std::string& clear) { return '"' + ScramblePassword(clear) + '"'; }
+
+std::vector<CredentialCase> CredentialCases() {
+    const std::string both = "Zazarova=zed\nVizPassword=" + Stored("viz-pw") + "\n";
+    return {
+        {"UserNameSet", "[Settings]\nUserName=abc\nUserPass=" + Stored("pw1") + "\n" + both, "abc", "pw1"},
+        {"UserNameAbsent", "[Settings]\n" + both, "zed", "viz-pw"},
+        {"UserNameEmpty", "[Settings]\nUserName=\nUserPass=" + Stored("pw1") + "\n" + both, "zed", "viz-pw"},
+        {"NamesInOtherLetterCase", "[SETTINGS]\nusername=abc\nUSERPASS=" + Stored("pw1") + "\n", "abc", "pw1"},
+        {"OtherSectionIgnored", "[Other]\nUserName=abc\n[Settings]\n" + both, "zed", "viz-pw"},
+        {"UnquotedValue", "[Settings]\nUserName=abc\nUserPass=" + ScramblePassword("secret") + "\n", "abc", "secret"},
+        {"NoKeys", "", "", ""},
+        // Quoted in the connection string, so neither can end its value early or add attributes.
+        {"SeparatorsInCredentials", "[Settings]\nUserName=a;b\nUserPass=" + Stored("x;Database=y}z") + "\n", "a;b",
+         "x;Database=y}z"},
+    };
+}
+
+TEST_F(OpenTest, ConnectionStringCarriesTheCredentialsOfTheSettings) {
+    store::SetStandardRetryPause(1ms);
+    for (const auto& c : CredentialCases()) {
+        SCOPED_TRACE(c.name);
+        TIniSettings settings(WriteFile("settings.ini", c.ini));
+        TNorvakDB store;
+
+        store.Open(settings);
+
+        const auto pairs = db::ParseConnectionString(store.Connection->connectionString());
+        const db::KeyValues expected = {{"Provider", "MSDASQL.1"},      {"Persist Security Info", "True"},
+                                        {"Option", "149505"},           {"Data Source", "norvak"},
+                                        {"User ID", c.userName},        {"Password", c.password}};
+        EXPECT_EQ(pairs, expected);
+    }
+}
+
+TEST_F(OpenTest, RefusingDataSourceIsTriedThreeTimes) {
+    store::SetStandardRetryPause(100ms);
+    TIniSettings settings(folder_ / "missing.ini");
+    TNorvakDB store;
+    const db::TDateTime before = db::Now();
+    const auto started = std::chrono::steady_clock::now();
+
+    EXPECT_FALSE(store.Open(settings));
+
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms) << "a pause follows each of the three failures";
+    const auto lines = trace_.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& line : lines) EXPECT_EQ(line.rfind("Error opening db: ", 0), 0u) << line;
+    EXPECT_GE(store.LastActivity, before);
+    EXPECT_LE(store.LastActivity, db::Now());
+    EXPECT_FALSE(store.Connection->connected());
+}
+
+TEST_F(OpenTest, StandardPauseIsTwoSeconds) { EXPECT_EQ(store::StandardRetryPause(), 2000ms); }
+
+// The data-access layer takes a data source name that names an existing file as an SQLite
+// database: an empty file called "norvak" in the working folder stands in for the data source.
+TEST_F(OpenTest, OpensTheNorvakDataSource) {
+    WriteFile("norvak", "");
+    const auto savedFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    TIniSettings settings(WriteFile("settings.ini", "[Settings]\nUserName=abc\nUserPass=" + Stored("p;w}") + "\n"));
+    TNorvakDB store;
+    const db::TDateTime before = db::Now();
+
+    const bool opened = store.Open(settings);
+
+    std::filesystem::current_path(savedFolder);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(store.Connection->connected());
+    EXPECT_EQ(trace_.lines(), std::vector<std::string>{"Database opened."});
+    EXPECT_GE(store.LastActivity, before);
+    store.Close();
+    EXPECT_FALSE(store.Connection->connected());
+}
+
+}  // namespace
