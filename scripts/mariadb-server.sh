@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A private MariaDB server for tests and benchmarks: its own data directory and socket
-# under a temporary folder, listening on loopback only.
+# under a temporary folder, reachable only through that socket (no network port).
 #   mariadb-server.sh start | stop | status | socket
 # CONVERTER_MARIADB_DIR overrides the folder. The server has a user convtest/convtest
 # with every privilege and an empty database convtest.
@@ -8,7 +8,6 @@ set -euo pipefail
 base=${CONVERTER_MARIADB_DIR:-${TMPDIR:-/tmp}/converter-mariadb}
 socket=$base/mysqld.sock
 pidfile=$base/mysqld.pid
-port=${CONVERTER_MARIADB_PORT:-33061}
 
 running() { [ -S "$socket" ] && mariadb-admin --socket="$socket" -uroot ping >/dev/null 2>&1; }
 
@@ -26,18 +25,16 @@ start)
       || { cat "$base/install.log"; exit 1; }
   fi
   mariadbd --no-defaults "${user_opt[@]}" --datadir="$base/data" --socket="$socket" \
-    --pid-file="$pidfile" --bind-address=127.0.0.1 --port="$port" \
+    --pid-file="$pidfile" --skip-networking \
     --log-error="$base/error.log" --innodb-buffer-pool-size=256M \
     --innodb-flush-log-at-trx-commit=2 --max-allowed-packet=256M \
-    --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci &
+    --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci >>"$base/server.log" 2>&1 &
   for _ in $(seq 1 60); do running && break; sleep 0.5; done
   running || { echo "mariadb: did not start"; cat "$base/error.log"; exit 1; }
   mariadb --socket="$socket" -uroot <<SQL
 CREATE DATABASE IF NOT EXISTS convtest;
 CREATE USER IF NOT EXISTS 'convtest'@'localhost' IDENTIFIED BY 'convtest';
-CREATE USER IF NOT EXISTS 'convtest'@'127.0.0.1' IDENTIFIED BY 'convtest';
 GRANT ALL PRIVILEGES ON *.* TO 'convtest'@'localhost' WITH GRANT OPTION;
-GRANT ALL PRIVILEGES ON *.* TO 'convtest'@'127.0.0.1' WITH GRANT OPTION;
 SQL
   echo "mariadb: running ($socket)" ;;
 stop)
