@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Copy speed and peak memory of converter-cli against the alternatives a user has, timed in
+# the same run: a Pictera source whose images table holds ROWS rows of ten columns with a
+# 1 KB blob, copied SQLite -> SQLite, MariaDB -> SQLite and MariaDB -> MariaDB, next to
+# SQLite's in-engine copy (ATTACH + INSERT ... SELECT) and mariadb-dump | mariadb.
+#   copy-bench.sh [ROWS]          (default 1000000)
+# Builds a Release converter-cli in build/bench; uses the private MariaDB server
+# (scripts/mariadb-server.sh start) and leaves its data in build/bench/data until the next run.
+set -euo pipefail
+rows=${1:-1000000}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_BUILD_DIR:-$root/build/bench}
+data=$build/data
+cli=$build/app/converter-cli
+socket=$("$root/scripts/mariadb-server.sh" socket)
+"$root/scripts/mariadb-server.sh" status >/dev/null || { echo "start the server: scripts/mariadb-server.sh start" >&2; exit 2; }
+maria() { mariadb --socket="$socket" -uconvtest -pconvtest "$@"; }
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target converter-cli >/dev/null
+rm -rf "$data" && mkdir -p "$data"
+
+# The data sources: the build's own ODBC configuration plus one DSN per benchmark database.
+cp "$build/odbc/odbc.ini" "$data/odbc.ini"
+for db in bench_src bench_dst; do
+  printf '\n[%s]\nDriver=MariaDB\nSOCKET=%s\nDATABASE=%s\nUSER=convtest\nPASSWORD=convtest\n' "$db" "$socket" "$db" >> "$data/odbc.ini"
+done
+export ODBCSYSINI=$build/odbc ODBCINI=$data/odbc.ini
+
+# Nine Pictera tables; only images holds rows. $1: the blob type.
+tables() {
+  for t in cameras camgroups contracts invtags licenses rt_lookup shipments signatures; do
+    echo "CREATE TABLE $t (capture_seq_nbr BIGINT PRIMARY KEY, note VARCHAR(40));"
+  done
+  echo "CREATE TABLE images (capture_seq_nbr BIGINT PRIMARY KEY, camera_id INTEGER, captured_at DATETIME,
+    width INTEGER, height INTEGER, format VARCHAR(8), file_size INTEGER, checksum CHAR(32),
+    exposure_ms DOUBLE, image_data $1);"
+}
+
+echo "Building the sources: $rows rows in images..."
+{ tables BLOB; cat <<SQL
+INSERT INTO images WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $rows)
+  SELECT i, i % 12, datetime('2024-01-01', '+' || i || ' seconds'), 640, 480, 'JPEG', 1024,
+  lower(hex(randomblob(16))), 2.5 + i % 40, randomblob(1024) FROM n;
+SQL
+} | sqlite3 "$data/src.db"
+for db in bench_src bench_dst bench_dump; do maria -e "DROP DATABASE IF EXISTS $db; CREATE DATABASE $db"; done
+for db in bench_src bench_dst bench_dump; do tables LONGBLOB | maria "$db"; done
+maria bench_src -e "INSERT INTO images SELECT seq, seq % 12, '2024-01-01' + INTERVAL seq SECOND, 640, 480, 'JPEG', 1024,
+  MD5(seq), 2.5 + seq % 40, RANDOM_BYTES(1024) FROM seq_1_to_$rows"
+tables BLOB | sqlite3 "$data/dst-cli.db"
+tables BLOB | sqlite3 "$data/dst-maria.db"
+tables BLOB | sqlite3 "$data/dst-engine.db"
+
+# measure LABEL COMMAND...: wall time, rows per second and peak resident memory.
+printf '\n%-44s %10s %12s %12s\n' "copy of $rows rows" "seconds" "rows/s" "peak MB"
+measure() {
+  local label=$1; shift
+  /usr/bin/time -v -o "$data/time.txt" "$@" >"$data/out.txt" 2>&1 || { echo "$label failed:"; tail -5 "$data/out.txt"; }
+  local wall kb
+  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$data/time.txt")
+  kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$data/time.txt")
+  awk -v l="$label" -v w="$wall" -v r="$rows" -v k="$kb" 'BEGIN {printf "%-44s %10.2f %12.0f %12.1f\n", l, w, r / w, k / 1024}'
+}
+copy=("$cli" --type pictera --source)
+
+measure "converter-cli SQLite -> SQLite" "${copy[@]}" "$data/src.db" --dest "$data/dst-cli.db"
+measure "sqlite3 ATTACH + INSERT ... SELECT" sqlite3 "$data/dst-engine.db" \
+  "ATTACH '$data/src.db' AS s; INSERT INTO images SELECT * FROM s.images;"
+measure "converter-cli MariaDB -> SQLite" "${copy[@]}" bench_src --dest "$data/dst-maria.db"
+measure "converter-cli MariaDB -> MariaDB" "${copy[@]}" bench_src --dest bench_dst
+measure "mariadb-dump | mariadb" bash -c "mariadb-dump --socket='$socket' -uconvtest -pconvtest bench_src images \
+  | mariadb --socket='$socket' -uconvtest -pconvtest bench_dump"
+
+echo
+for check in "$data/dst-cli.db" "$data/dst-maria.db"; do
+  echo "$(basename "$check"): $(sqlite3 "$check" 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images') (rows, blob bytes)"
+done
+echo "bench_dst: $(maria -N bench_dst -e 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images')"
