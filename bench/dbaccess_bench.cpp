@@ -55,8 +55,10 @@ void Post(db::Connection& connection, long rows) {
         dest.field(2).setDateTime(base + n / 86400.0);
         dest.field(3).setCurrency(db::Currency::fromUnits(n * 125));
         dest.field(4).setFloat(n / 7.0);
-        dest.field(5).setString("C" + std::to_string(n % 1000));
-        dest.field(6).setString("label of row " + std::to_string(n));
+        // Appending to a named string: GCC 12 warns falsely about "literal" + std::string.
+        std::string code = "C", label = "label of row ";
+        dest.field(5).setString(code.append(std::to_string(n % 1000)));
+        dest.field(6).setString(label.append(std::to_string(n)));
         dest.field(7).setString(std::string(60 + n % 100, 'n'));
         dest.field(8).setInteger(n & 0xff);
         dest.field(9).setInteger(n * 1000003LL);

@@ -98,7 +98,8 @@ void Connection::connectWith(const std::string& user, const std::string& passwor
     if (!user.empty() || !password.empty()) odbc.emplace_back("PWD", password);
     for (const auto& pair : given)
         if (!IsProviderKey(pair.first)) odbc.push_back(pair);
-    // Settings the drivers need to read results row by row instead of all at once.
+    // Settings the drivers need to read results row by row instead of all at once (MariaDB's
+    // takes effect from Connector/ODBC 3.1.17; older drivers ignore it and are read in pages).
     if (driverLibrary.find("sqlite") != std::string::npos) odbc.emplace_back("StepAPI", "1");
     if (driverLibrary.find("maodbc") != std::string::npos || driverLibrary.find("mariadb") != std::string::npos) {
         odbc.emplace_back("NO_CACHE", "1");
@@ -131,6 +132,7 @@ void Connection::readDriverInfo() {
         driverKind_ = DriverKind::SqlServer;
     else
         driverKind_ = DriverKind::Other;
+    cachesResults_ = driverKind_ == DriverKind::MariaDB && GetInfoText(dbc_.get(), SQL_DRIVER_VER) < "03.01.0017";
     const std::string quote = GetInfoText(dbc_.get(), SQL_IDENTIFIER_QUOTE_CHAR);
     identifierQuote_ = quote == " " ? "" : quote;
 }
@@ -158,6 +160,28 @@ std::vector<std::string> Connection::tableNames() {
         if (indicator != SQL_NULL_DATA) names.emplace_back(name);
     }
     return names;
+}
+
+std::vector<std::string> Connection::primaryKey(const std::string& table) {
+    ensureConnected();
+    std::vector<std::string> key;
+    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
+    if (!SQL_SUCCEEDED(SQLPrimaryKeys(stmt.get(), nullptr, 0, nullptr, 0, (SQLCHAR*)table.c_str(), SQL_NTS)))
+        return key;
+    std::vector<std::pair<SQLSMALLINT, std::string>> columns;
+    while (SQL_SUCCEEDED(SQLFetch(stmt.get()))) {
+        char name[512] = {0};
+        SQLSMALLINT sequence = 0;
+        SQLLEN indicator = 0, sequenceIndicator = 0;
+        if (SQL_SUCCEEDED(SQLGetData(stmt.get(), 4, SQL_C_CHAR, name, sizeof name, &indicator)) &&
+            indicator != SQL_NULL_DATA) {
+            SQLGetData(stmt.get(), 5, SQL_C_SSHORT, &sequence, 0, &sequenceIndicator);
+            columns.emplace_back(sequence, name);
+        }
+    }
+    std::sort(columns.begin(), columns.end());
+    for (auto& column : columns) key.push_back(std::move(column.second));
+    return key;
 }
 
 void Connection::setAutoCommit(bool on) {

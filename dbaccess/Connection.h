@@ -63,7 +63,13 @@ public:
     void rollback();
     bool inTransaction() const { return inTransaction_; }
 
+    // Primary key columns of a table, in key order; empty when it has none or the driver cannot tell.
+    std::vector<std::string> primaryKey(const std::string& table);
+
     DriverKind driverKind() const { return driverKind_; }
+    // The driver holds a whole result in memory instead of streaming it (MariaDB Connector/ODBC
+    // before 3.1.17); queries then read large tables page by page.
+    bool cachesResults() const { return cachesResults_; }
     const std::string& dbmsName() const { return dbmsName_; }
     // Quotes an identifier with the server's identifier quote character.
     std::string quoteIdentifier(const std::string& name) const;
@@ -86,6 +92,7 @@ private:
     OdbcHandle dbc_;
     DriverKind driverKind_ = DriverKind::Other;
     std::string dbmsName_;
+    bool cachesResults_ = false;
     std::string identifierQuote_ = "\"";
     bool inTransaction_ = false;
     std::set<Query*> queries_;

@@ -54,29 +54,37 @@ void Query::setSql(const std::string& text) {
 
 void Query::setParams(std::vector<Param> params) { params_ = std::move(params); }
 
-SQLHSTMT Query::runStatement() {
+SQLHSTMT Query::runStatement(const std::string& sql, const std::vector<Param>& params) {
     if (!connection_) throw Error("The query has no connection");
-    if (sql_.empty()) throw Error("The query has no statement");
+    if (sql.empty()) throw Error("The query has no statement");
     connection_->ensureConnected();
     // A fresh handle per statement: no attribute or binding of an earlier one carries over.
+    reader_.reset();
     stmt_ = AllocHandle(SQL_HANDLE_STMT, connection_->handle());
     SQLHSTMT stmt = stmt_.get();
-    const std::string context = "executing " + Shortened(sql_);
-    if (params_.empty()) {
-        Check(SQLExecDirect(stmt, (SQLCHAR*)sql_.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt, context);
+    const std::string context = "executing " + Shortened(sql);
+    if (params.empty()) {
+        Check(SQLExecDirect(stmt, (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt, context);
         return stmt;
     }
-    Check(SQLPrepare(stmt, (SQLCHAR*)sql_.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt, "preparing " + Shortened(sql_));
-    paramSlots_.assign(params_.size(), {});
-    for (size_t i = 0; i < params_.size(); ++i)
-        BindParam(stmt, static_cast<SQLUSMALLINT>(i + 1), params_[i], paramSlots_[i]);
+    Check(SQLPrepare(stmt, (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt, "preparing " + Shortened(sql));
+    paramSlots_.assign(params.size(), {});
+    for (size_t i = 0; i < params.size(); ++i)
+        BindParam(stmt, static_cast<SQLUSMALLINT>(i + 1), params[i], paramSlots_[i]);
     Check(SQLExecute(stmt), SQL_HANDLE_STMT, stmt, context);
     return stmt;
 }
 
 void Query::open() {
     if (active()) return;
-    SQLHSTMT stmt = runStatement();
+    if (!connection_) throw Error("The query has no connection");
+    connection_->ensureConnected();
+    paging_.reset();
+    if (params_.empty() && connection_->cachesResults()) paging_ = PlanPagedRead(sql_, *connection_);
+    pageLimit_ = kFirstPageRows;
+    pageRows_ = pageBytes_ = 0;
+    SQLHSTMT stmt = paging_ ? runStatement(PageSql(*paging_, true, pageLimit_, *connection_), {})
+                            : runStatement(sql_, params_);
     std::vector<ColumnInfo> columns = DescribeColumns(stmt, connection_->driverKind());
     if (columns.empty()) {
         stmt_.reset();
@@ -99,7 +107,7 @@ void Query::open() {
 
 std::int64_t Query::execSql() {
     close();
-    SQLHSTMT stmt = runStatement();
+    SQLHSTMT stmt = runStatement(sql_, params_);
     SQLLEN count = -1;
     SQLRowCount(stmt, &count);
     stmt_.reset();
@@ -115,10 +123,24 @@ void Query::setActive(bool on) {
 
 void Query::fetchRow() {
     eof_ = !reader_->fetch(fields_);
-    if (eof_)
-        finishCursor();
-    else
-        hasRow_ = true;
+    if (eof_ && paging_ && pageRows_ == pageLimit_) eof_ = !openNextPage();
+    if (eof_) return finishCursor();
+    hasRow_ = true;
+    if (!paging_) return;
+    ++pageRows_;
+    for (const Field& field : fields_) pageBytes_ += field.storage().bytes.size() + 16;
+}
+
+// Reads the page after the last key read; false when it is empty.
+bool Query::openNextPage() {
+    const Field& key = fieldByName(paging_->key);
+    const Param last = key.type() == FieldType::Integer ? Param::integer(key.asInt64()) : Param::text(key.asString());
+    pageLimit_ = NextPageRows(pageRows_, pageBytes_);
+    pageRows_ = pageBytes_ = 0;
+    runStatement(PageSql(*paging_, false, pageLimit_, *connection_), {last});
+    cursorOpen_ = true;
+    reader_ = std::make_unique<RowReader>(stmt_.get(), fields_);
+    return reader_->fetch(fields_);
 }
 
 // Ends the driver's cursor once the last row is read, so the connection is free for other
@@ -138,6 +160,7 @@ void Query::releaseStatement() {
     reader_.reset();
     writer_.reset();
     stmt_.reset();
+    paging_.reset();
     cursorOpen_ = false;
     fields_.clear();
     state_ = QueryState::Inactive;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "dbaccess/Field.h"
 #include "dbaccess/RowWriter.h"
 #include "dbaccess/OdbcHandle.h"
+#include "dbaccess/PagedRead.h"
 #include "dbaccess/Param.h"
 
 namespace db {
@@ -74,8 +76,9 @@ public:
 private:
     friend class Field;
     void requireOpen(const char* what) const;
-    SQLHSTMT runStatement();
+    SQLHSTMT runStatement(const std::string& sql, const std::vector<Param>& params);
     void fetchRow();
+    bool openNextPage();
     void finishCursor();
     void saveRow();
     void restoreRow();
@@ -93,6 +96,8 @@ private:
     bool hasRow_ = false;
     std::vector<Field> fields_;
     std::unique_ptr<RowReader> reader_;
+    std::optional<PagePlan> paging_;  // set while a large result is read page by page
+    std::size_t pageLimit_ = 0, pageRows_ = 0, pageBytes_ = 0;
     std::unique_ptr<RowWriter> writer_;
     StoredRow savedRow_;  // the current row before append/edit: for cancel, and to name an edited row
 };

@@ -54,28 +54,13 @@ void RowWriter::insert(const std::vector<Field>& fields) {
     Execute(insertStmt_.get(), context);
 }
 
-const std::vector<std::string>& RowWriter::primaryKey() {
-    if (primaryKey_) return *primaryKey_;
-    primaryKey_.emplace();
-    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, connection_.handle());
-    if (!SQL_SUCCEEDED(SQLPrimaryKeys(stmt.get(), nullptr, 0, nullptr, 0, (SQLCHAR*)table_.c_str(), SQL_NTS)))
-        return *primaryKey_;  // no key information: rows are named by their values
-    while (SQL_SUCCEEDED(SQLFetch(stmt.get()))) {
-        char name[512] = {0};
-        SQLLEN indicator = 0;
-        if (SQL_SUCCEEDED(SQLGetData(stmt.get(), 4, SQL_C_CHAR, name, sizeof name, &indicator)) &&
-            indicator != SQL_NULL_DATA)
-            primaryKey_->emplace_back(name);
-    }
-    return *primaryKey_;
-}
-
 // Names the row by its primary key when every key column is in the row set; otherwise by all
 // its original values that compare exactly (not large objects, not binary floating point).
 std::string RowWriter::whereClause(const std::vector<Field>& fields, const StoredRow& original,
                                    std::vector<size_t>& keyColumns) {
     keyColumns.clear();
-    for (const std::string& key : primaryKey()) {
+    if (!primaryKey_) primaryKey_ = connection_.primaryKey(table_);
+    for (const std::string& key : *primaryKey_) {
         const auto it = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return SameName(f.name(), key); });
         if (it == fields.end()) {
             keyColumns.clear();

@@ -29,7 +29,6 @@ public:
 private:
     std::string whereClause(const std::vector<Field>& fields, const StoredRow& original,
                             std::vector<size_t>& keyColumns);
-    const std::vector<std::string>& primaryKey();
     void bindKeys(SQLHSTMT stmt, SQLUSMALLINT first, const std::vector<Field>& fields, const StoredRow& original,
                   const std::vector<size_t>& keyColumns, std::vector<ParamSlot>& slots);
 

@@ -103,6 +103,25 @@ TEST_P(ValuesTest, ReadsAcrossFetchBlocks) {
         ASSERT_EQ(source.field(1).asString(), "row " + std::to_string(expected));
     }
     EXPECT_EQ(expected, rows);
+
+    // Whole-table reads (read page by page where the driver cannot stream) see every row once.
+    struct Case {
+        std::string sql;
+        int count;
+        long long sum;
+    };
+    for (const Case& c : {Case{"select * from seq", rows, 1LL * rows * (rows - 1) / 2},
+                          Case{"select * from seq where n >= 1000 or n < 10", rows - 1000 + 10,
+                               1LL * rows * (rows - 1) / 2 - 1000LL * 999 / 2 + 45}}) {
+        int count = 0;
+        long long sum = 0;
+        for (source.setSql(c.sql), source.open(); !source.eof(); source.next(), ++count) {
+            sum += source.fieldByName("n").asInteger();
+            ASSERT_EQ(source.fieldByName("label").asString(), "row " + source.fieldByName("n").asString());
+        }
+        EXPECT_EQ(count, c.count) << c.sql;
+        EXPECT_EQ(sum, c.sum) << c.sql;
+    }
 }
 
 INSTANTIATE_BACKENDS(ValuesTest);
