@@ -1,14 +1,22 @@
 #include "dbaccess/Binding.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "dbaccess/Error.h"
 
 namespace db {
 namespace {
 
-// Date-times travel to the second, as in the system's text form "yyyy-mm-dd hh:nn:ss".
-void DropFraction(SQL_TIMESTAMP_STRUCT& stamp) { stamp.fraction = 0; }
+// Date-times travel as the system's text form "yyyy-mm-dd hh:nn:ss" (to the second): every
+// driver converts it for a date-time column, and SQLite, which keeps it as text, then holds the
+// same text that the system's own statements write and compare against.
+std::string StampText(const SQL_TIMESTAMP_STRUCT& s) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", s.year, s.month, s.day, s.hour, s.minute,
+                  s.second);
+    return text;
+}
 
 void Bind(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT cType, SQLSMALLINT sqlType, SQLULEN size,
           SQLSMALLINT digits, ParamSlot& slot) {
@@ -18,9 +26,9 @@ void Bind(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT cType, SQLSMALLINT sql
     case SQL_C_SBIGINT: data = &slot.value.integer; break;
     case SQL_C_DOUBLE: data = &slot.value.real; break;
     case SQL_C_TYPE_TIMESTAMP:
-        data = &slot.value.stamp;
-        DropFraction(slot.value.stamp);
-        break;
+        slot.value.bytes = StampText(slot.value.stamp);
+        cType = SQL_C_CHAR;
+        [[fallthrough]];
     default:
         data = slot.value.bytes.data();
         length = static_cast<SQLLEN>(slot.value.bytes.size());

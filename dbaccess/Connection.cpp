@@ -184,6 +184,29 @@ std::vector<std::string> Connection::primaryKey(const std::string& table) {
     return key;
 }
 
+std::vector<std::string> Connection::uniqueKey(const std::string& table) {
+    std::vector<std::string> key = primaryKey(table);
+    if (!key.empty()) return key;
+    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
+    if (!SQL_SUCCEEDED(SQLStatistics(stmt.get(), nullptr, 0, nullptr, 0, (SQLCHAR*)table.c_str(), SQL_NTS,
+                                     SQL_INDEX_UNIQUE, SQL_QUICK)))
+        return key;
+    std::string firstIndex;
+    while (SQL_SUCCEEDED(SQLFetch(stmt.get()))) {
+        char index[512] = {0}, column[512] = {0};
+        SQLLEN indexIndicator = 0, columnIndicator = 0;
+        SQLSMALLINT nonUnique = 1;
+        SQLGetData(stmt.get(), 4, SQL_C_SSHORT, &nonUnique, 0, nullptr);
+        SQLGetData(stmt.get(), 6, SQL_C_CHAR, index, sizeof index, &indexIndicator);
+        SQLGetData(stmt.get(), 9, SQL_C_CHAR, column, sizeof column, &columnIndicator);
+        if (nonUnique != 0 || indexIndicator == SQL_NULL_DATA || columnIndicator == SQL_NULL_DATA) continue;
+        if (firstIndex.empty()) firstIndex = index;
+        if (firstIndex != index) break;
+        key.emplace_back(column);
+    }
+    return key;
+}
+
 void Connection::setAutoCommit(bool on) {
     Check(SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
                             reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),

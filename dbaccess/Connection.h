@@ -65,6 +65,8 @@ public:
 
     // Primary key columns of a table, in key order; empty when it has none or the driver cannot tell.
     std::vector<std::string> primaryKey(const std::string& table);
+    // The primary key, else the columns of the table's first unique index, else nothing.
+    std::vector<std::string> uniqueKey(const std::string& table);
 
     DriverKind driverKind() const { return driverKind_; }
     // The driver holds a whole result in memory instead of streaming it (MariaDB Connector/ODBC

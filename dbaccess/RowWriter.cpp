@@ -21,6 +21,13 @@ std::vector<size_t> ModifiedColumns(const std::vector<Field>& fields) {
     return columns;
 }
 
+// Binary floating point and binary large objects do not compare reliably with "=", nor do
+// SQL Server's long texts.
+bool ComparesExactly(FieldType type, DriverKind driver) {
+    if (type == FieldType::Float || type == FieldType::LongBytes) return false;
+    return type != FieldType::LongText || driver != DriverKind::SqlServer;
+}
+
 void Execute(SQLHSTMT stmt, const std::string& context) {
     const SQLRETURN rc = SQLExecute(stmt);
     Check(rc, SQL_HANDLE_STMT, stmt, context);
@@ -54,13 +61,13 @@ void RowWriter::insert(const std::vector<Field>& fields) {
     Execute(insertStmt_.get(), context);
 }
 
-// Names the row by its primary key when every key column is in the row set; otherwise by all
-// its original values that compare exactly (not large objects, not binary floating point).
+// Names the row by its primary key (or a unique index) when every key column is in the row
+// set; otherwise by all its original values that compare exactly.
 std::string RowWriter::whereClause(const std::vector<Field>& fields, const StoredRow& original,
                                    std::vector<size_t>& keyColumns) {
     keyColumns.clear();
-    if (!primaryKey_) primaryKey_ = connection_.primaryKey(table_);
-    for (const std::string& key : *primaryKey_) {
+    if (!uniqueKey_) uniqueKey_ = connection_.uniqueKey(table_);
+    for (const std::string& key : *uniqueKey_) {
         const auto it = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return SameName(f.name(), key); });
         if (it == fields.end()) {
             keyColumns.clear();
@@ -70,7 +77,7 @@ std::string RowWriter::whereClause(const std::vector<Field>& fields, const Store
     }
     if (keyColumns.empty())
         for (size_t i = 0; i < fields.size(); ++i)
-            if (!fields[i].isLargeObject() && fields[i].type() != FieldType::Float) keyColumns.push_back(i);
+            if (ComparesExactly(fields[i].type(), connection_.driverKind())) keyColumns.push_back(i);
     std::string where;
     std::vector<size_t> bound;
     for (size_t i : keyColumns) {

@@ -1,7 +1,7 @@
 #pragma once
 // Writes rows appended or edited through a query: an INSERT of the assigned columns (prepared
 // once and reused while the same columns are assigned), or an UPDATE that names the row by
-// its primary key, else by its original values, and refuses to change no row or several.
+// its primary key or a unique index, else by its original values, and refuses to change no row or several.
 
 #include <optional>
 #include <string>
@@ -37,7 +37,7 @@ private:
     OdbcHandle insertStmt_;
     std::vector<size_t> insertColumns_;
     std::vector<ParamSlot> insertSlots_;
-    std::optional<std::vector<std::string>> primaryKey_;
+    std::optional<std::vector<std::string>> uniqueKey_;
 };
 
 }  // namespace db
