@@ -1,7 +1,7 @@
 // Throughput of the data-access layer: posting rows through append/post into an empty table,
 // and reading them back, with the peak memory of the process. Run by bench/dbaccess-bench.sh.
 //
-//   dbaccess-bench post CONNECTION_STRING ROWS
+//   dbaccess-bench post CONNECTION_STRING ROWS [BATCH]   (BATCH rows per parameter array; 1 = row by row)
 //   dbaccess-bench read CONNECTION_STRING
 //
 // Each run prints one line: "<mode>: N rows in S s = R rows/s, peak memory M MB".
@@ -34,7 +34,7 @@ void Report(const char* mode, long rows, std::chrono::steady_clock::time_point s
 }
 
 // About ten columns of mixed kinds, as a typical capture table has.
-void Post(db::Connection& connection, long rows) {
+void Post(db::Connection& connection, long rows, std::size_t batch) {
     db::Query ddl(&connection);
     ddl.setSql("drop table if exists bench_rows");
     ddl.execSql();
@@ -45,6 +45,7 @@ void Post(db::Connection& connection, long rows) {
     db::Query dest(&connection);
     dest.setSql("select * from bench_rows where 1=0");
     dest.open();
+    dest.setPostBatch(batch);
     const auto start = std::chrono::steady_clock::now();
     const db::TDateTime base = db::EncodeDateTime({2024, 1, 1, 0, 0, 0, 0});
     connection.beginTransaction();
@@ -69,7 +70,9 @@ void Post(db::Connection& connection, long rows) {
         }
     }
     connection.commit();
-    Report("post", rows, start);
+    if (!dest.takeRefusedRows().empty()) std::printf("unexpected refused rows\n");
+    const std::string mode = batch > 1 ? "post, arrays of " + std::to_string(batch) : std::string("post, row by row");
+    Report(mode.c_str(), rows, start);
 }
 
 void Read(db::Connection& connection) {
@@ -87,7 +90,7 @@ void Read(db::Connection& connection) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s post CONNECTION_STRING ROWS | read CONNECTION_STRING\n", argv[0]);
+        std::fprintf(stderr, "usage: %s post CONNECTION_STRING ROWS [BATCH] | read CONNECTION_STRING\n", argv[0]);
         return 2;
     }
     try {
@@ -96,7 +99,7 @@ int main(int argc, char** argv) {
         connection.open();
         const std::string mode = argv[1];
         if (mode == "post" && argc > 3)
-            Post(connection, std::atol(argv[3]));
+            Post(connection, std::atol(argv[3]), argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1);
         else if (mode == "read")
             Read(connection);
         else

@@ -8,9 +8,6 @@
 namespace db {
 namespace {
 
-// Date-times travel as the system's text form "yyyy-mm-dd hh:nn:ss" (to the second): every
-// driver converts it for a date-time column, and SQLite, which keeps it as text, then holds the
-// same text that the system's own statements write and compare against.
 std::string StampText(const SQL_TIMESTAMP_STRUCT& s) {
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", s.year, s.month, s.day, s.hour, s.minute,
@@ -18,35 +15,26 @@ std::string StampText(const SQL_TIMESTAMP_STRUCT& s) {
     return text;
 }
 
-void Bind(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT cType, SQLSMALLINT sqlType, SQLULEN size,
-          SQLSMALLINT digits, ParamSlot& slot) {
+bool IsDateKind(FieldType type) {
+    return type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
+}
+
+void Bind(SQLHSTMT stmt, SQLUSMALLINT number, const ParamShape& shape, ParamSlot& slot) {
     SQLPOINTER data = nullptr;
     SQLLEN length = 0;
-    switch (cType) {
+    SQLULEN size = shape.size;
+    switch (shape.cType) {
     case SQL_C_SBIGINT: data = &slot.value.integer; break;
     case SQL_C_DOUBLE: data = &slot.value.real; break;
-    case SQL_C_TYPE_TIMESTAMP:
-        slot.value.bytes = StampText(slot.value.stamp);
-        cType = SQL_C_CHAR;
-        [[fallthrough]];
     default:
         data = slot.value.bytes.data();
         length = static_cast<SQLLEN>(slot.value.bytes.size());
         size = std::max<SQLULEN>(size, std::max<SQLULEN>(static_cast<SQLULEN>(length), 1));
+        if (slot.indicator != SQL_NULL_DATA) slot.indicator = length;
     }
-    if (slot.indicator != SQL_NULL_DATA) slot.indicator = cType == SQL_C_CHAR || cType == SQL_C_BINARY ? length : 0;
-    Check(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, cType, sqlType, size, digits, data, length, &slot.indicator),
+    Check(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, shape.cType, shape.sqlType, size, shape.digits, data, length,
+                           &slot.indicator),
           SQL_HANDLE_STMT, stmt, "binding parameter " + std::to_string(number));
-}
-
-SQLSMALLINT ParamSqlType(const ColumnInfo& info) {
-    switch (info.type) {
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime: return SQL_TYPE_TIMESTAMP;
-    case FieldType::Float: return SQL_DOUBLE;
-    default: return info.sqlType == SQL_UNKNOWN_TYPE ? SQL_VARCHAR : info.sqlType;
-    }
 }
 
 }  // namespace
@@ -64,19 +52,24 @@ SQLSMALLINT CTypeOf(FieldType type) {
     }
 }
 
-void BindStoredValue(SQLHSTMT stmt, SQLUSMALLINT number, const ColumnInfo& info, bool isNull, ParamSlot& slot) {
-    // Times are kept as full time stamps on the epoch day, and bound as such.
-    const SQLSMALLINT cType = info.type == FieldType::Time ? SQL_C_TYPE_TIMESTAMP : CTypeOf(info.type);
-    SQLULEN size = 0;
-    SQLSMALLINT digits = 0;
-    if (info.type == FieldType::Decimal) {
-        size = info.size > 0 ? info.size : 38;
-        digits = info.digits;
-    } else if (cType == SQL_C_TYPE_TIMESTAMP) {
-        size = 19;
+ParamShape ShapeOf(const ColumnInfo& info) {
+    if (IsDateKind(info.type)) return {SQL_C_CHAR, SQL_TYPE_TIMESTAMP, 19, 0};
+    switch (info.type) {
+    case FieldType::Float: return {SQL_C_DOUBLE, SQL_DOUBLE, 0, 0};
+    case FieldType::Decimal: return {SQL_C_CHAR, info.sqlType, info.size > 0 ? info.size : 38, info.digits};
+    default:
+        return {CTypeOf(info.type), info.sqlType == SQL_UNKNOWN_TYPE ? SQLSMALLINT{SQL_VARCHAR} : info.sqlType, 0, 0};
     }
+}
+
+void ToParamForm(const ColumnInfo& info, Field::Storage& value) {
+    if (IsDateKind(info.type)) value.bytes = StampText(value.stamp);
+}
+
+void BindStoredValue(SQLHSTMT stmt, SQLUSMALLINT number, const ColumnInfo& info, bool isNull, ParamSlot& slot) {
+    ToParamForm(info, slot.value);
     slot.indicator = isNull ? SQL_NULL_DATA : 0;
-    Bind(stmt, number, cType, ParamSqlType(info), size, digits, slot);
+    Bind(stmt, number, ShapeOf(info), slot);
 }
 
 void BindFieldValue(SQLHSTMT stmt, SQLUSMALLINT number, const Field& field, ParamSlot& slot) {
@@ -92,23 +85,24 @@ void BindParam(SQLHSTMT stmt, SQLUSMALLINT number, const Param& param, ParamSlot
         ParamSlot& slot;
         void operator()(std::monostate) {
             slot.indicator = SQL_NULL_DATA;
-            Bind(stmt, number, SQL_C_CHAR, SQL_VARCHAR, 1, 0, slot);
+            Bind(stmt, number, {SQL_C_CHAR, SQL_VARCHAR, 1, 0}, slot);
         }
         void operator()(std::int64_t v) {
             slot.value.integer = v;
-            Bind(stmt, number, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, slot);
+            Bind(stmt, number, {SQL_C_SBIGINT, SQL_BIGINT, 0, 0}, slot);
         }
         void operator()(double v) {
             slot.value.real = v;
-            Bind(stmt, number, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, slot);
+            Bind(stmt, number, {SQL_C_DOUBLE, SQL_DOUBLE, 0, 0}, slot);
         }
         void operator()(const std::string& v) {
             slot.value.bytes = v;
-            Bind(stmt, number, SQL_C_CHAR, v.size() > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR, 0, 0, slot);
+            Bind(stmt, number, {SQL_C_CHAR, SQLSMALLINT(v.size() > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR), 0, 0}, slot);
         }
         void operator()(const Bytes& v) {
             slot.value.bytes = v.data;
-            Bind(stmt, number, SQL_C_BINARY, v.data.size() > 4000 ? SQL_LONGVARBINARY : SQL_VARBINARY, 0, 0, slot);
+            Bind(stmt, number,
+                 {SQL_C_BINARY, SQLSMALLINT(v.data.size() > 4000 ? SQL_LONGVARBINARY : SQL_VARBINARY), 0, 0}, slot);
         }
         void operator()(const DateTimeParam& v) {
             const DateTimeParts p = DecodeDateTime(v.value);
@@ -116,12 +110,13 @@ void BindParam(SQLHSTMT stmt, SQLUSMALLINT number, const Param& param, ParamSlot
                                                     static_cast<SQLUSMALLINT>(p.day), static_cast<SQLUSMALLINT>(p.hour),
                                                     static_cast<SQLUSMALLINT>(p.minute),
                                                     static_cast<SQLUSMALLINT>(p.second), 0};
-            Bind(stmt, number, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, slot);
+            slot.value.bytes = StampText(slot.value.stamp);
+            Bind(stmt, number, {SQL_C_CHAR, SQL_TYPE_TIMESTAMP, 19, 0}, slot);
         }
         // Currency amounts are written as floating point.
         void operator()(Currency v) {
             slot.value.real = v.toDouble();
-            Bind(stmt, number, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, slot);
+            Bind(stmt, number, {SQL_C_DOUBLE, SQL_DOUBLE, 0, 0}, slot);
         }
     };
     std::visit(Binder{stmt, number, slot}, param.value());

@@ -18,6 +18,19 @@ struct ParamSlot {
     SQLLEN indicator = 0;
 };
 
+// How a column's stored values travel as a parameter. Date-times travel as the system's text
+// form "yyyy-mm-dd hh:nn:ss" (to the second): every driver converts it for a date-time column,
+// and SQLite, which keeps it as text, then holds the text the system's own statements use.
+struct ParamShape {
+    SQLSMALLINT cType;
+    SQLSMALLINT sqlType;
+    SQLULEN size;
+    SQLSMALLINT digits;
+};
+ParamShape ShapeOf(const ColumnInfo& info);
+// Puts a stored value into its parameter form (date-times become text in `value.bytes`).
+void ToParamForm(const ColumnInfo& info, Field::Storage& value);
+
 // Binds `field`'s current value (or null) to parameter `number`, through `slot`.
 void BindFieldValue(SQLHSTMT stmt, SQLUSMALLINT number, const Field& field, ParamSlot& slot);
 // Binds a stored value of `field`'s type (an original row value) to parameter `number`.

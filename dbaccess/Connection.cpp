@@ -222,6 +222,12 @@ void Connection::beginTransaction() {
 
 void Connection::commit() {
     if (!inTransaction_) throw Error("No transaction is open");
+    try {
+        for (Query* query : queries_) query->flushPosts();
+    } catch (const Error&) {
+        rollback();
+        throw;
+    }
     inTransaction_ = false;
     try {
         Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT), SQL_HANDLE_DBC, dbc_.get(),
@@ -236,6 +242,7 @@ void Connection::commit() {
 
 void Connection::rollback() {
     if (!inTransaction_) throw Error("No transaction is open");
+    for (Query* query : queries_) query->discardPosts();
     inTransaction_ = false;
     Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK), SQL_HANDLE_DBC, dbc_.get(),
           "rolling back the transaction");

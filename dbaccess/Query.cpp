@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
@@ -153,7 +154,23 @@ void Query::finishCursor() {
 
 void Query::close() {
     if (!active()) return;
+    try {
+        flushPosts();
+    } catch (...) {
+        releaseStatement();
+        throw;
+    }
     releaseStatement();
+}
+
+void Query::flushPosts() {
+    if (writer_) writer_->flush(refused_);
+}
+
+std::vector<RefusedRow> Query::takeRefusedRows() { return std::exchange(refused_, {}); }
+
+void Query::discardPosts() {
+    if (writer_ && writer_->queuedRows() > 0) writer_.reset();
 }
 
 void Query::releaseStatement() {
@@ -213,8 +230,20 @@ void Query::edit() {
     state_ = QueryState::Edit;
 }
 
+// Writes in batches limited to a few MB, so that large objects do not pile up.
+constexpr std::size_t kPostBatchBytes = 8 * 1024 * 1024;
+
 void Query::post() {
-    if (state_ == QueryState::Insert)
+    // Arrays pay off where each statement is a network round trip; SQLite's driver runs an
+    // array row by row and more slowly than single inserts.
+    const bool batched = postBatch_ > 1 && connection_ && connection_->inTransaction() &&
+                         connection_->driverKind() == DriverKind::MariaDB;
+    if (state_ == QueryState::Insert) ++postSequence_;
+    if (state_ == QueryState::Insert && batched) {
+        RowWriter& rows = writer();
+        rows.queue(fields_, postSequence_, refused_);
+        if (rows.queuedRows() >= postBatch_ || rows.queuedBytes() >= kPostBatchBytes) rows.flush(refused_);
+    } else if (state_ == QueryState::Insert)
         writer().insert(fields_);
     else if (state_ == QueryState::Edit)
         writer().update(fields_, savedRow_);

@@ -64,6 +64,17 @@ public:
     void post();
     void cancel();
 
+    // Batched posting, for bulk copies. While the connection has a transaction open on MariaDB
+    // (where every statement is a network round trip), post() of an appended row queues it; queued rows are written together when
+    // `rows` are queued (or a few MB), on flushPosts(), when the query closes and before the
+    // connection commits. Rows the server refuses do not raise: they are collected for
+    // takeRefusedRows(), each with the number of its post (counted from 1). 0 or 1: off.
+    void setPostBatch(std::size_t rows) { postBatch_ = rows; }
+    void flushPosts();
+    std::vector<RefusedRow> takeRefusedRows();
+    // Drops queued rows (the connection rolled their transaction back).
+    void discardPosts();
+
     // Fields, names matched without regard to letter case.
     Field& fieldByName(std::string_view name);
     Field* findField(std::string_view name);
@@ -99,6 +110,9 @@ private:
     std::optional<PagePlan> paging_;  // set while a large result is read page by page
     std::size_t pageLimit_ = 0, pageRows_ = 0, pageBytes_ = 0;
     std::unique_ptr<RowWriter> writer_;
+    std::size_t postBatch_ = 0;
+    std::int64_t postSequence_ = 0;
+    std::vector<RefusedRow> refused_;
     StoredRow savedRow_;  // the current row before append/edit: for cancel, and to name an edited row
 };
 

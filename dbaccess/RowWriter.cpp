@@ -38,18 +38,44 @@ void Execute(SQLHSTMT stmt, const std::string& context) {
 
 RowWriter::RowWriter(Connection& connection, std::string table) : connection_(connection), table_(std::move(table)) {}
 
+std::string RowWriter::insertSql(const std::vector<Field>& fields, const std::vector<size_t>& columns) const {
+    if (columns.empty())
+        return "INSERT INTO " + table_ +
+               (connection_.driverKind() == DriverKind::MariaDB ? " () VALUES ()" : " DEFAULT VALUES");
+    std::string names, markers;
+    for (size_t i : columns) {
+        names += (names.empty() ? "" : ", ") + connection_.quoteIdentifier(fields[i].name());
+        markers += markers.empty() ? "?" : ", ?";
+    }
+    return "INSERT INTO " + table_ + " (" + names + ") VALUES (" + markers + ")";
+}
+
+void RowWriter::queue(const std::vector<Field>& fields, std::int64_t sequence, std::vector<RefusedRow>& refused) {
+    const std::vector<size_t> columns = ModifiedColumns(fields);
+    if (!batch_ || columns != batchColumns_) {
+        flush(refused);
+        std::vector<ColumnInfo> infos;
+        for (size_t i : columns) infos.push_back(fields[i].info());
+        batch_ = std::make_unique<InsertBatch>(connection_, insertSql(fields, columns), std::move(infos));
+        batchColumns_ = columns;
+    }
+    std::vector<ParamSlot> values(columns.size());
+    for (size_t p = 0; p < columns.size(); ++p) {
+        values[p].value = fields[columns[p]].storage();
+        values[p].indicator = fields[columns[p]].isNull() ? SQL_NULL_DATA : 0;
+    }
+    batch_->add(sequence, std::move(values));
+}
+
+void RowWriter::flush(std::vector<RefusedRow>& refused) {
+    if (batch_) batch_->write(refused);
+}
+
 void RowWriter::insert(const std::vector<Field>& fields) {
     const std::vector<size_t> columns = ModifiedColumns(fields);
     const std::string context = "inserting into " + table_;
     if (!insertStmt_ || columns != insertColumns_) {
-        std::string names, markers;
-        for (size_t i : columns) {
-            names += (names.empty() ? "" : ", ") + connection_.quoteIdentifier(fields[i].name());
-            markers += markers.empty() ? "?" : ", ?";
-        }
-        const std::string sql = columns.empty()
-            ? "INSERT INTO " + table_ + (connection_.driverKind() == DriverKind::MariaDB ? " () VALUES ()" : " DEFAULT VALUES")
-            : "INSERT INTO " + table_ + " (" + names + ") VALUES (" + markers + ")";
+        const std::string sql = insertSql(fields, columns);
         insertStmt_ = AllocHandle(SQL_HANDLE_STMT, connection_.handle());
         Check(SQLPrepare(insertStmt_.get(), (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, insertStmt_.get(),
               "preparing " + sql);

@@ -37,6 +37,10 @@ public:
     void begin();
     // One more row posted; commits the batch when it is full.
     void rowPosted();
+    // A posted row that the destination refused when its batch was written.
+    void rowRefused() {
+        if (pending_ > 0) --pending_;
+    }
     // Whether a row error may have undone the whole open transaction, not just its statement.
     bool undoesBatch(const db::Error& rowError) const;
     // Commits what is pending and leaves autocommit on.

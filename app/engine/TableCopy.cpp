@@ -14,6 +14,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Appended rows written together in one parameter array where the destination is a network
+// server (one round trip for many rows instead of one per row).
+constexpr std::size_t kRowsPerPostBatch = 500;
+
 double DaysSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count() / 86400.0;
 }
@@ -68,6 +72,7 @@ void TableCopy::copyTable(const std::string& entry) {
     batches_->begin();
     copyRows(reader, batch);
     batches_->finish();
+    reportRefusedRows();
     progress_.appendLine(cancelled() ? CancelledLine(attempted_, posted_) : CompletedLine(attempted_, posted_));
 }
 
@@ -85,6 +90,7 @@ void TableCopy::openDestination(const std::string& table) {
     progress_.repaint();
     destinationSql_ = "Select * from " + table + " where 1=0";
     destination_.setSql(destinationSql_);
+    destination_.setPostBatch(kRowsPerPostBatch);
     destination_.open();
     progress_.appendLine("Done.");
     progress_.repaint();
@@ -102,6 +108,7 @@ void TableCopy::copyRows(SourceReader& reader, bool batch) {
             if (batch) {
                 // A fresh destination row set per key window keeps neither query growing.
                 destination_.close();
+                reportRefusedRows();
                 destination_.open();
             }
         }
@@ -141,6 +148,7 @@ void TableCopy::copyRow(SourceReader& reader, bool batch) {
         start = Clock::now();
         batches_->rowPosted();
         postDays_ += DaysSince(start);
+        reportRefusedRows();
     }
 
     start = Clock::now();
@@ -153,6 +161,20 @@ void TableCopy::copyRow(SourceReader& reader, bool batch) {
 void TableCopy::showRates() {
     if (seekDays_ > 0) progress_.setLabel(RunLabel::SeekRate, SeekRateLabel(attempted_, seekDays_));
     if (postDays_ > 0) progress_.setLabel(RunLabel::PostRate, PostRateLabel(attempted_, postDays_));
+}
+
+// Rows the destination refused when a batch of posts was written: each is a row error, reported
+// with its own message once the batch has been written.
+void TableCopy::reportRefusedRows() {
+    const std::vector<db::RefusedRow> refused = destination_.takeRefusedRows();
+    if (refused.empty()) return;
+    for (const db::RefusedRow& row : refused) {
+        progress_.appendLine(row.message);
+        ++errors_;
+        --posted_;
+        if (batches_) batches_->rowRefused();
+    }
+    progress_.setLabel(RunLabel::Posted, PostedLabel(posted_));
 }
 
 void TableCopy::reportUnkeptRows(const UnkeptRowsError& error) {
@@ -169,6 +191,7 @@ void TableCopy::keepPostedRows() {
     if (!batches_) return;
     try {
         batches_->finish();
+        reportRefusedRows();
     } catch (const UnkeptRowsError& e) {
         reportUnkeptRows(e);
     }

@@ -34,6 +34,7 @@ private:
     void copyRows(SourceReader& reader, bool batch);
     void copyRow(SourceReader& reader, bool batch);
     void showRates();
+    void reportRefusedRows();
     void reportUnkeptRows(const UnkeptRowsError& error);
     void keepPostedRows();
     bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
