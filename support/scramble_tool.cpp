@@ -3,9 +3,9 @@
 // twice), or as the first line of standard input when that is not a terminal; never from
 // the command line, where other users could see it.
 
+#include "HiddenInput.h"
 #include "PasswordScrambler.h"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -15,30 +15,14 @@
 
 namespace {
 
-// Reads one line from the terminal with echo switched off; nothing when input ends.
-std::optional<std::string> PromptHidden(const char* prompt)
-{
-    std::cerr << prompt << std::flush;
-    termios saved{};
-    tcgetattr(STDIN_FILENO, &saved);
-    termios silent = saved;
-    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
-    std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    std::cerr << '\n';
-    return read ? std::optional(line) : std::nullopt;
-}
-
 std::optional<std::string> ReadPassword()
 {
     if (!isatty(STDIN_FILENO)) {
         std::string line;
         return std::getline(std::cin, line) ? std::optional(line) : std::nullopt;
     }
-    const auto first = PromptHidden("Password: ");
-    const auto second = first ? PromptHidden("Password again: ") : std::nullopt;
+    const auto first = ReadHiddenLine("Password: ");
+    const auto second = first ? ReadHiddenLine("Password again: ") : std::nullopt;
     if (second != first) {
         std::cerr << "The passwords differ.\n";
         return std::nullopt;
