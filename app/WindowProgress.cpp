@@ -35,9 +35,9 @@ void WindowProgress::processEvents() {
     const auto now = Clock::now();
     if (now - lastEvents_ < kEventInterval) return;
     lastEvents_ = now;
-    if (now - lastLabels_ >= kLabelInterval) {
+    if (lastEvents_ - lastLabels_ >= kLabelInterval) {
         flushLabels();
-        lastLabels_ = now;
+        lastLabels_ = lastEvents_;
     }
     QCoreApplication::processEvents();
 }

@@ -86,6 +86,7 @@ private:
     void detach(Query* query) { queries_.erase(query); }
     void connectWith(const std::string& user, const std::string& password);
     void readDriverInfo();
+    void enlargeSqliteCache();
     void setAutoCommit(bool on);
 
     std::string connectionString_;

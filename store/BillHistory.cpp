@@ -32,9 +32,14 @@ constexpr CutLine kCutLines[] = {
 std::string CutLineText(const CutLine& line, const TDevice& device)
 {
     std::string text = line.label;
-    for (const auto& cassette : device.Cassettes)
-        text += line.count ? store::FormatText(" %8d", (*cassette).*line.count)
-                           : " " + store::MoneyText(cassette->Denomination.toDouble(), 8);
+    for (const auto& cassette : device.Cassettes) {
+        if (line.count) {
+            text += store::FormatText(" %8d", (*cassette).*line.count);
+        } else {
+            text += ' ';
+            text += store::MoneyText(cassette->Denomination.toDouble(), 8);
+        }
+    }
     return text;
 }
 

@@ -18,7 +18,12 @@ const std::string kMariaDbDsn = "mariadb_test";
 
 std::string UniqueName() {
     static std::atomic<int> counter{0};
-    return "t" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    // Built by appending: GCC 12 warns falsely about "literal" + std::string here.
+    std::string name = "t";
+    name += std::to_string(getpid());
+    name += '_';
+    name += std::to_string(counter++);
+    return name;
 }
 
 void ExecOn(const std::string& connectionString, const std::string& sql) {

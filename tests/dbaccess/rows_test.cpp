@@ -160,7 +160,8 @@ TEST_P(RowsTest, BatchedPostsReportRefusedRowsAndKeepTheOthers) {
     for (int post = 1; int id : ids) {
         query.append();
         query.fieldByName("id").setInteger(id);
-        query.fieldByName("name").setString("n" + std::to_string(id));
+        std::string name = "n";
+        query.fieldByName("name").setString(name.append(std::to_string(id)));
         try {
             query.post();
         } catch (const db::Error&) {

@@ -28,8 +28,10 @@ std::string Quoted(const std::string& text)
 RunResult RunHost(const std::vector<std::string>& args)
 {
     std::string command = Quoted(NORVAK_HOST_PATH);
-    for (const auto& arg : args)
-        command += " " + Quoted(arg);
+    for (const auto& arg : args) {
+        command += ' ';
+        command += Quoted(arg);
+    }
     RunResult result;
     FILE* pipe = popen((command + " 2>&1 </dev/null").c_str(), "r");
     if (!pipe)

@@ -33,7 +33,7 @@ void WriteFile(const fs::path& path, const std::string& content)
 
 std::string IndexText(std::int64_t offset)
 {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%.9lld", static_cast<long long>(offset));
     return text;
 }
