@@ -119,15 +119,6 @@ void Connection::connectWith(const std::string& user, const std::string& passwor
     lastPassword_ = password;
     inTransaction_ = false;
     readDriverInfo();
-    if (driverKind_ == DriverKind::SQLite) enlargeSqliteCache();
-}
-
-// SQLite's default page cache (2 MB) makes a bulk insert write and read the same pages many
-// times over; 32 MB keeps a copy's working set in memory.
-void Connection::enlargeSqliteCache() {
-    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
-    Check(SQLExecDirect(stmt.get(), (SQLCHAR*)"PRAGMA cache_size=-32768", SQL_NTS), SQL_HANDLE_STMT, stmt.get(),
-          "sizing the SQLite page cache");
 }
 
 void Connection::readDriverInfo() {

@@ -86,7 +86,6 @@ private:
     void detach(Query* query) { queries_.erase(query); }
     void connectWith(const std::string& user, const std::string& password);
     void readDriverInfo();
-    void enlargeSqliteCache();
     void setAutoCommit(bool on);
 
     std::string connectionString_;
