@@ -6,6 +6,7 @@
 
 #include "EngineFixture.h"
 #include "dbaccess/Error.h"
+#include "engine/NorvakSchemaStep.h"
 #include "engine/TableLists.h"
 
 using converter::RunLabel;
@@ -186,6 +187,35 @@ TEST_P(CopyRunTest, ASchemaCheckErrorEndsTheRunBeforeAnyTable) {
 
     EXPECT_THAT(progress.lines, ElementsAre("Checking Norvak tables..."));
     EXPECT_EQ(countRows(destination(), "cards"), 0);
+}
+
+// The real schema step on an empty destination: the Norvak tables are created before the first
+// table is copied, and the source's rows (the seeded rules and accounts) replace the
+// destination's own with the delete option.
+TEST_P(CopyRunTest, NorvakRunOnAnEmptyDestinationBuildsTheSchemaThenCopies) {
+    {
+        db::Connection sourceSchema;
+        sourceSchema.setConnectionString(source().connectionString());
+        sourceSchema.open();
+        converter::NorvakSchemaCheck()(sourceSchema);
+    }
+    testdb::Exec(source(), "update auth_params set val1 = val1 + 1000");
+    progress.deleteFirst = true;
+
+    const auto result = run(converter::kNorvak, converter::NorvakSchemaCheck());
+
+    ASSERT_GE(progress.lines.size(), 3u);
+    EXPECT_EQ(progress.lines[0], "Checking Norvak tables...");
+    EXPECT_EQ(progress.lines[1], "Complete.");
+    EXPECT_EQ(progress.lines[2], Head("cards"));
+    EXPECT_EQ(result.errors, 0) << ::testing::PrintToString(progress.lines);
+    EXPECT_EQ(std::count_if(progress.lines.begin(), progress.lines.end(),
+                            [](const std::string& line) { return line.rfind("Completed.", 0) == 0; }),
+              9);
+    EXPECT_EQ(countRows(destination(), "auth_params"), countRows(source(), "auth_params"));
+    EXPECT_EQ(countRows(destination(), "auth_params", "val1 >= 1000"), countRows(source(), "auth_params"));
+    EXPECT_EQ(countRows(destination(), "user_roles"), 2);
+    EXPECT_EQ(countRows(destination(), "status_desc"), 163);  // created by the schema step, not copied
 }
 
 INSTANTIATE_BACKENDS(CopyRunTest);
