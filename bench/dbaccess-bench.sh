@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Posting and reading ROWS rows (default 1,000,000) of about ten mixed columns through the
-# data-access layer, on SQLite and on the private MariaDB server: posting row by row and in
-# parameter arrays of 500, then reading. Prints rows per second and the peak memory of each run. Needs a release build: cmake --preset release && cmake --build --preset release
+# data-access layer, on SQLite and on the private MariaDB server: posting (on MariaDB row by
+# row and in parameter arrays of 500), then reading. Prints rows per second and the peak
+# memory of each run. Needs a release build: cmake --preset release && cmake --build --preset release
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rows=${1:-1000000}
@@ -16,9 +17,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 : > "$work/bench.db"
 
-for source in "SQLite:$prefix$work/bench.db" "MariaDB:${prefix}mariadb_test"; do
-  echo "== ${source%%:*} ($rows rows)"
-  "$bin" post "${source#*:}" "$rows" 1
-  "$bin" post "${source#*:}" "$rows" 500
-  "$bin" read "${source#*:}"
-done
+echo "== SQLite ($rows rows)"
+"$bin" post "$prefix$work/bench.db" "$rows" 1
+"$bin" read "$prefix$work/bench.db"
+# MariaDB: row by row against parameter arrays; the plain read goes page by page, while the
+# ordered one shows what the driver (Connector/ODBC before 3.1.17) holds when it cannot stream.
+echo "== MariaDB ($rows rows)"
+"$bin" post "${prefix}mariadb_test" "$rows" 1
+"$bin" post "${prefix}mariadb_test" "$rows" 500
+"$bin" read "${prefix}mariadb_test"
+"$bin" read "${prefix}mariadb_test" "select * from bench_rows order by id"

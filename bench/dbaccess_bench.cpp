@@ -2,7 +2,7 @@
 // and reading them back, with the peak memory of the process. Run by bench/dbaccess-bench.sh.
 //
 //   dbaccess-bench post CONNECTION_STRING ROWS [BATCH]   (BATCH rows per parameter array; 1 = row by row)
-//   dbaccess-bench read CONNECTION_STRING
+//   dbaccess-bench read CONNECTION_STRING [SQL]   (default: select * from bench_rows)
 //
 // Each run prints one line: "<mode>: N rows in S s = R rows/s, peak memory M MB".
 
@@ -75,22 +75,22 @@ void Post(db::Connection& connection, long rows, std::size_t batch) {
     Report(mode.c_str(), rows, start);
 }
 
-void Read(db::Connection& connection) {
+void Read(db::Connection& connection, const std::string& sql) {
     db::Query source(&connection);
-    source.setSql("select * from bench_rows");
+    source.setSql(sql);
     const auto start = std::chrono::steady_clock::now();
     long rows = 0;
     std::size_t checksum = 0;
     for (source.open(); !source.eof(); source.next(), ++rows) checksum += source.field(7).asString().size();
     if (checksum == 0 && rows > 0) std::printf("unexpected empty notes\n");
-    Report("read", rows, start);
+    Report(("read: " + sql).c_str(), rows, start);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s post CONNECTION_STRING ROWS [BATCH] | read CONNECTION_STRING\n", argv[0]);
+        std::fprintf(stderr, "usage: %s post CONNECTION_STRING ROWS [BATCH] | read CONNECTION_STRING [SQL]\n", argv[0]);
         return 2;
     }
     try {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         if (mode == "post" && argc > 3)
             Post(connection, std::atol(argv[3]), argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1);
         else if (mode == "read")
-            Read(connection);
+            Read(connection, argc > 3 ? argv[3] : "select * from bench_rows");
         else
             return 2;
     } catch (const db::Error& e) {
