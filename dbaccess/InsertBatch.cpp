@@ -107,12 +107,16 @@ bool InsertBatch::writeArray() {
               SQL_HANDLE_STMT, stmt, context);
     }
     const SQLRETURN rc = SQLExecute(stmt);
-    SQLFreeStmt(stmt, SQL_CLOSE);
     if (!SQL_SUCCEEDED(rc)) {
+        // A lost connection, or a transaction the server rolled back whole (class 40: deadlock,
+        // serialization), leaves no savepoint to return to: the caller must know.
         const Diagnostics diag = ReadDiagnostics(SQL_HANDLE_STMT, stmt);
-        if (diag.firstState.rfind("08", 0) == 0) throw Error(diag.text + " (" + context + ")", diag.firstState);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        const Error error(diag.text + " (" + context + ")", diag.firstState);
+        if (error.isConnectionFailure() || diag.firstState.rfind("40", 0) == 0) throw error;
         return false;
     }
+    SQLFreeStmt(stmt, SQL_CLOSE);
     return processed == count && std::all_of(status.begin(), status.end(), [](SQLUSMALLINT s) {
                return s == SQL_PARAM_SUCCESS || s == SQL_PARAM_SUCCESS_WITH_INFO;
            });

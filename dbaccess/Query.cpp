@@ -24,6 +24,11 @@ std::string Shortened(const std::string& sql) { return sql.size() > 300 ? sql.su
 Query::Query(Connection* connection) { setConnection(connection); }
 
 Query::~Query() {
+    try {
+        flushPosts();
+    } catch (const Error&) {
+        // Queued rows that cannot be written are not kept: their transaction cannot commit them.
+    }
     releaseStatement();
     if (connection_) connection_->detach(this);
 }

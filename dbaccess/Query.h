@@ -65,10 +65,11 @@ public:
     void cancel();
 
     // Batched posting, for bulk copies. While the connection has a transaction open on MariaDB
-    // (where every statement is a network round trip), post() of an appended row queues it; queued rows are written together when
-    // `rows` are queued (or a few MB), on flushPosts(), when the query closes and before the
-    // connection commits. Rows the server refuses do not raise: they are collected for
-    // takeRefusedRows(), each with the number of its post (counted from 1). 0 or 1: off.
+    // (where every statement is a network round trip), post() of an appended row queues it.
+    // Queued rows are written together when `rows` are queued (or a few MB), on flushPosts(),
+    // when the query closes or is destroyed, and before the connection commits. Rows the server
+    // refuses do not raise: they are collected for takeRefusedRows(), each with the number of
+    // its post (counted from 1). 0 or 1: off.
     void setPostBatch(std::size_t rows) { postBatch_ = rows; }
     void flushPosts();
     std::vector<RefusedRow> takeRefusedRows();
