@@ -99,7 +99,7 @@ void Query::open() {
     fields_.clear();
     fields_.reserve(columns.size());
     for (ColumnInfo& info : columns) fields_.emplace_back(this, std::move(info));
-    reader_ = std::make_unique<RowReader>(stmt, fields_);
+    reader_ = std::make_unique<RowReader>(stmt, fields_, connection_->driverKind());
     cursorOpen_ = true;
     state_ = QueryState::Browse;
     hasRow_ = false;
@@ -145,7 +145,7 @@ bool Query::openNextPage() {
     pageRows_ = pageBytes_ = 0;
     runStatement(PageSql(*paging_, false, pageLimit_, *connection_), {last});
     cursorOpen_ = true;
-    reader_ = std::make_unique<RowReader>(stmt_.get(), fields_);
+    reader_ = std::make_unique<RowReader>(stmt_.get(), fields_, connection_->driverKind());
     return reader_->fetch(fields_);
 }
 

@@ -18,7 +18,7 @@ std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, DriverKind driver);
 
 class RowReader {
 public:
-    RowReader(SQLHSTMT stmt, const std::vector<Field>& fields);
+    RowReader(SQLHSTMT stmt, const std::vector<Field>& fields, DriverKind driver);
     RowReader(const RowReader&) = delete;
     RowReader& operator=(const RowReader&) = delete;
 
@@ -31,6 +31,7 @@ public:
 private:
     struct Column {
         SQLSMALLINT cType = SQL_C_CHAR;
+        bool hexBlob = false;  // read as the driver's X'..' text and decoded here
         SQLLEN width = 0;  // bytes per row in the bound buffer
         bool bound = false;
         std::vector<char> buffer;

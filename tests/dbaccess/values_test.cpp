@@ -76,6 +76,33 @@ TEST_P(ValuesTest, EveryKindRoundTripsExactly) {
     EXPECT_TRUE(source.eof());
 }
 
+// Short and empty binary values too (SQLite's are read through the driver's hex text form).
+TEST_P(ValuesTest, ShortAndEmptyBlobsRoundTrip) {
+    testdb::Exec(database(), "create table blobs (id int primary key, b " + dbtest::BlobType(backend()) + ")");
+    db::Connection connection;
+    connection.setConnectionString(database().connectionString());
+    connection.open();
+    const std::vector<std::string> values = {"", std::string("\0\xff", 2), "plain", std::string(70000, '\x5a')};
+    db::Query dest(&connection);
+    dest.setSql("select * from blobs where 1=0");
+    dest.open();
+    for (size_t i = 0; i < values.size(); ++i) {
+        dest.append();
+        dest.fieldByName("id").setInteger(static_cast<std::int64_t>(i));
+        dest.fieldByName("b").setString(values[i]);
+        dest.post();
+    }
+    db::Query source(&connection);
+    source.setSql("select b from blobs order by id");
+    size_t i = 0;
+    for (source.open(); !source.eof(); source.next(), ++i) {
+        ASSERT_LT(i, values.size());
+        EXPECT_FALSE(source.field(0).isNull()) << i;
+        EXPECT_EQ(source.field(0).asString(), values[i]) << i;
+    }
+    EXPECT_EQ(i, values.size());
+}
+
 // A table larger than one fetch block reads every row once, in order.
 TEST_P(ValuesTest, ReadsAcrossFetchBlocks) {
     testdb::Exec(database(), "create table seq (n int primary key, label varchar(20))");
