@@ -1,6 +1,7 @@
 #include "dbaccess/RowReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "dbaccess/Error.h"
@@ -66,12 +67,17 @@ void StoreFixed(Field::Storage& storage, SQLSMALLINT cType, const char* data) {
     }
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+// Values of hex digits, -1 for every other character.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> digits{};
+    digits.fill(-1);
+    for (int d = 0; d < 10; ++d) digits['0' + d] = static_cast<signed char>(d);
+    for (int d = 0; d < 6; ++d) {
+        digits['A' + d] = static_cast<signed char>(10 + d);
+        digits['a' + d] = static_cast<signed char>(10 + d);
+    }
+    return digits;
+}();
 
 // Turns the SQLite driver's text form of a blob, X'0A1B..', into its bytes, in place. Text the
 // driver returns for a non-blob value in the column is left as it is, as the driver's own
@@ -80,13 +86,14 @@ void DecodeHexLiteral(std::string& text) {
     const size_t size = text.size();
     if (size < 3 || (text[0] != 'X' && text[0] != 'x') || text[1] != '\'' || text[size - 1] != '\'' || size % 2 == 0)
         return;
-    std::string bytes((size - 3) / 2, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const int high = HexValue(text[2 + 2 * i]), low = HexValue(text[3 + 2 * i]);
-        if (high < 0 || low < 0) return;
-        bytes[i] = static_cast<char>(high << 4 | low);
-    }
-    text = std::move(bytes);
+    const size_t count = (size - 3) / 2;
+    const auto* hex = reinterpret_cast<const unsigned char*>(text.data() + 2);
+    for (size_t i = 0; i < count; ++i)
+        if ((kHexDigits[hex[2 * i]] | kHexDigits[hex[2 * i + 1]]) < 0) return;
+    // Each byte is written behind the two digits it comes from, so decoding in place is safe.
+    for (size_t i = 0; i < count; ++i)
+        text[i] = static_cast<char>(kHexDigits[hex[2 * i]] << 4 | kHexDigits[hex[2 * i + 1]]);
+    text.resize(count);
 }
 
 }  // namespace
@@ -185,7 +192,7 @@ void RowReader::load(std::vector<Field>& fields, SQLULEN row) {
         Column& column = columns_[i];
         Field& field = fields[i];
         if (!column.bound) {
-            readUnbound(field, static_cast<SQLUSMALLINT>(i + 1), column.cType);
+            readUnbound(field, static_cast<SQLUSMALLINT>(i + 1), column);
             if (column.hexBlob && !field.isNull()) DecodeHexLiteral(field.storage().bytes);
             continue;
         }
@@ -207,8 +214,9 @@ void RowReader::load(std::vector<Field>& fields, SQLULEN row) {
     }
 }
 
-void RowReader::readUnbound(Field& field, SQLUSMALLINT number, SQLSMALLINT cType) {
+void RowReader::readUnbound(Field& field, SQLUSMALLINT number, Column& column) {
     const std::string context = "reading field '" + field.name() + "'";
+    const SQLSMALLINT cType = column.cType;
     SQLLEN indicator = 0;
     if (cType != SQL_C_CHAR && cType != SQL_C_BINARY) {
         SQL_TIMESTAMP_STRUCT buffer{};  // large enough for every fixed-size C type used here
@@ -217,20 +225,33 @@ void RowReader::readUnbound(Field& field, SQLUSMALLINT number, SQLSMALLINT cType
         StoreFixed(field.storage(), cType, reinterpret_cast<const char*>(&buffer));
         return field.loadValue();
     }
-    static thread_local std::vector<char> chunk(64 * 1024);
-    const SQLLEN room = static_cast<SQLLEN>(chunk.size()) - (cType == SQL_C_CHAR ? 1 : 0);
+    // Read straight into the field, in pieces. The first piece is sized from the column's last
+    // value: some drivers pad the whole buffer they are given (strncpy), so a large fixed
+    // buffer would cost more than the value itself.
+    const size_t terminator = cType == SQL_C_CHAR ? 1 : 0;
     std::string& out = field.storage().bytes;
-    out.clear();
+    out.resize(column.pieceSize);
+    size_t used = 0;
     for (;;) {
-        const SQLRETURN rc = Check(SQLGetData(stmt_, number, cType, chunk.data(), static_cast<SQLLEN>(chunk.size()),
-                                              &indicator),
-                                   SQL_HANDLE_STMT, stmt_, context);
+        const SQLLEN length = static_cast<SQLLEN>(out.size() - used);
+        const SQLRETURN rc =
+            Check(SQLGetData(stmt_, number, cType, out.data() + used, length, &indicator), SQL_HANDLE_STMT, stmt_, context);
         if (rc == SQL_NO_DATA) break;
-        if (indicator == SQL_NULL_DATA) return field.loadNull();
-        const bool complete = indicator != SQL_NO_TOTAL && indicator <= room;
-        out.append(chunk.data(), static_cast<size_t>(complete ? indicator : room));
-        if (complete) break;
+        if (indicator == SQL_NULL_DATA) {
+            out.clear();
+            return field.loadNull();
+        }
+        const SQLLEN room = length - static_cast<SQLLEN>(terminator);
+        if (indicator != SQL_NO_TOTAL && indicator <= room) {
+            used += static_cast<size_t>(indicator);
+            break;
+        }
+        used += static_cast<size_t>(room);
+        const size_t rest = indicator == SQL_NO_TOTAL ? out.size() : static_cast<size_t>(indicator - room);
+        out.resize(used + rest + terminator);
     }
+    out.resize(used);
+    column.pieceSize = std::clamp<size_t>(used + terminator + 16, kMinPiece, kMaxPiece);
     field.loadValue();
 }
 

@@ -27,11 +27,14 @@ public:
 
     static constexpr std::size_t kBlockBudgetBytes = 4 * 1024 * 1024;
     static constexpr SQLULEN kMaxBlockRows = 1000;
+    static constexpr std::size_t kMinPiece = 256;
+    static constexpr std::size_t kMaxPiece = 1024 * 1024;
 
 private:
     struct Column {
         SQLSMALLINT cType = SQL_C_CHAR;
         bool hexBlob = false;  // read as the driver's X'..' text and decoded here
+        std::size_t pieceSize = kMinPiece;  // first SQLGetData buffer for an unbound value
         SQLLEN width = 0;  // bytes per row in the bound buffer
         bool bound = false;
         std::vector<char> buffer;
@@ -39,7 +42,7 @@ private:
     };
     void bindColumns();
     void load(std::vector<Field>& fields, SQLULEN row);
-    void readUnbound(Field& field, SQLUSMALLINT number, SQLSMALLINT cType);
+    void readUnbound(Field& field, SQLUSMALLINT number, Column& column);
 
     SQLHSTMT stmt_;
     std::vector<Column> columns_;
