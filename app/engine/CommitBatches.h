@@ -26,7 +26,7 @@ private:
 
 class CommitBatches {
 public:
-    static constexpr long long kRowsPerCommit = 1000;
+    static constexpr long long kRowsPerCommit = 10000;
 
     explicit CommitBatches(db::Connection& destination);
     ~CommitBatches();
