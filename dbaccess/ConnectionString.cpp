@@ -1,7 +1,6 @@
 #include "dbaccess/ConnectionString.h"
 
-#include <algorithm>
-#include <cctype>
+#include "dbaccess/Names.h"
 
 namespace db {
 namespace {
@@ -11,12 +10,6 @@ std::string Trim(const std::string& text) {
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
 }
 
 // Reads a value enclosed in `open`/`close` starting at text[pos] (the opening character);
@@ -83,7 +76,7 @@ std::string BuildOdbcString(const KeyValues& pairs) {
 
 std::string FindKey(const KeyValues& pairs, const std::string& key) {
     for (const auto& [k, v] : pairs)
-        if (EqualNoCase(k, key)) return v;
+        if (SameName(k, key)) return v;
     return {};
 }
 

@@ -6,16 +6,11 @@
 
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
+#include "dbaccess/Names.h"
 #include "dbaccess/RowReader.h"
 
 namespace db {
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
 
 std::string Shortened(const std::string& sql) { return sql.size() > 300 ? sql.substr(0, 300) + "..." : sql; }
 

@@ -1,18 +1,12 @@
 #include "dbaccess/RowWriter.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "dbaccess/Error.h"
+#include "dbaccess/Names.h"
 
 namespace db {
 namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
 
 std::vector<size_t> ModifiedColumns(const std::vector<Field>& fields) {
     std::vector<size_t> columns;
