@@ -2,6 +2,7 @@
 # Writes the project's odbcinst.ini (drivers by full path) and odbc.ini (demo and test
 # data sources) into DIR. Select them with ODBCSYSINI=DIR ODBCINI=DIR/odbc.ini.
 # The MariaDB test data source points at the private server of scripts/mariadb-server.sh.
+# CONVERTER_ODBC_TRACE=FILE makes the driver manager log every ODBC call into FILE.
 set -euo pipefail
 dir=${1:?usage: odbc-config.sh DIR}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,7 +11,11 @@ libdir=$(dirname "$(find /usr/lib -name libsqlite3odbc.so -print -quit 2>/dev/nu
 [ "$libdir" != "." ] || libdir=/usr/lib/x86_64-linux-gnu/odbc
 mariadb_socket=$("$here/mariadb-server.sh" socket)
 
-cat > "$dir/odbcinst.ini" <<INI
+{
+if [ -n "${CONVERTER_ODBC_TRACE:-}" ]; then
+  printf '[ODBC]\nTrace=Yes\nTraceFile=%s\n\n' "$CONVERTER_ODBC_TRACE"
+fi
+cat <<INI
 [SQLite3]
 Description=SQLite3 ODBC Driver
 Driver=$libdir/libsqlite3odbc.so
@@ -26,6 +31,7 @@ Threading=0
 Description=FreeTDS (SQL Server)
 Driver=$libdir/libtdsodbc.so
 INI
+} > "$dir/odbcinst.ini"
 
 cat > "$dir/odbc.ini" <<INI
 [mariadb_test]
