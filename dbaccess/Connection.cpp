@@ -76,11 +76,9 @@ void Connection::open() {
     connectWith(event.userName, event.password);
 }
 
-void Connection::reconnect() {
+void Connection::ensureConnected() {
     if (!connected()) connectWith(lastUser_, lastPassword_);
 }
-
-void Connection::ensureConnected() { reconnect(); }
 
 void Connection::connectWith(const std::string& user, const std::string& password) {
     const KeyValues given = ParseConnectionString(connectionString_);

@@ -48,8 +48,6 @@ public:
     // Runs the pre-connect hook, then connects. A failure raises db::Error with the driver's
     // diagnostics and leaves the connection closed.
     void open();
-    // Connects again with the stored string and the last credentials, without the hook.
-    void reconnect();
     bool connected() const { return static_cast<bool>(dbc_); }
     // Closes every query of this connection, rolls back an open transaction, disconnects.
     void close();
@@ -78,6 +76,8 @@ public:
 
     // For the layer's own statements.
     SQLHDBC handle() const { return dbc_.get(); }
+    // Connects a closed connection again with the stored string and the last credentials,
+    // without the hook; nothing when it is open.
     void ensureConnected();
 
 private:

@@ -22,7 +22,6 @@ public:
 
     void reset();
     SQLHANDLE get() const { return handle_; }
-    SQLSMALLINT type() const { return type_; }
     explicit operator bool() const { return handle_ != SQL_NULL_HANDLE; }
     void swap(OdbcHandle& other) noexcept { std::swap(type_, other.type_); std::swap(handle_, other.handle_); }
 

@@ -24,7 +24,6 @@ class RowWriter {
 public:
     RowWriter(Connection& connection, std::string table);
 
-    const std::string& table() const { return table_; }
     void insert(const std::vector<Field>& fields);
     // Queues an appended row for a batched write (writing the queue first when the assigned
     // columns differ from the queued rows'), and writes the queue.
