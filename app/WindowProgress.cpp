@@ -1,67 +1,77 @@
 #include "WindowProgress.h"
 
-#include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
+#include "engine/RunTexts.h"
 #include "mfunit.h"
 
-WindowProgress::WindowProgress(TForm1& form) : form_(form) {}
+namespace {
 
-void WindowProgress::clearLines() { form_.ListBox1->clear(); }
+void ShowText(QLabel* label, const std::string& text) {
+    label->setText(QString::fromStdString(text));
+    label->resize(label->sizeHint());
+}
 
-void WindowProgress::appendLine(const std::string& line) { form_.appendLine(QString::fromStdString(line)); }
+}  // namespace
 
-void WindowProgress::setLabel(converter::RunLabel label, const std::string& text) {
-    const auto index = static_cast<std::size_t>(label);
-    latest_[index] = text;
-    changed_[index] = true;
+WindowProgress::WindowProgress(TForm1& form) : form_(form) {
+    timer_.setInterval(kDrawIntervalMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { draw(); });
+}
+
+void WindowProgress::clearLines() {
+    std::lock_guard lock(mutex_);
+    reported_.cleared = true;
+    reported_.lines.clear();
+}
+
+void WindowProgress::appendLine(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    reported_.lines.push_back(line);
+}
+
+void WindowProgress::tableStarted(const std::string& entry) {
+    std::lock_guard lock(mutex_);
+    reported_.table = converter::CurrentTableLabel(entry);
+}
+
+void WindowProgress::rowCopied(const converter::TableCounters& counters) {
+    std::lock_guard lock(mutex_);
+    reported_.counters = counters;
 }
 
 void WindowProgress::setRunButtons(bool goEnabled, bool cancelEnabled) {
-    flushLabels();
-    form_.Button1->setEnabled(goEnabled);
-    form_.Button2->setEnabled(cancelEnabled);
+    std::lock_guard lock(mutex_);
+    reported_.buttons = {goEnabled, cancelEnabled};
 }
 
-void WindowProgress::repaint() {
-    flushLabels();
-    form_.repaint();
+void WindowProgress::startDrawing() { timer_.start(); }
+
+void WindowProgress::stopDrawing() {
+    timer_.stop();
+    draw();
 }
 
-void WindowProgress::processEvents() {
-    const auto now = Clock::now();
-    if (now - lastEvents_ < kEventInterval) return;
-    lastEvents_ = now;
-    if (lastEvents_ - lastLabels_ >= kLabelInterval) {
-        flushLabels();
-        lastLabels_ = lastEvents_;
+void WindowProgress::draw() {
+    Reported reported;
+    {
+        std::lock_guard lock(mutex_);
+        reported = std::exchange(reported_, {});
     }
-    QCoreApplication::processEvents();
-}
-
-bool WindowProgress::deleteFromDestination() const { return form_.CheckBox1->isChecked(); }
-
-void WindowProgress::flushLabels() {
-    for (std::size_t index = 0; index < kLabelCount; ++index) {
-        if (!changed_[index]) continue;
-        changed_[index] = false;
-        QLabel* label = labelControl(index);
-        label->setText(QString::fromStdString(latest_[index]));
-        label->resize(label->sizeHint());
+    if (reported.cleared) form_.ListBox1->clear();
+    for (const std::string& line : reported.lines) form_.appendLine(QString::fromStdString(line));
+    if (reported.table) ShowText(form_.Label2, *reported.table);
+    if (reported.counters) {
+        const converter::CounterTexts texts = converter::FormatCounters(*reported.counters);
+        ShowText(form_.Label6, texts.posted);
+        if (texts.postRate) ShowText(form_.PostTime, *texts.postRate);
+        if (texts.seekRate) ShowText(form_.SeekTime, *texts.seekRate);
+        if (texts.lastValue) ShowText(form_.Label7, *texts.lastValue);
     }
-}
-
-QLabel* WindowProgress::labelControl(std::size_t index) const {
-    using converter::RunLabel;
-    switch (static_cast<RunLabel>(index)) {
-        case RunLabel::CurrentTable: return form_.Label2;
-        case RunLabel::Posted: return form_.Label6;
-        case RunLabel::PostRate: return form_.PostTime;
-        case RunLabel::SeekRate: return form_.SeekTime;
-        case RunLabel::LastValue: return form_.Label7;
+    if (reported.buttons) {
+        form_.Button1->setEnabled(reported.buttons->first);
+        form_.Button2->setEnabled(reported.buttons->second);
     }
-    return form_.Label2;
 }

@@ -1,44 +1,56 @@
 #pragma once
-// The main window as the copy run's receiver. The run reports once per row; the window lets
-// user input through at most every few dozen milliseconds and shows the labels' latest texts
-// at most about 25 times a second, so painting never holds the copy back. Every label shows
-// its latest text at the end of each table and of the run.
+// The main window as the copy run's receiver. The run works on a thread of its own and reports
+// here; the window's thread takes what was reported on a timer and draws it: new message
+// lines, the counters formatted into the labels, the run buttons. Nothing is formatted or
+// drawn per row, so painting never holds the copy back.
 
-#include <array>
-#include <chrono>
+#include <QTimer>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/CopyProgress.h"
 
-class QLabel;
 class TForm1;
 
 class WindowProgress : public converter::CopyProgress {
 public:
     explicit WindowProgress(TForm1& form);
 
+    // Called on the run's thread.
     void clearLines() override;
     void appendLine(const std::string& line) override;
-    void setLabel(converter::RunLabel label, const std::string& text) override;
+    void tableStarted(const std::string& entry) override;
+    void rowCopied(const converter::TableCounters& counters) override;
     void setRunButtons(bool goEnabled, bool cancelEnabled) override;
-    void repaint() override;
-    void processEvents() override;
-    bool deleteFromDestination() const override;
+    bool deleteFromDestination() const override { return deleteFirst_.load(); }
 
-    // Puts every label's latest text on screen.
-    void flushLabels();
+    // Called on the window's thread.
+    void setDeleteFromDestination(bool on) { deleteFirst_.store(on); }
+    // Draws on the timer while a run goes on, and once more when it has ended.
+    void startDrawing();
+    void stopDrawing();
 
 private:
-    using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds kEventInterval{30};
-    static constexpr std::chrono::milliseconds kLabelInterval{40};
-    static constexpr std::size_t kLabelCount = 5;
+    static constexpr int kDrawIntervalMs = 40;
 
-    QLabel* labelControl(std::size_t index) const;
+    // What the run reported since the window last drew.
+    struct Reported {
+        bool cleared = false;
+        std::vector<std::string> lines;
+        std::optional<std::string> table;
+        std::optional<converter::TableCounters> counters;
+        std::optional<std::pair<bool, bool>> buttons;
+    };
+    void draw();
 
     TForm1& form_;
-    std::array<std::string, kLabelCount> latest_;
-    std::array<bool, kLabelCount> changed_{};
-    Clock::time_point lastEvents_{};
-    Clock::time_point lastLabels_{};
+    QTimer timer_;
+    std::mutex mutex_;
+    Reported reported_;
+    std::atomic<bool> deleteFirst_{false};
 };

@@ -23,18 +23,6 @@ namespace {
 const QSize kDesignedClientSize(518, 409);
 const std::string kConnectionPrefix = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=";
 
-// Clears a flag when the scope ends, however it ends.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = false; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-private:
-    bool& flag_;
-};
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -50,9 +38,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connSrc.setWillConnect([this](db::ConnectEvent& event) { connSrcWillConnect(event); });
     connDest.setWillConnect([this](db::ConnectEvent& event) { connDestWillConnect(event); });
     progress_ = std::make_unique<WindowProgress>(*this);
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { progress_->setDeleteFromDestination(on); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    Cancelled = true;
+    waitForRun();
+}
 
 void TForm1::createControls() {
     RadioGroup1 = new QGroupBox("Database type", this);
@@ -149,12 +141,30 @@ int TForm1::databaseType() const { return radioItems_->checkedId(); }
 void TForm1::Button1Click() {
     // "Go!" may be enabled again between tables; a run never starts inside another.
     if (runInProgress_) return;
-    RunHandler(this, [this] {
-        FlagGuard running(runInProgress_);
-        converter::TableCopyRun run(qrySource, qryDest, *progress_, Cancelled, converter::NorvakSchemaCheck());
-        run.run(databaseType());
+    runInProgress_ = true;
+    runError_.clear();
+    progress_->startDrawing();
+    worker_ = std::thread([this, type = databaseType()] {
+        try {
+            converter::TableCopyRun run(connSrc, connDest, *progress_, Cancelled, converter::NorvakSchemaCheck());
+            run.run(type);
+        } catch (const std::exception& e) {
+            runError_ = e.what();
+        }
+        QMetaObject::invokeMethod(this, &TForm1::runFinished, Qt::QueuedConnection);
     });
-    progress_->flushLabels();
+}
+
+void TForm1::runFinished() {
+    if (!runInProgress_) return;
+    waitForRun();
+    progress_->stopDrawing();
+    runInProgress_ = false;
+    if (!runError_.empty()) ShowErrorBox(this, runError_);
+}
+
+void TForm1::waitForRun() {
+    if (worker_.joinable()) worker_.join();
 }
 
 void TForm1::Button2Click() { Cancelled = true; }
@@ -201,5 +211,7 @@ void TForm1::applyGoRule() { Button1->setEnabled(databaseType() >= 0 && connSrc.
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closing during a run cancels it; the run ends before the window goes.
     Cancelled = true;
+    waitForRun();
+    runFinished();
     QWidget::closeEvent(event);
 }

@@ -6,10 +6,11 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "dbaccess/Connection.h"
-#include "dbaccess/Query.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -55,8 +56,6 @@ public:
 
     db::Connection connSrc;
     db::Connection connDest;
-    db::Query qrySource{&connSrc};
-    db::Query qryDest{&connDest};
 
 public slots:
     void Button1Click();
@@ -89,10 +88,15 @@ private:
     void askForLogin(db::ConnectEvent& event);
     void appendLine(const QString& line);
     void applyGoRule();
+    void runFinished();
+    void waitForRun();
 
     // The cancel request, polled by the run between rows.
     std::atomic<bool> Cancelled{false};
     bool runInProgress_ = false;
+    // The run works on this thread, so the window stays live; it reports through progress_.
+    std::thread worker_;
+    std::string runError_;  // an error that escaped the run, shown when it has ended
     QButtonGroup* radioItems_;
     std::vector<Placement> placements_;
     std::unique_ptr<WindowProgress> progress_;

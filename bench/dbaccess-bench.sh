@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Posting and reading ROWS rows (default 1,000,000) of about ten mixed columns through the
-# data-access layer, on SQLite and on the private MariaDB server: posting (on MariaDB row by
-# row and in parameter arrays of 500), then reading. Prints rows per second and the peak
+# data-access layer, on SQLite and on the private MariaDB server: posting row by row through a
+# query and writing through the bulk-copy table writer, then reading. Prints rows per second and the peak
 # memory of each run. Needs a release build: cmake --preset release && cmake --build --preset release
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,12 +18,14 @@ trap 'rm -rf "$work"' EXIT
 : > "$work/bench.db"
 
 echo "== SQLite ($rows rows)"
-"$bin" post "$prefix$work/bench.db" "$rows" 1
+"$bin" post "$prefix$work/bench.db" "$rows"
+"$bin" write "$prefix$work/bench.db" "$rows"
 "$bin" read "$prefix$work/bench.db"
-# MariaDB: row by row against parameter arrays; the plain read goes page by page, while the
-# ordered one shows what the driver (Connector/ODBC before 3.1.17) holds when it cannot stream.
+# MariaDB: row by row against the table writer's parameter arrays; the table reader goes page
+# by page, while the plain query shows what the driver (Connector/ODBC before 3.1.17) holds
+# when it cannot stream.
 echo "== MariaDB ($rows rows)"
-"$bin" post "${prefix}mariadb_test" "$rows" 1
-"$bin" post "${prefix}mariadb_test" "$rows" 500
+"$bin" post "${prefix}mariadb_test" "$rows"
+"$bin" write "${prefix}mariadb_test" "$rows"
 "$bin" read "${prefix}mariadb_test"
-"$bin" read "${prefix}mariadb_test" "select * from bench_rows order by id"
+"$bin" query "${prefix}mariadb_test"

@@ -1,8 +1,10 @@
-// Throughput of the data-access layer: posting rows through append/post into an empty table,
-// and reading them back, with the peak memory of the process. Run by bench/dbaccess-bench.sh.
+// Throughput of the data-access layer: writing rows into an empty table, through a query's
+// append/post or through the bulk-copy TableWriter, and reading them back through a query or
+// the TableReader, with the peak memory of the process. Run by bench/dbaccess-bench.sh.
 //
-//   dbaccess-bench post CONNECTION_STRING ROWS [BATCH]   (BATCH rows per parameter array; 1 = row by row)
-//   dbaccess-bench read CONNECTION_STRING [SQL]   (default: select * from bench_rows)
+//   dbaccess-bench post|write CONNECTION_STRING ROWS
+//   dbaccess-bench query CONNECTION_STRING [SQL]   (default: select * from bench_rows)
+//   dbaccess-bench read CONNECTION_STRING          (the whole of bench_rows)
 //
 // Each run prints one line: "<mode>: N rows in S s = R rows/s, peak memory M MB".
 
@@ -15,6 +17,8 @@
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
+#include "dbaccess/TableReader.h"
+#include "dbaccess/TableWriter.h"
 
 namespace {
 
@@ -34,7 +38,7 @@ void Report(const char* mode, long rows, std::chrono::steady_clock::time_point s
 }
 
 // About ten columns of mixed kinds, as a typical capture table has.
-void Post(db::Connection& connection, long rows, std::size_t batch) {
+void CreateTable(db::Connection& connection) {
     db::Query ddl(&connection);
     ddl.setSql("drop table if exists bench_rows");
     ddl.execSql();
@@ -42,27 +46,39 @@ void Post(db::Connection& connection, long rows, std::size_t batch) {
                " ratio double precision, code varchar(16), label varchar(64), note varchar(200), flags int,"
                " batch bigint)");
     ddl.execSql();
+}
+
+// Row n's values into fields of the table's columns.
+void FillRow(std::vector<db::Field>& row, long n) {
+    static const db::TDateTime base = db::EncodeDateTime({2024, 1, 1, 0, 0, 0, 0});
+    row[0].setInteger(n);
+    row[1].setInteger(n % 97);
+    row[2].setDateTime(base + n / 86400.0);
+    row[3].setCurrency(db::Currency::fromUnits(n * 125));
+    row[4].setFloat(n / 7.0);
+    // Appending to a named string: GCC 12 warns falsely about "literal" + std::string.
+    std::string code = "C", label = "label of row ";
+    row[5].setString(code.append(std::to_string(n % 1000)));
+    row[6].setString(label.append(std::to_string(n)));
+    row[7].setString(std::string(60 + n % 100, 'n'));
+    row[8].setInteger(n & 0xff);
+    row[9].setInteger(n * 1000003LL);
+}
+
+// Row by row through a query's append/post, committed every kCommitEvery rows.
+void Post(db::Connection& connection, long rows) {
+    CreateTable(connection);
     db::Query dest(&connection);
     dest.setSql("select * from bench_rows where 1=0");
     dest.open();
-    dest.setPostBatch(batch);
+    std::vector<db::Field> row;
+    for (int i = 0; i < dest.fieldCount(); ++i) row.emplace_back(nullptr, dest.field(i).info());
     const auto start = std::chrono::steady_clock::now();
-    const db::TDateTime base = db::EncodeDateTime({2024, 1, 1, 0, 0, 0, 0});
     connection.beginTransaction();
     for (long n = 0; n < rows; ++n) {
+        FillRow(row, n);
         dest.append();
-        dest.field(0).setInteger(n);
-        dest.field(1).setInteger(n % 97);
-        dest.field(2).setDateTime(base + n / 86400.0);
-        dest.field(3).setCurrency(db::Currency::fromUnits(n * 125));
-        dest.field(4).setFloat(n / 7.0);
-        // Appending to a named string: GCC 12 warns falsely about "literal" + std::string.
-        std::string code = "C", label = "label of row ";
-        dest.field(5).setString(code.append(std::to_string(n % 1000)));
-        dest.field(6).setString(label.append(std::to_string(n)));
-        dest.field(7).setString(std::string(60 + n % 100, 'n'));
-        dest.field(8).setInteger(n & 0xff);
-        dest.field(9).setInteger(n * 1000003LL);
+        for (int i = 0; i < dest.fieldCount(); ++i) dest.field(i).assign(row[static_cast<std::size_t>(i)]);
         dest.post();
         if ((n + 1) % kCommitEvery == 0) {
             connection.commit();
@@ -70,12 +86,44 @@ void Post(db::Connection& connection, long rows, std::size_t batch) {
         }
     }
     connection.commit();
-    if (!dest.takeRefusedRows().empty()) std::printf("unexpected refused rows\n");
-    const std::string mode = batch > 1 ? "post, arrays of " + std::to_string(batch) : std::string("post, row by row");
-    Report(mode.c_str(), rows, start);
+    Report("post, row by row", rows, start);
 }
 
-void Read(db::Connection& connection, const std::string& sql) {
+// Through the bulk-copy writer, which chooses parameter arrays and the commit cadence.
+void Write(db::Connection& connection, long rows) {
+    CreateTable(connection);
+    db::TableWriter writer(connection, "bench_rows");
+    std::vector<db::ColumnInfo> columns;
+    {
+        db::Query probe(&connection);
+        probe.setSql("select * from bench_rows where 1=0");
+        probe.open();
+        for (int i = 0; i < probe.fieldCount(); ++i) columns.push_back(probe.field(i).info());
+    }
+    std::vector<db::Field> row;
+    for (const db::ColumnInfo& info : columns) row.emplace_back(nullptr, info);
+    writer.matchColumns(columns, {});
+    const auto start = std::chrono::steady_clock::now();
+    for (long n = 0; n < rows; ++n) {
+        FillRow(row, n);
+        writer.write(row);
+    }
+    writer.finish();
+    if (!writer.takeRefusedRows().empty()) std::printf("unexpected refused rows\n");
+    Report("write, table writer", rows, start);
+}
+
+void ReadTable(db::Connection& connection) {
+    db::TableReader source(connection, "bench_rows");
+    const auto start = std::chrono::steady_clock::now();
+    long rows = 0;
+    std::size_t checksum = 0;
+    for (source.openAll(); source.next(); ++rows) checksum += source.row()[7].asString().size();
+    if (checksum == 0 && rows > 0) std::printf("unexpected empty notes\n");
+    Report("read, table reader", rows, start);
+}
+
+void Query(db::Connection& connection, const std::string& sql) {
     db::Query source(&connection);
     source.setSql(sql);
     const auto start = std::chrono::steady_clock::now();
@@ -83,14 +131,15 @@ void Read(db::Connection& connection, const std::string& sql) {
     std::size_t checksum = 0;
     for (source.open(); !source.eof(); source.next(), ++rows) checksum += source.field(7).asString().size();
     if (checksum == 0 && rows > 0) std::printf("unexpected empty notes\n");
-    Report(("read: " + sql).c_str(), rows, start);
+    Report(("query: " + sql).c_str(), rows, start);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s post CONNECTION_STRING ROWS [BATCH] | read CONNECTION_STRING [SQL]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s post|write CONNECTION_STRING ROWS | query CONNECTION_STRING [SQL] | read CONNECTION_STRING\n",
+                     argv[0]);
         return 2;
     }
     try {
@@ -99,9 +148,13 @@ int main(int argc, char** argv) {
         connection.open();
         const std::string mode = argv[1];
         if (mode == "post" && argc > 3)
-            Post(connection, std::atol(argv[3]), argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1);
+            Post(connection, std::atol(argv[3]));
+        else if (mode == "write" && argc > 3)
+            Write(connection, std::atol(argv[3]));
+        else if (mode == "query")
+            Query(connection, argc > 3 ? argv[3] : "select * from bench_rows");
         else if (mode == "read")
-            Read(connection, argc > 3 ? argv[3] : "select * from bench_rows");
+            ReadTable(connection);
         else
             return 2;
     } catch (const db::Error& e) {

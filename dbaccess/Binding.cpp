@@ -8,7 +8,7 @@
 namespace db {
 namespace {
 
-std::string StampText(const SQL_TIMESTAMP_STRUCT& s) {
+std::string StampText(const Timestamp& s) {
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", s.year, s.month, s.day, s.hour, s.minute,
                   s.second);
@@ -56,9 +56,11 @@ ParamShape ShapeOf(const ColumnInfo& info) {
     if (IsDateKind(info.type)) return {SQL_C_CHAR, SQL_TYPE_TIMESTAMP, 19, 0};
     switch (info.type) {
     case FieldType::Float: return {SQL_C_DOUBLE, SQL_DOUBLE, 0, 0};
-    case FieldType::Decimal: return {SQL_C_CHAR, info.sqlType, info.size > 0 ? info.size : 38, info.digits};
+    case FieldType::Decimal:
+        return {SQL_C_CHAR, static_cast<SQLSMALLINT>(info.sqlType), info.size > 0 ? info.size : 38,
+                static_cast<SQLSMALLINT>(info.digits)};
     default:
-        return {CTypeOf(info.type), info.sqlType == SQL_UNKNOWN_TYPE ? SQLSMALLINT{SQL_VARCHAR} : info.sqlType, 0, 0};
+        return {CTypeOf(info.type), static_cast<SQLSMALLINT>(info.sqlType == SQL_UNKNOWN_TYPE ? SQL_VARCHAR : info.sqlType), 0, 0};
     }
 }
 
@@ -106,10 +108,9 @@ void BindParam(SQLHSTMT stmt, SQLUSMALLINT number, const Param& param, ParamSlot
         }
         void operator()(const DateTimeParam& v) {
             const DateTimeParts p = DecodeDateTime(v.value);
-            slot.value.stamp = SQL_TIMESTAMP_STRUCT{static_cast<SQLSMALLINT>(p.year), static_cast<SQLUSMALLINT>(p.month),
-                                                    static_cast<SQLUSMALLINT>(p.day), static_cast<SQLUSMALLINT>(p.hour),
-                                                    static_cast<SQLUSMALLINT>(p.minute),
-                                                    static_cast<SQLUSMALLINT>(p.second), 0};
+            slot.value.stamp = Timestamp{static_cast<std::int16_t>(p.year), static_cast<std::uint16_t>(p.month),
+                                         static_cast<std::uint16_t>(p.day), static_cast<std::uint16_t>(p.hour),
+                                         static_cast<std::uint16_t>(p.minute), static_cast<std::uint16_t>(p.second), 0};
             slot.value.bytes = StampText(slot.value.stamp);
             Bind(stmt, number, {SQL_C_CHAR, SQL_TYPE_TIMESTAMP, 19, 0}, slot);
         }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dbaccess/Field.h"
+#include "dbaccess/OdbcCall.h"
 #include "dbaccess/Param.h"
 
 namespace db {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
+#include "dbaccess/OdbcCall.h"
 #include "dbaccess/Query.h"
 
 namespace db {
@@ -66,13 +66,16 @@ void Connection::setConnectionString(const std::string& text) {
 
 void Connection::open() {
     if (connected()) return;
-    const KeyValues pairs = ParseConnectionString(connectionString_);
+    settings_ = ParseConnectionString(connectionString_);
     ConnectEvent event;
     event.connectionString = connectionString_;
-    event.userName = FindKey(pairs, "User ID");
-    event.password = FindKey(pairs, "Password");
+    event.userName = FindKey(settings_, "User ID");
+    event.password = FindKey(settings_, "Password");
     if (willConnect_) willConnect_(event);
-    connectionString_ = event.connectionString;
+    if (event.connectionString != connectionString_) {
+        connectionString_ = event.connectionString;
+        settings_ = ParseConnectionString(connectionString_);
+    }
     connectWith(event.userName, event.password);
 }
 
@@ -81,7 +84,7 @@ void Connection::ensureConnected() {
 }
 
 void Connection::connectWith(const std::string& user, const std::string& password) {
-    const KeyValues given = ParseConnectionString(connectionString_);
+    const KeyValues& given = settings_;
     const std::string source = FindKey(given, "Data Source");
     KeyValues odbc;
     std::string driverLibrary;
@@ -96,13 +99,7 @@ void Connection::connectWith(const std::string& user, const std::string& passwor
     if (!user.empty() || !password.empty()) odbc.emplace_back("PWD", password);
     for (const auto& pair : given)
         if (!IsProviderKey(pair.first)) odbc.push_back(pair);
-    // Settings the drivers need to read results row by row instead of all at once (MariaDB's
-    // takes effect from Connector/ODBC 3.1.17; older drivers ignore it and are read in pages).
-    if (driverLibrary.find("sqlite") != std::string::npos) odbc.emplace_back("StepAPI", "1");
-    if (driverLibrary.find("maodbc") != std::string::npos || driverLibrary.find("mariadb") != std::string::npos) {
-        odbc.emplace_back("NO_CACHE", "1");
-        if (FindKey(given, "CHARSET").empty()) odbc.emplace_back("CHARSET", "utf8mb4");
-    }
+    for (auto& pair : ExtraConnectAttributes(driverLibrary, given)) odbc.push_back(std::move(pair));
 
     OdbcHandle dbc = AllocHandle(SQL_HANDLE_DBC, Environment());
     SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
@@ -116,23 +113,13 @@ void Connection::connectWith(const std::string& user, const std::string& passwor
     lastUser_ = user;
     lastPassword_ = password;
     inTransaction_ = false;
-    readDriverInfo();
+    readDriverTraits();
 }
 
-void Connection::readDriverInfo() {
-    dbmsName_ = GetInfoText(dbc_.get(), SQL_DBMS_NAME);
-    const std::string dbms = Lower(dbmsName_);
-    if (dbms.find("sqlite") != std::string::npos)
-        driverKind_ = DriverKind::SQLite;
-    else if (dbms.find("mariadb") != std::string::npos || dbms.find("mysql") != std::string::npos)
-        driverKind_ = DriverKind::MariaDB;
-    else if (dbms.find("sql server") != std::string::npos)
-        driverKind_ = DriverKind::SqlServer;
-    else
-        driverKind_ = DriverKind::Other;
-    cachesResults_ = driverKind_ == DriverKind::MariaDB && GetInfoText(dbc_.get(), SQL_DRIVER_VER) < "03.01.0017";
-    const std::string quote = GetInfoText(dbc_.get(), SQL_IDENTIFIER_QUOTE_CHAR);
-    identifierQuote_ = quote == " " ? "" : quote;
+void Connection::readDriverTraits() {
+    traits_ = DescribeDriver({GetInfoText(dbc_.get(), SQL_DBMS_NAME), GetInfoText(dbc_.get(), SQL_DRIVER_NAME),
+                              GetInfoText(dbc_.get(), SQL_DRIVER_VER),
+                              GetInfoText(dbc_.get(), SQL_IDENTIFIER_QUOTE_CHAR)});
 }
 
 void Connection::close() {
@@ -220,12 +207,6 @@ void Connection::beginTransaction() {
 
 void Connection::commit() {
     if (!inTransaction_) throw Error("No transaction is open");
-    try {
-        for (Query* query : queries_) query->flushPosts();
-    } catch (const Error&) {
-        rollback();
-        throw;
-    }
     inTransaction_ = false;
     try {
         Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT), SQL_HANDLE_DBC, dbc_.get(),
@@ -240,7 +221,6 @@ void Connection::commit() {
 
 void Connection::rollback() {
     if (!inTransaction_) throw Error("No transaction is open");
-    for (Query* query : queries_) query->discardPosts();
     inTransaction_ = false;
     Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK), SQL_HANDLE_DBC, dbc_.get(),
           "rolling back the transaction");
@@ -248,13 +228,14 @@ void Connection::rollback() {
 }
 
 std::string Connection::quoteIdentifier(const std::string& name) const {
-    if (identifierQuote_.empty()) return name;
-    std::string quoted = identifierQuote_;
+    const std::string& quote = traits_.identifierQuote;
+    if (quote.empty()) return name;
+    std::string quoted = quote;
     for (char c : name) {
         quoted += c;
-        if (std::string(1, c) == identifierQuote_) quoted += c;
+        if (std::string(1, c) == quote) quoted += c;
     }
-    return quoted + identifierQuote_;
+    return quoted + quote;
 }
 
 }  // namespace db

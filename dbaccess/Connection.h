@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "dbaccess/ConnectionString.h"
+#include "dbaccess/DriverTraits.h"
 #include "dbaccess/OdbcHandle.h"
 
 namespace db {
@@ -27,9 +29,6 @@ struct ConnectEvent {
     long options = 0;
     int eventStatus = 0;
 };
-
-// The kind of server behind a connection, learnt once at connect.
-enum class DriverKind { SQLite, MariaDB, SqlServer, Other };
 
 class Connection {
 public:
@@ -66,16 +65,13 @@ public:
     // The primary key, else the columns of the table's first unique index, else nothing.
     std::vector<std::string> uniqueKey(const std::string& table);
 
-    DriverKind driverKind() const { return driverKind_; }
-    // The driver holds a whole result in memory instead of streaming it (MariaDB Connector/ODBC
-    // before 3.1.17); queries then read large tables page by page.
-    bool cachesResults() const { return cachesResults_; }
-    const std::string& dbmsName() const { return dbmsName_; }
+    // What the driver can do, read at connect.
+    const DriverTraits& traits() const { return traits_; }
     // Quotes an identifier with the server's identifier quote character.
     std::string quoteIdentifier(const std::string& name) const;
 
-    // For the layer's own statements.
-    SQLHDBC handle() const { return dbc_.get(); }
+    // The ODBC connection handle, for the layer's own statements.
+    void* handle() const { return dbc_.get(); }
     // Connects a closed connection again with the stored string and the last credentials,
     // without the hook; nothing when it is open.
     void ensureConnected();
@@ -85,17 +81,15 @@ private:
     void attach(Query* query) { queries_.insert(query); }
     void detach(Query* query) { queries_.erase(query); }
     void connectWith(const std::string& user, const std::string& password);
-    void readDriverInfo();
+    void readDriverTraits();
     void setAutoCommit(bool on);
 
     std::string connectionString_;
+    KeyValues settings_;  // the connection string, parsed once per open
     WillConnectHook willConnect_;
     std::string lastUser_, lastPassword_;
     OdbcHandle dbc_;
-    DriverKind driverKind_ = DriverKind::Other;
-    std::string dbmsName_;
-    bool cachesResults_ = false;
-    std::string identifierQuote_ = "\"";
+    DriverTraits traits_;
     bool inTransaction_ = false;
     std::set<Query*> queries_;
 };

@@ -53,7 +53,7 @@ bool IsDecimalText(const std::string& text) {
     return digits;
 }
 
-TDateTime StampToDateTime(const SQL_TIMESTAMP_STRUCT& s, FieldType type) {
+TDateTime StampToDateTime(const Timestamp& s, FieldType type) {
     DateTimeParts p;
     if (type != FieldType::Time) {
         p.year = s.year;
@@ -69,21 +69,21 @@ TDateTime StampToDateTime(const SQL_TIMESTAMP_STRUCT& s, FieldType type) {
     return EncodeDateTime(p);
 }
 
-SQL_TIMESTAMP_STRUCT DateTimeToStamp(TDateTime value, FieldType type) {
+Timestamp DateTimeToStamp(TDateTime value, FieldType type) {
     const DateTimeParts p = DecodeDateTime(value);
-    SQL_TIMESTAMP_STRUCT s{};
+    Timestamp s{};
     if (type != FieldType::Time) {
-        s.year = static_cast<SQLSMALLINT>(p.year);
-        s.month = static_cast<SQLUSMALLINT>(p.month);
-        s.day = static_cast<SQLUSMALLINT>(p.day);
+        s.year = static_cast<std::int16_t>(p.year);
+        s.month = static_cast<std::uint16_t>(p.month);
+        s.day = static_cast<std::uint16_t>(p.day);
     } else {
         s.year = 1899, s.month = 12, s.day = 30;
     }
     if (type != FieldType::Date) {
-        s.hour = static_cast<SQLUSMALLINT>(p.hour);
-        s.minute = static_cast<SQLUSMALLINT>(p.minute);
-        s.second = static_cast<SQLUSMALLINT>(p.second);
-        s.fraction = static_cast<SQLUINTEGER>(p.millisecond) * 1000000u;
+        s.hour = static_cast<std::uint16_t>(p.hour);
+        s.minute = static_cast<std::uint16_t>(p.minute);
+        s.second = static_cast<std::uint16_t>(p.second);
+        s.fraction = static_cast<std::uint32_t>(p.millisecond) * 1000000u;
     }
     return s;
 }

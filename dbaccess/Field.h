@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dbaccess/Currency.h"
 #include "dbaccess/DateTime.h"
-#include "dbaccess/OdbcHandle.h"
 
 namespace db {
 
@@ -27,14 +27,21 @@ enum class FieldType {
 
 bool IsLargeObject(FieldType type);
 
-// Column metadata as the driver describes it.
+// Column metadata as the driver describes it (sqlType is the driver's SQL type code, 0 unknown).
 struct ColumnInfo {
     std::string name;
-    SQLSMALLINT sqlType = SQL_UNKNOWN_TYPE;
-    SQLULEN size = 0;
-    SQLSMALLINT digits = 0;
+    int sqlType = 0;
+    std::uint64_t size = 0;
+    int digits = 0;
     bool nullable = true;
     FieldType type = FieldType::Text;
+};
+
+// A date and time as drivers exchange it (the layout of ODBC's timestamp structure).
+struct Timestamp {
+    std::int16_t year = 0;
+    std::uint16_t month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    std::uint32_t fraction = 0;  // nanoseconds
 };
 
 class Query;
@@ -76,7 +83,7 @@ public:
         std::int64_t integer = 0;
         double real = 0.0;
         std::string bytes;  // text, decimal text or binary data
-        SQL_TIMESTAMP_STRUCT stamp{};
+        Timestamp stamp{};
     };
     Storage& storage() { return value_; }
     const Storage& storage() const { return value_; }
@@ -94,6 +101,12 @@ private:
     bool null_ = true;
     bool modified_ = false;
     Storage value_;
+};
+
+// A row's values kept aside: to restore a cancelled change, and to name an edited row.
+struct StoredRow {
+    std::vector<Field::Storage> values;
+    std::vector<bool> nulls;
 };
 
 }  // namespace db

@@ -24,17 +24,24 @@ OdbcHandle Prepare(Connection& connection, const std::string& sql) {
     return stmt;
 }
 
+// Bytes one value takes in its column's array element.
+std::size_t ElementBytes(const ParamSlot& slot) { return std::max<std::size_t>(slot.value.bytes.size(), 8); }
+
 }  // namespace
 
 InsertBatch::InsertBatch(Connection& connection, std::string sql, std::vector<ColumnInfo> columns)
-    : connection_(connection), sql_(std::move(sql)), columns_(std::move(columns)) {}
+    : connection_(connection), sql_(std::move(sql)), columns_(std::move(columns)), widths_(columns_.size(), 0) {}
 
-void InsertBatch::add(std::int64_t sequence, std::vector<ParamSlot> values) {
-    for (size_t c = 0; c < values.size(); ++c) {
-        ToParamForm(columns_[c], values[c].value);
-        bytes_ += values[c].value.bytes.size() + 16;
-    }
-    rows_.push_back({sequence, std::move(values)});
+bool InsertBatch::fits(const std::vector<ParamSlot>& values) const {
+    if (rows_.empty()) return true;
+    std::size_t rowWidth = 0;
+    for (size_t c = 0; c < values.size(); ++c) rowWidth += std::max(widths_[c], ElementBytes(values[c]));
+    return rowWidth * (rows_.size() + 1) <= kArrayBudgetBytes;
+}
+
+void InsertBatch::add(std::string key, std::vector<ParamSlot> values) {
+    for (size_t c = 0; c < values.size(); ++c) widths_[c] = std::max(widths_[c], ElementBytes(values[c]));
+    rows_.push_back({std::move(key), std::move(values)});
 }
 
 void InsertBatch::run(const std::string& sql) {
@@ -55,7 +62,7 @@ void InsertBatch::write(std::vector<RefusedRow>& refused) {
         run(std::string("RELEASE SAVEPOINT ") + kSavepoint);
     }
     rows_.clear();
-    bytes_ = 0;
+    std::fill(widths_.begin(), widths_.end(), 0);
 }
 
 // False when the server refused the array or any row of it; a lost connection is raised.
@@ -137,7 +144,7 @@ void InsertBatch::writeOneByOne(std::vector<RefusedRow>& refused) {
         } catch (const Error& e) {
             SQLFreeStmt(stmt, SQL_CLOSE);
             if (e.isConnectionFailure()) throw;
-            refused.push_back({row.sequence, e.what()});
+            refused.push_back({e.what(), e.sqlState(), std::move(row.key)});
         }
     }
 }

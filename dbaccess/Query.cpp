@@ -1,13 +1,13 @@
 #include "dbaccess/Query.h"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
+#include "dbaccess/Binding.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Names.h"
 #include "dbaccess/RowReader.h"
+#include "dbaccess/RowWriter.h"
 
 namespace db {
 namespace {
@@ -19,11 +19,6 @@ std::string Shortened(const std::string& sql) { return sql.size() > 300 ? sql.su
 Query::Query(Connection* connection) { setConnection(connection); }
 
 Query::~Query() {
-    try {
-        flushPosts();
-    } catch (const Error&) {
-        // Queued rows that cannot be written are not kept: their transaction cannot commit them.
-    }
     releaseStatement();
     if (connection_) connection_->detach(this);
 }
@@ -55,7 +50,7 @@ void Query::setSql(const std::string& text) {
 
 void Query::setParams(std::vector<Param> params) { params_ = std::move(params); }
 
-SQLHSTMT Query::runStatement(const std::string& sql, const std::vector<Param>& params) {
+void* Query::runStatement(const std::string& sql, const std::vector<Param>& params) {
     if (!connection_) throw Error("The query has no connection");
     if (sql.empty()) throw Error("The query has no statement");
     connection_->ensureConnected();
@@ -69,9 +64,8 @@ SQLHSTMT Query::runStatement(const std::string& sql, const std::vector<Param>& p
         return stmt;
     }
     Check(SQLPrepare(stmt, (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt, "preparing " + Shortened(sql));
-    paramSlots_.assign(params.size(), {});
-    for (size_t i = 0; i < params.size(); ++i)
-        BindParam(stmt, static_cast<SQLUSMALLINT>(i + 1), params[i], paramSlots_[i]);
+    std::vector<ParamSlot> slots(params.size());  // read by the driver during SQLExecute
+    for (size_t i = 0; i < params.size(); ++i) BindParam(stmt, static_cast<SQLUSMALLINT>(i + 1), params[i], slots[i]);
     Check(SQLExecute(stmt), SQL_HANDLE_STMT, stmt, context);
     return stmt;
 }
@@ -79,22 +73,17 @@ SQLHSTMT Query::runStatement(const std::string& sql, const std::vector<Param>& p
 void Query::open() {
     if (active()) return;
     if (!connection_) throw Error("The query has no connection");
-    connection_->ensureConnected();
-    paging_.reset();
-    if (params_.empty() && connection_->cachesResults()) paging_ = PlanPagedRead(sql_, *connection_);
-    pageLimit_ = kFirstPageRows;
-    pageRows_ = pageBytes_ = 0;
-    SQLHSTMT stmt = paging_ ? runStatement(PageSql(*paging_, true, pageLimit_, *connection_), {})
-                            : runStatement(sql_, params_);
-    std::vector<ColumnInfo> columns = DescribeColumns(stmt, connection_->driverKind());
+    SQLHSTMT stmt = runStatement(sql_, params_);
+    std::vector<ColumnInfo> columns = DescribeColumns(stmt, connection_->traits());
     if (columns.empty()) {
         stmt_.reset();
         throw Error("The statement returns no rows to open: " + Shortened(sql_));
     }
+    baseTable_ = BaseTableName(stmt);
     fields_.clear();
     fields_.reserve(columns.size());
     for (ColumnInfo& info : columns) fields_.emplace_back(this, std::move(info));
-    reader_ = std::make_unique<RowReader>(stmt, fields_, connection_->driverKind());
+    reader_ = std::make_unique<RowReader>(stmt, fields_, connection_->traits());
     cursorOpen_ = true;
     state_ = QueryState::Browse;
     hasRow_ = false;
@@ -124,24 +113,8 @@ void Query::setActive(bool on) {
 
 void Query::fetchRow() {
     eof_ = !reader_->fetch(fields_);
-    if (eof_ && paging_ && pageRows_ == pageLimit_) eof_ = !openNextPage();
     if (eof_) return finishCursor();
     hasRow_ = true;
-    if (!paging_) return;
-    ++pageRows_;
-    for (const Field& field : fields_) pageBytes_ += field.storage().bytes.size() + 16;
-}
-
-// Reads the page after the last key read; false when it is empty.
-bool Query::openNextPage() {
-    const Field& key = fieldByName(paging_->key);
-    const Param last = key.type() == FieldType::Integer ? Param::integer(key.asInt64()) : Param::text(key.asString());
-    pageLimit_ = NextPageRows(pageRows_, pageBytes_);
-    pageRows_ = pageBytes_ = 0;
-    runStatement(PageSql(*paging_, false, pageLimit_, *connection_), {last});
-    cursorOpen_ = true;
-    reader_ = std::make_unique<RowReader>(stmt_.get(), fields_, connection_->driverKind());
-    return reader_->fetch(fields_);
 }
 
 // Ends the driver's cursor once the last row is read, so the connection is free for other
@@ -152,32 +125,12 @@ void Query::finishCursor() {
     SQLFreeStmt(stmt_.get(), SQL_CLOSE);
 }
 
-void Query::close() {
-    if (!active()) return;
-    try {
-        flushPosts();
-    } catch (...) {
-        releaseStatement();
-        throw;
-    }
-    releaseStatement();
-}
-
-void Query::flushPosts() {
-    if (writer_) writer_->flush(refused_);
-}
-
-std::vector<RefusedRow> Query::takeRefusedRows() { return std::exchange(refused_, {}); }
-
-void Query::discardPosts() {
-    if (writer_ && writer_->queuedRows() > 0) writer_.reset();
-}
+void Query::close() { releaseStatement(); }
 
 void Query::releaseStatement() {
     reader_.reset();
     writer_.reset();
     stmt_.reset();
-    paging_.reset();
     cursorOpen_ = false;
     fields_.clear();
     state_ = QueryState::Inactive;
@@ -230,20 +183,8 @@ void Query::edit() {
     state_ = QueryState::Edit;
 }
 
-// Writes in batches limited to a few MB, so that large objects do not pile up.
-constexpr std::size_t kPostBatchBytes = 8 * 1024 * 1024;
-
 void Query::post() {
-    // Arrays pay off where each statement is a network round trip; SQLite's driver runs an
-    // array row by row and more slowly than single inserts.
-    const bool batched = postBatch_ > 1 && connection_ && connection_->inTransaction() &&
-                         connection_->driverKind() == DriverKind::MariaDB;
-    if (state_ == QueryState::Insert) ++postSequence_;
-    if (state_ == QueryState::Insert && batched) {
-        RowWriter& rows = writer();
-        rows.queue(fields_, postSequence_, refused_);
-        if (rows.queuedRows() >= postBatch_ || rows.queuedBytes() >= kPostBatchBytes) rows.flush(refused_);
-    } else if (state_ == QueryState::Insert)
+    if (state_ == QueryState::Insert)
         writer().insert(fields_);
     else if (state_ == QueryState::Edit)
         writer().update(fields_, savedRow_);
@@ -277,25 +218,10 @@ Field& Query::field(int index) {
     return fields_[static_cast<size_t>(index)];
 }
 
-// The table a posted row goes to: the one the statement reads from.
-std::string Query::tableName() const {
-    std::string lower = sql_;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (size_t pos = lower.find("from"); pos != std::string::npos; pos = lower.find("from", pos + 4)) {
-        const bool wordStart = pos == 0 || std::isspace(static_cast<unsigned char>(lower[pos - 1]));
-        const bool wordEnd = pos + 4 < lower.size() && std::isspace(static_cast<unsigned char>(lower[pos + 4]));
-        if (!wordStart || !wordEnd) continue;
-        const size_t start = lower.find_first_not_of(" \t\r\n", pos + 4);
-        if (start == std::string::npos) break;
-        const size_t end = sql_.find_first_of(" \t\r\n;)", start);
-        return sql_.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    }
-    throw Error("Cannot tell which table to write: the statement names none");
-}
-
 RowWriter& Query::writer() {
     if (!connection_) throw Error("The query has no connection");
-    if (!writer_) writer_ = std::make_unique<RowWriter>(*connection_, tableName());
+    if (baseTable_.empty()) throw Error("Cannot tell which table to write: the driver names none for " + Shortened(sql_));
+    if (!writer_) writer_ = std::make_unique<RowWriter>(*connection_, baseTable_);
     return *writer_;
 }
 

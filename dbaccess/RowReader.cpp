@@ -9,9 +9,11 @@
 namespace db {
 namespace {
 
+static_assert(sizeof(Timestamp) == sizeof(SQL_TIMESTAMP_STRUCT), "timestamps are copied as the driver gives them");
+
 constexpr SQLULEN kBoundedLimit = 8000;  // larger declared sizes are read as large objects
 
-FieldType MapType(SQLSMALLINT sqlType, SQLULEN size, bool sizesEnforced) {
+FieldType MapType(int sqlType, std::uint64_t size, bool sizesEnforced) {
     const bool unbounded = !sizesEnforced || size == 0 || size > kBoundedLimit;
     switch (sqlType) {
     case SQL_BIT:
@@ -60,7 +62,7 @@ void StoreFixed(Field::Storage& storage, SQLSMALLINT cType, const char* data) {
     case SQL_C_TYPE_TIME: {
         SQL_TIME_STRUCT t;
         std::memcpy(&t, data, sizeof t);
-        storage.stamp = SQL_TIMESTAMP_STRUCT{1899, 12, 30, t.hour, t.minute, t.second, 0};
+        storage.stamp = Timestamp{1899, 12, 30, t.hour, t.minute, t.second, 0};
         break;
     }
     default: break;
@@ -98,20 +100,24 @@ void DecodeHexLiteral(std::string& text) {
 
 }  // namespace
 
-std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, DriverKind driver) {
+std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, const DriverTraits& driver) {
     SQLSMALLINT count = 0;
     Check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt, "describing the result");
     std::vector<ColumnInfo> columns;
-    // SQLite keeps any length in any column, so its declared sizes cannot size a buffer.
-    const bool sizesEnforced = driver != DriverKind::SQLite;
+    const bool sizesEnforced = driver.enforcesDeclaredSizes;
     for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i) {
         char name[512] = {0};
         SQLSMALLINT nameLength = 0, nullable = SQL_NULLABLE_UNKNOWN;
-        ColumnInfo info;
-        Check(SQLDescribeCol(stmt, i, reinterpret_cast<SQLCHAR*>(name), sizeof name, &nameLength, &info.sqlType,
-                             &info.size, &info.digits, &nullable),
+        SQLSMALLINT sqlType = SQL_UNKNOWN_TYPE, digits = 0;
+        SQLULEN size = 0;
+        Check(SQLDescribeCol(stmt, i, reinterpret_cast<SQLCHAR*>(name), sizeof name, &nameLength, &sqlType, &size,
+                             &digits, &nullable),
               SQL_HANDLE_STMT, stmt, "describing result column " + std::to_string(i));
+        ColumnInfo info;
         info.name = name;
+        info.sqlType = sqlType;
+        info.size = size;
+        info.digits = digits;
         info.nullable = nullable != SQL_NO_NULLS;
         info.type = MapType(info.sqlType, info.size, sizesEnforced);
         columns.push_back(std::move(info));
@@ -119,7 +125,17 @@ std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, DriverKind driver) {
     return columns;
 }
 
-RowReader::RowReader(SQLHSTMT stmt, const std::vector<Field>& fields, DriverKind driver) : stmt_(stmt) {
+std::string BaseTableName(SQLHSTMT stmt) {
+    for (const SQLUSMALLINT attribute : {SQL_DESC_BASE_TABLE_NAME, SQL_DESC_TABLE_NAME}) {
+        char name[512] = {0};
+        SQLSMALLINT length = 0;
+        if (SQL_SUCCEEDED(SQLColAttribute(stmt, 1, attribute, name, sizeof name, &length, nullptr)) && name[0] != 0)
+            return name;
+    }
+    return {};
+}
+
+RowReader::RowReader(SQLHSTMT stmt, const std::vector<Field>& fields, const DriverTraits& driver) : stmt_(stmt) {
     columns_.resize(fields.size());
     size_t firstLarge = fields.size();
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -127,7 +143,7 @@ RowReader::RowReader(SQLHSTMT stmt, const std::vector<Field>& fields, DriverKind
         // The SQLite driver keeps a row's blobs as X'..' hex text and decodes it for a binary
         // read one digit at a time with strchr; taking the text and decoding it here reads
         // blobs more than twice as fast, byte for byte the same.
-        if (driver == DriverKind::SQLite && columns_[i].cType == SQL_C_BINARY) {
+        if (driver.blobsAsHexText && columns_[i].cType == SQL_C_BINARY) {
             columns_[i].cType = SQL_C_CHAR;
             columns_[i].hexBlob = true;
         }

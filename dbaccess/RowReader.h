@@ -7,18 +7,22 @@
 #include <cstddef>
 #include <vector>
 
-#include "dbaccess/Connection.h"
+#include <string>
+
 #include "dbaccess/Binding.h"
+#include "dbaccess/DriverTraits.h"
 #include "dbaccess/Field.h"
 
 namespace db {
 
 // Describes the result columns of an executed statement.
-std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, DriverKind driver);
+std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, const DriverTraits& driver);
+// The table the result's first column comes from, as the driver names it; empty when it cannot tell.
+std::string BaseTableName(SQLHSTMT stmt);
 
 class RowReader {
 public:
-    RowReader(SQLHSTMT stmt, const std::vector<Field>& fields, DriverKind driver);
+    RowReader(SQLHSTMT stmt, const std::vector<Field>& fields, const DriverTraits& driver);
     RowReader(const RowReader&) = delete;
     RowReader& operator=(const RowReader&) = delete;
 

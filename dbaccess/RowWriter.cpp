@@ -16,10 +16,10 @@ std::vector<size_t> ModifiedColumns(const std::vector<Field>& fields) {
 }
 
 // Binary floating point and binary large objects do not compare reliably with "=", nor do
-// SQL Server's long texts.
-bool ComparesExactly(FieldType type, DriverKind driver) {
+// long texts on some servers.
+bool ComparesExactly(FieldType type, const DriverTraits& driver) {
     if (type == FieldType::Float || type == FieldType::LongBytes) return false;
-    return type != FieldType::LongText || driver != DriverKind::SqlServer;
+    return type != FieldType::LongText || driver.comparesLongTexts;
 }
 
 void Execute(SQLHSTMT stmt, const std::string& context) {
@@ -33,36 +33,13 @@ void Execute(SQLHSTMT stmt, const std::string& context) {
 RowWriter::RowWriter(Connection& connection, std::string table) : connection_(connection), table_(std::move(table)) {}
 
 std::string RowWriter::insertSql(const std::vector<Field>& fields, const std::vector<size_t>& columns) const {
-    if (columns.empty())
-        return "INSERT INTO " + table_ +
-               (connection_.driverKind() == DriverKind::MariaDB ? " () VALUES ()" : " DEFAULT VALUES");
+    if (columns.empty()) return "INSERT INTO " + table_ + connection_.traits().insertDefaultsClause;
     std::string names, markers;
     for (size_t i : columns) {
         names += (names.empty() ? "" : ", ") + connection_.quoteIdentifier(fields[i].name());
         markers += markers.empty() ? "?" : ", ?";
     }
     return "INSERT INTO " + table_ + " (" + names + ") VALUES (" + markers + ")";
-}
-
-void RowWriter::queue(const std::vector<Field>& fields, std::int64_t sequence, std::vector<RefusedRow>& refused) {
-    const std::vector<size_t> columns = ModifiedColumns(fields);
-    if (!batch_ || columns != batchColumns_) {
-        flush(refused);
-        std::vector<ColumnInfo> infos;
-        for (size_t i : columns) infos.push_back(fields[i].info());
-        batch_ = std::make_unique<InsertBatch>(connection_, insertSql(fields, columns), std::move(infos));
-        batchColumns_ = columns;
-    }
-    std::vector<ParamSlot> values(columns.size());
-    for (size_t p = 0; p < columns.size(); ++p) {
-        values[p].value = fields[columns[p]].storage();
-        values[p].indicator = fields[columns[p]].isNull() ? SQL_NULL_DATA : 0;
-    }
-    batch_->add(sequence, std::move(values));
-}
-
-void RowWriter::flush(std::vector<RefusedRow>& refused) {
-    if (batch_) batch_->write(refused);
 }
 
 void RowWriter::insert(const std::vector<Field>& fields) {
@@ -97,7 +74,7 @@ std::string RowWriter::whereClause(const std::vector<Field>& fields, const Store
     }
     if (keyColumns.empty())
         for (size_t i = 0; i < fields.size(); ++i)
-            if (ComparesExactly(fields[i].type(), connection_.driverKind())) keyColumns.push_back(i);
+            if (ComparesExactly(fields[i].type(), connection_.traits())) keyColumns.push_back(i);
     std::string where;
     std::vector<size_t> bound;
     for (size_t i : keyColumns) {

@@ -1,6 +1,9 @@
 #include "cli/TerminalProgress.h"
 
+#include "engine/RunTexts.h"
+
 #include <cstdio>
+#include <optional>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -27,20 +30,18 @@ void TerminalProgress::appendLine(const std::string& line) {
     std::fflush(stdout);
 }
 
-void TerminalProgress::setLabel(RunLabel label, const std::string& text) { labels_[static_cast<std::size_t>(label)] = text; }
+void TerminalProgress::tableStarted(const std::string& entry) { table_ = CurrentTableLabel(entry); }
 
 void TerminalProgress::setRunButtons(bool /*goEnabled*/, bool cancelEnabled) {
     if (!cancelEnabled) clearProgressLine();
 }
 
-void TerminalProgress::repaint() { std::fflush(stdout); }
-
-void TerminalProgress::processEvents() {
+void TerminalProgress::rowCopied(const TableCounters& counters) {
     if (!live_) return;
     const auto now = Clock::now();
     if (now - lastDrawn_ < kRedrawInterval) return;
     lastDrawn_ = now;
-    drawProgressLine();
+    drawProgressLine(counters);
 }
 
 void TerminalProgress::sourceStatement(const std::string& sql) {
@@ -49,12 +50,11 @@ void TerminalProgress::sourceStatement(const std::string& sql) {
     std::fprintf(stderr, "%s\n", sql.c_str());
 }
 
-void TerminalProgress::drawProgressLine() {
-    std::string line;
-    for (const std::string& label : labels_) {
-        if (label.empty()) continue;
-        line += (line.empty() ? "" : " | ") + label;
-    }
+void TerminalProgress::drawProgressLine(const TableCounters& counters) {
+    const CounterTexts texts = FormatCounters(counters);
+    std::string line = table_ + " | " + texts.posted;
+    for (const std::optional<std::string>& label : {texts.postRate, texts.seekRate, texts.lastValue})
+        if (label) line += " | " + *label;
     line.resize(std::min(line.size(), TerminalWidth()));
     std::fprintf(stderr, "\r%s\033[K", line.c_str());
     std::fflush(stderr);

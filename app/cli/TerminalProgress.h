@@ -3,7 +3,6 @@
 // terminal a live progress line on standard error (table, rows posted, both rates, last key)
 // redrawn at most ten times a second.
 
-#include <array>
 #include <chrono>
 #include <string>
 
@@ -18,10 +17,9 @@ public:
 
     void clearLines() override {}
     void appendLine(const std::string& line) override;
-    void setLabel(RunLabel label, const std::string& text) override;
+    void tableStarted(const std::string& entry) override;
+    void rowCopied(const TableCounters& counters) override;
     void setRunButtons(bool goEnabled, bool cancelEnabled) override;
-    void repaint() override;
-    void processEvents() override;
     bool deleteFromDestination() const override { return deleteFirst_; }
     void sourceStatement(const std::string& sql) override;
 
@@ -29,14 +27,14 @@ private:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kRedrawInterval{100};
 
-    void drawProgressLine();
+    void drawProgressLine(const TableCounters& counters);
     void clearProgressLine();
 
     bool deleteFirst_;
     bool verbose_;
     bool live_;  // standard error is a terminal
     bool lineShown_ = false;
-    std::array<std::string, 5> labels_;
+    std::string table_;
     Clock::time_point lastDrawn_{};
 };
 

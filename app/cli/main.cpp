@@ -12,7 +12,6 @@
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
-#include "dbaccess/Query.h"
 #include "engine/NorvakSchemaStep.h"
 #include "engine/TableCopyRun.h"
 
@@ -85,9 +84,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
-    db::Query sourceQuery(&source);
-    db::Query destinationQuery(&destination);
-    converter::TableCopyRun run(sourceQuery, destinationQuery, progress, gCancelled, converter::NorvakSchemaCheck());
+    converter::TableCopyRun run(source, destination, progress, gCancelled, converter::NorvakSchemaCheck());
     CancelOnInterrupt();
     try {
         const converter::RunResult result = run.run(options.type);

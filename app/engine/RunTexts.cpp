@@ -53,4 +53,17 @@ std::string ExitLine(long long errors) { return "Exiting loop, " + std::to_strin
 
 std::string TableErrorLine(const std::string& message) { return "***" + message; }
 
+std::string RefusedRowLine(const std::string& table, const std::string& message, const std::string& key) {
+    return message + " (" + table + " " + key + ")";
+}
+
+CounterTexts FormatCounters(const TableCounters& counters) {
+    constexpr double kSecondsPerDay = 86400.0;
+    CounterTexts texts{PostedLabel(counters.posted), std::nullopt, std::nullopt, std::nullopt};
+    if (counters.postSeconds > 0) texts.postRate = PostRateLabel(counters.attempted, counters.postSeconds / kSecondsPerDay);
+    if (counters.seekSeconds > 0) texts.seekRate = SeekRateLabel(counters.attempted, counters.seekSeconds / kSecondsPerDay);
+    if (counters.lastKey) texts.lastValue = LastValueLabel(std::to_string(*counters.lastKey));
+    return texts;
+}
+
 }  // namespace converter

@@ -1,7 +1,10 @@
 #pragma once
 // The message lines and label texts of the copy run.
 
+#include <optional>
 #include <string>
+
+#include "engine/CopyProgress.h"
 
 namespace converter {
 
@@ -17,8 +20,20 @@ std::string CompletedLine(long long attempted, long long posted);
 std::string CancelledLine(long long attempted, long long posted);
 std::string ExitLine(long long errors);
 
-// A row error is its bare message; a table error its message after "***".
+// A table error is its message after "***".
 std::string TableErrorLine(const std::string& message);
+// A refused row: the server's message, then the table and the row's key.
+std::string RefusedRowLine(const std::string& table, const std::string& message, const std::string& key);
+
+// The labels a table's counters show; a label is absent until the table's counters give it
+// a value (the rates until time was measured, the last key until one was read).
+struct CounterTexts {
+    std::string posted;
+    std::optional<std::string> postRate;
+    std::optional<std::string> seekRate;
+    std::optional<std::string> lastValue;
+};
+CounterTexts FormatCounters(const TableCounters& counters);
 
 // The user's locale decimal separator, read once.
 char LocaleDecimalSeparator();

@@ -1,71 +1,66 @@
 #include "engine/SourceReader.h"
 
-#include "dbaccess/Query.h"
+#include "dbaccess/Names.h"
 #include "engine/TableLists.h"
 
 namespace converter {
 
-SourceReader::SourceReader(db::Query& source, std::string table, bool batch, CopyProgress& progress)
-    : source_(source),
-      table_(std::move(table)),
+SourceReader::SourceReader(db::Connection& source, std::string table, bool batch, CopyProgress& progress)
+    : reader_(source, std::move(table)),
       key_(batch ? std::string(kBatchKey) : std::string()),
       phase_(batch ? Phase::Windows : Phase::Whole),
       progress_(progress) {}
 
 long long SourceReader::findMinimum() {
-    source_.clearSql();
-    open("Select min(" + key_ + ") from " + table_);
-    const db::Field& minimum = source_.field(0);
-    windowStart_ = minimum.isNull() ? 0 : minimum.asInt64();
-    source_.close();
+    windowStart_ = reader_.smallestKey(key_).value_or(0);
     return windowStart_;
 }
 
 bool SourceReader::openNext() {
     switch (phase_) {
         case Phase::Whole:
-            open("select * from " + table_);
+            reader_.openAll();
+            logStatement();
             phase_ = Phase::Finished;
-            return true;
+            return reader_.next();
         case Phase::Windows:
             while (true) {
-                open(windowStatement(windowStart_));
+                reader_.openKeyRange(key_, windowStart_, windowStart_ + kKeyWindow);
+                logStatement();
                 windowStart_ += kKeyWindow;
-                if (!source_.eof()) return true;
-                long long next = 0;
-                if (!nextKeyFrom(windowStart_, next)) break;
-                windowStart_ = next;
+                if (reader_.next()) return true;
+                const std::optional<std::int64_t> next = reader_.smallestKey(key_, windowStart_);
+                if (!next) break;
+                windowStart_ = *next;
             }
-            open("select * from " + table_ + " where " + key_ + " is null");
+            reader_.openNullKeys(key_);
+            logStatement();
             phase_ = Phase::Finished;
-            return true;
+            return reader_.next();
         case Phase::Finished:
             break;
     }
     return false;
 }
 
-std::string SourceReader::currentKey() const { return keyField_ ? keyField_->asString() : std::string(); }
+bool SourceReader::nextRow() { return reader_.next(); }
 
-void SourceReader::open(const std::string& sql) {
-    progress_.sourceStatement(sql);
-    source_.setSql(sql);
-    source_.open();
-    keyField_ = key_.empty() ? nullptr : source_.findField(key_);
+void SourceReader::logStatement() {
+    progress_.sourceStatement(reader_.statement());
+    keyColumn_ = -1;
+    const auto& row = reader_.row();
+    for (std::size_t i = 0; !key_.empty() && i < row.size(); ++i)
+        if (db::SameName(row[i].name(), key_)) {
+            keyColumn_ = static_cast<int>(i);
+            break;
+        }
 }
 
-bool SourceReader::nextKeyFrom(long long from, long long& key) {
-    open("select min(" + key_ + ") from " + table_ + " where " + key_ + ">=" + std::to_string(from));
-    const db::Field& minimum = source_.field(0);
-    const bool found = !minimum.isNull();
-    if (found) key = minimum.asInt64();
-    source_.close();
-    return found;
-}
-
-std::string SourceReader::windowStatement(long long start) const {
-    return "select * from " + table_ + " where " + key_ + ">=" + std::to_string(start) + " and " + key_ + "<" +
-           std::to_string(start + kKeyWindow);
+std::optional<std::int64_t> SourceReader::currentKey() const {
+    if (keyColumn_ < 0) return std::nullopt;
+    const db::Field& key = reader_.row()[static_cast<std::size_t>(keyColumn_)];
+    if (key.isNull()) return std::nullopt;
+    return key.asInt64();
 }
 
 }  // namespace converter

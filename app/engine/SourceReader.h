@@ -1,50 +1,47 @@
 #pragma once
-// Which source row sets one table is read from. A plain table is one "select * from" of the
-// whole table. A batch table is read in windows of 500 key values from its smallest key; an
-// empty window skips straight to the next key that exists, and the rows whose key is null
-// come last, so every row is read once.
+// Which source row sets one table is read from. A plain table is read whole. A batch table is
+// read in windows of 500 key values from its smallest key; an empty window skips straight to
+// the next key that exists, and the rows whose key is null come last, so every row is read once.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "dbaccess/TableReader.h"
 #include "engine/CopyProgress.h"
-
-namespace db {
-class Field;
-class Query;
-}  // namespace db
 
 namespace converter {
 
 class SourceReader {
 public:
-    SourceReader(db::Query& source, std::string table, bool batch, CopyProgress& progress);
+    SourceReader(db::Connection& source, std::string table, bool batch, CopyProgress& progress);
 
     // Batch tables: reads the smallest non-null key (0 when there is none) as the first
     // window's start and returns it.
     long long findMinimum();
 
-    // Opens the next row set into the (closed) source query; false when none is left.
-    // The first row is current, or the query is at end of data.
+    // Opens the next row set that holds a row and moves to its first row; false when no row
+    // is left.
     bool openNext();
+    // Moves to the next row of the open row set; false at its end.
+    bool nextRow();
+    const std::vector<db::Field>& row() const { return reader_.row(); }
+    std::vector<db::ColumnInfo> columns() const { return reader_.columns(); }
 
-    // The current row's key as text (batch tables).
-    std::string currentKey() const;
+    // The current row's key (batch tables; nothing when it is null).
+    std::optional<std::int64_t> currentKey() const;
 
 private:
     enum class Phase { Whole, Windows, Finished };
 
-    void open(const std::string& sql);
-    // The smallest key at or above `from`, false when there is none.
-    bool nextKeyFrom(long long from, long long& key);
-    std::string windowStatement(long long start) const;
+    void logStatement();
 
-    db::Query& source_;
-    std::string table_;
+    db::TableReader reader_;
     std::string key_;
     Phase phase_;
     long long windowStart_ = 0;
     CopyProgress& progress_;
-    db::Field* keyField_ = nullptr;
+    int keyColumn_ = -1;
 };
 
 }  // namespace converter

@@ -1,10 +1,8 @@
 #include "engine/TableCopy.h"
 
 #include <chrono>
+#include <vector>
 
-#include "dbaccess/Connection.h"
-#include "dbaccess/Query.h"
-#include "dbaccess/RecordHelpers.h"
 #include "engine/RunTexts.h"
 #include "engine/SourceReader.h"
 #include "engine/TableLists.h"
@@ -14,186 +12,115 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Appended rows written together in one parameter array where the destination is a network
-// server (one round trip for many rows instead of one per row).
-constexpr std::size_t kRowsPerPostBatch = 500;
-
-double DaysSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count() / 86400.0;
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 }  // namespace
 
-TableCopy::TableCopy(db::Query& source, db::Query& destination, CopyProgress& progress,
+TableCopy::TableCopy(db::Connection& source, db::Connection& destination, CopyProgress& progress,
                      const std::atomic<bool>& cancelled, long long& errors)
     : source_(source), destination_(destination), progress_(progress), cancelled_(cancelled), errors_(errors) {}
 
 void TableCopy::run(const std::string& entry) {
-    progress_.setLabel(RunLabel::CurrentTable, CurrentTableLabel(entry));
+    progress_.tableStarted(entry);
     progress_.appendLine(CurrentTableLine(entry));
     try {
         copyTable(entry);
-    } catch (const UnkeptRowsError& e) {
+    } catch (const db::UnkeptRowsError& e) {
         reportUnkeptRows(e);
     } catch (const db::Error& e) {
         progress_.appendLine(TableErrorLine(e.what()));
         ++errors_;
-        keepPostedRows();
+        keepWrittenRows();
     }
-    batches_.reset();
-    source_.close();
-    destination_.close();
+    writer_.reset();
     progress_.setRunButtons(true, false);
 }
 
 void TableCopy::copyTable(const std::string& entry) {
-    const std::string table = ReduceTableName(entry);
-    const bool batch = IsBatchTable(table);
+    table_ = ReduceTableName(entry);
+    const bool batch = IsBatchTable(table_);
     progress_.setRunButtons(false, true);
-    source_.close();
-    destination_.clearSql();
-    if (progress_.deleteFromDestination()) deleteDestinationRows(table);
-    openDestination(table);
+    if (progress_.deleteFromDestination()) {
+        progress_.appendLine("Deleting from destination table...");
+        db::DeleteAllRows(destination_, table_);
+    }
+    progress_.appendLine("Opening dest query...");
+    writer_.emplace(destination_, table_);
+    progress_.appendLine("Done.");
 
-    SourceReader reader(source_, table, batch, progress_);
+    SourceReader reader(source_, table_, batch, progress_);
     if (batch) {
-        source_.clearSql();
         progress_.appendLine("Finding minimum...");
-        progress_.repaint();
         const long long minimum = reader.findMinimum();
         progress_.appendLine("Done with batch query, min=" + std::to_string(minimum));
-        progress_.repaint();
         progress_.appendLine("Starting at " + std::string(kBatchKey) + " " + std::to_string(minimum));
     }
     progress_.appendLine("Entering main loop.");
-    progress_.repaint();
 
-    batches_.emplace(*destination_.connection());
-    batches_->begin();
     copyRows(reader, batch);
-    batches_->finish();
+    writer_->finish();
     reportRefusedRows();
-    progress_.appendLine(cancelled() ? CancelledLine(attempted_, posted_) : CompletedLine(attempted_, posted_));
-}
-
-void TableCopy::deleteDestinationRows(const std::string& table) {
-    progress_.appendLine("Deleting from destination table...");
-    progress_.repaint();
-    destination_.setSql("Delete from " + table);
-    destination_.execSql();
-    destination_.clearSql();
-    destination_.close();
-}
-
-void TableCopy::openDestination(const std::string& table) {
-    progress_.appendLine("Opening dest query...");
-    progress_.repaint();
-    destinationSql_ = "Select * from " + table + " where 1=0";
-    destination_.setSql(destinationSql_);
-    destination_.setPostBatch(kRowsPerPostBatch);
-    destination_.open();
-    progress_.appendLine("Done.");
-    progress_.repaint();
+    progress_.appendLine(cancelled() ? CancelledLine(counters_.attempted, counters_.posted)
+                                     : CompletedLine(counters_.attempted, counters_.posted));
 }
 
 void TableCopy::copyRows(SourceReader& reader, bool batch) {
-    bool done = false;
-    while (!done && !cancelled()) {
-        progress_.processEvents();
-        if (!source_.active()) {
-            if (!reader.openNext()) {
-                done = true;
-                continue;
-            }
-            if (batch) {
-                // A fresh destination row set per key window keeps neither query growing.
-                destination_.close();
-                reportRefusedRows();
-                destination_.open();
-            }
-        }
-        if (source_.eof()) {
-            done = !batch;
-            source_.close();
-            continue;
-        }
-        copyRow(reader, batch);
-    }
-}
-
-void TableCopy::copyRow(SourceReader& reader, bool batch) {
     auto start = Clock::now();
-    destination_.append();
-    postDays_ += DaysSince(start);
-    ++attempted_;
-
-    bool posted = false;
-    try {
-        start = Clock::now();
-        db::CopyMatchingFields(source_, destination_);
-        seekDays_ += DaysSince(start);
-        start = Clock::now();
-        destination_.post();
-        postDays_ += DaysSince(start);
-        ++posted_;
-        posted = true;
-        progress_.setLabel(RunLabel::Posted, PostedLabel(posted_));
-    } catch (const db::Error& e) {
-        if (batches_->undoesBatch(e)) throw UnkeptRowsError(std::string("Transaction rolled back: ") + e.what(), batches_->pending());
-        progress_.appendLine(e.what());
-        ++errors_;
-        destination_.cancel();
+    bool haveRow = !cancelled() && reader.openNext();
+    counters_.seekSeconds += SecondsSince(start);
+    if (haveRow) {
+        const std::vector<std::string> keyColumns = batch ? std::vector<std::string>{std::string(kBatchKey)}
+                                                          : std::vector<std::string>{};
+        writer_->matchColumns(reader.columns(), keyColumns);
     }
-    if (posted) {
+    while (haveRow && !cancelled()) {
+        ++counters_.attempted;
         start = Clock::now();
-        batches_->rowPosted();
-        postDays_ += DaysSince(start);
+        writer_->write(reader.row());
+        counters_.postSeconds += SecondsSince(start);
+        ++counters_.posted;
         reportRefusedRows();
+        if (batch) {
+            if (const auto key = reader.currentKey()) counters_.lastKey = key;
+        }
+
+        start = Clock::now();
+        haveRow = reader.nextRow() || reader.openNext();
+        counters_.seekSeconds += SecondsSince(start);
+        progress_.rowCopied(counters_);
     }
-
-    start = Clock::now();
-    if (batch) progress_.setLabel(RunLabel::LastValue, LastValueLabel(reader.currentKey()));
-    source_.next();
-    seekDays_ += DaysSince(start);
-    showRates();
 }
 
-void TableCopy::showRates() {
-    if (seekDays_ > 0) progress_.setLabel(RunLabel::SeekRate, SeekRateLabel(attempted_, seekDays_));
-    if (postDays_ > 0) progress_.setLabel(RunLabel::PostRate, PostRateLabel(attempted_, postDays_));
-}
-
-// Rows the destination refused when a batch of posts was written: each is a row error, reported
-// with its own message once the batch has been written.
+// Rows the destination refused: each is a row error, its line the server's message and the
+// row's key.
 void TableCopy::reportRefusedRows() {
-    const std::vector<db::RefusedRow> refused = destination_.takeRefusedRows();
-    if (refused.empty()) return;
-    for (const db::RefusedRow& row : refused) {
-        progress_.appendLine(row.message);
+    for (const db::RefusedRow& row : writer_->takeRefusedRows()) {
+        progress_.appendLine(RefusedRowLine(table_, row.message, row.key));
         ++errors_;
-        --posted_;
-        if (batches_) batches_->rowRefused();
+        --counters_.posted;
     }
-    progress_.setLabel(RunLabel::Posted, PostedLabel(posted_));
 }
 
-void TableCopy::reportUnkeptRows(const UnkeptRowsError& error) {
-    posted_ -= error.lostRows();
+void TableCopy::reportUnkeptRows(const db::UnkeptRowsError& error) {
+    counters_.posted -= error.lostRows();
     progress_.appendLine(TableErrorLine(std::string(error.what()) + " (" + std::to_string(error.lostRows()) +
-                                        " posted rows not kept; " + std::to_string(attempted_) + " rows attempted, " +
-                                        std::to_string(posted_) + " posted)"));
+                                        " posted rows not kept; " + std::to_string(counters_.attempted) +
+                                        " rows attempted, " + std::to_string(counters_.posted) + " posted)"));
     ++errors_;
+    progress_.rowCopied(counters_);
 }
 
-void TableCopy::keepPostedRows() {
-    // A table error leaves the rows posted before it in the destination, as a row-by-row
-    // commit would have.
-    if (!batches_) return;
+// A table error leaves the rows written before it in the destination, as a row-by-row commit
+// would have.
+void TableCopy::keepWrittenRows() {
+    if (!writer_) return;
     try {
-        batches_->finish();
+        writer_->finish();
         reportRefusedRows();
-    } catch (const UnkeptRowsError& e) {
+    } catch (const db::UnkeptRowsError& e) {
         reportUnkeptRows(e);
+    } catch (const db::Error&) {
+        // The connection that failed the table cannot commit either; its line is written.
     }
 }
 

@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "dbaccess/Query.h"
 #include "engine/RunTexts.h"
 #include "engine/TableCopy.h"
 #include "engine/TableLists.h"
 
 namespace converter {
 
-TableCopyRun::TableCopyRun(db::Query& source, db::Query& destination, CopyProgress& progress,
+TableCopyRun::TableCopyRun(db::Connection& source, db::Connection& destination, CopyProgress& progress,
                            std::atomic<bool>& cancelled, SchemaCheck checkNorvakSchema)
     : source_(source),
       destination_(destination),
@@ -23,7 +22,7 @@ RunResult TableCopyRun::run(int type) {
     progress_.clearLines();
     if (type == kNorvak) {
         progress_.appendLine("Checking Norvak tables...");
-        if (checkNorvakSchema_) checkNorvakSchema_(*destination_.connection());
+        if (checkNorvakSchema_) checkNorvakSchema_(destination_);
         progress_.appendLine("Complete.");
     }
 

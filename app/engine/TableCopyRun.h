@@ -1,6 +1,6 @@
 #pragma once
 // The run behind "Go!": the Norvak schema step for type 1, then the nine tables of the chosen
-// type copied from the source query's connection to the destination query's connection.
+// type copied from the source connection to the destination connection.
 
 #include <atomic>
 #include <functional>
@@ -9,7 +9,6 @@
 
 namespace db {
 class Connection;
-class Query;
 }  // namespace db
 
 namespace converter {
@@ -25,15 +24,15 @@ struct RunResult {
 class TableCopyRun {
 public:
     // `cancelled` is the cancel request: cleared when a run starts, polled before each row.
-    TableCopyRun(db::Query& source, db::Query& destination, CopyProgress& progress, std::atomic<bool>& cancelled,
-                 SchemaCheck checkNorvakSchema);
+    TableCopyRun(db::Connection& source, db::Connection& destination, CopyProgress& progress,
+                 std::atomic<bool>& cancelled, SchemaCheck checkNorvakSchema);
 
     // Throws std::invalid_argument for an unknown type, and whatever the schema check raises.
     RunResult run(int type);
 
 private:
-    db::Query& source_;
-    db::Query& destination_;
+    db::Connection& source_;
+    db::Connection& destination_;
     CopyProgress& progress_;
     std::atomic<bool>& cancelled_;
     SchemaCheck checkNorvakSchema_;

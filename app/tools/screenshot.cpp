@@ -38,6 +38,7 @@ int main(int argc, char* argv[]) {
     form.Button4->click();
     form.RadioPictera->click();
     form.Button1->click();
+    while (form.runInProgress()) QApplication::processEvents(QEventLoop::AllEvents, 20);
     closeLogins.stop();
     form.ListBox1->scrollToBottom();
     QApplication::processEvents();

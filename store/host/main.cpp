@@ -55,7 +55,7 @@ int main(int argc, char** argv)
             }
         });
         store.Connection->open();
-        std::cout << "Connected to " << options->dataSource << " (" << store.Connection->dbmsName() << ")\n";
+        std::cout << "Connected to " << options->dataSource << " (" << store.Connection->traits().identity.dbmsName << ")\n";
 
         if (options->checkTables) {
             store.CheckTables();

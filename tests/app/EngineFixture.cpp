@@ -64,7 +64,7 @@ converter::RunResult EngineTest::run(int type, converter::SchemaCheck checkNorva
         connection->setConnectionString(database->connectionString());
         connection->open();
     }
-    converter::TableCopyRun copyRun(sourceQuery_, destinationQuery_, progress, cancelled, std::move(checkNorvakSchema));
+    converter::TableCopyRun copyRun(sourceConnection_, destinationConnection_, progress, cancelled, std::move(checkNorvakSchema));
     return copyRun.run(type);
 }
 

@@ -41,6 +41,4 @@ private:
     std::unique_ptr<testdb::TestDatabase> destination_;
     db::Connection sourceConnection_;
     db::Connection destinationConnection_;
-    db::Query sourceQuery_{&sourceConnection_};
-    db::Query destinationQuery_{&destinationConnection_};
 };

@@ -7,9 +7,9 @@
 #include "EngineFixture.h"
 #include "dbaccess/Error.h"
 #include "engine/NorvakSchemaStep.h"
+#include "engine/RunTexts.h"
 #include "engine/TableLists.h"
 
-using converter::RunLabel;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -50,11 +50,12 @@ TEST_P(CopyRunTest, MessageLinesOfAWholeRunWithEmptyTablesOfBothKinds) {
     EXPECT_EQ(countRows(destination(), "cameras"), 2);
     EXPECT_EQ(countRows(destination(), "images"), 3);
 
-    EXPECT_EQ(progress.labels[RunLabel::CurrentTable], "Current table: images");
-    EXPECT_EQ(progress.labels[RunLabel::Posted], "3 rows posted");
-    EXPECT_EQ(progress.labels[RunLabel::LastValue], "Last val: 9");
-    EXPECT_THAT(progress.labels[RunLabel::PostRate], ::testing::StartsWith("Post time: "));
-    EXPECT_THAT(progress.labels[RunLabel::SeekRate], ::testing::EndsWith(" rps"));
+    EXPECT_EQ(progress.tables.back(), "images");
+    const converter::CounterTexts labels = converter::FormatCounters(progress.counters);
+    EXPECT_EQ(labels.posted, "3 rows posted");
+    EXPECT_EQ(labels.lastValue, "Last val: 9");
+    EXPECT_THAT(labels.postRate.value_or(""), ::testing::StartsWith("Post time: "));
+    EXPECT_THAT(labels.seekRate.value_or(""), ::testing::EndsWith(" rps"));
     // Each table disables "Go!" and enables "Cancel!" while it copies, and the reverse after.
     std::vector<std::pair<bool, bool>> buttons;
     for (int i = 0; i < 9; ++i) buttons.insert(buttons.end(), {{false, true}, {true, false}});
@@ -141,8 +142,8 @@ TEST_P(CopyRunTest, AMissingDestinationTableWithTheDeleteOptionIsATableError) {
 TEST_P(CopyRunTest, CancelEndsTheTableAndTheRunKeepingThePostedRows) {
     createTables(converter::kPictera);
     insertKeys(source(), "invtags", KeyRange(1, 1200));
-    progress.onLabel = [this](RunLabel label, const std::string& text) {
-        if (label == RunLabel::Posted && text == "600 rows posted") cancelled = true;
+    progress.onRow = [this](const converter::TableCounters& counters) {
+        if (counters.posted == 600) cancelled = true;
     };
 
     const auto result = run();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,7 +230,14 @@ TEST(LoginDialog, CredentialsReachTheConnectAndEscapeConnectsWithoutThem) {
     EXPECT_EQ(Lines(form), QStringList({"Source database opened."}));
 }
 
-TEST(MainWindow, CancelStopsTheRunAndASecondRunCannotStartMeanwhile) {
+// Lets the window's event loop run until the copy run has ended.
+void WaitForRunEnd(TForm1& form) {
+    QElapsedTimer waited;
+    waited.start();
+    while (form.runInProgress() && waited.elapsed() < 120000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST(MainWindow, TheRunWorksBesideALiveWindowAndCancelStopsItWhileASecondRunCannotStart) {
     testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
     for (std::string_view entry : converter::TableListFor(converter::kPictera))
         for (const auto* database : {&source, &destination})
@@ -242,10 +250,13 @@ TEST(MainWindow, CancelStopsTheRunAndASecondRunCannotStartMeanwhile) {
     Open(form.Button4, form.edtDest, destination.location());
     form.RadioPictera->click();
 
-    // While the first table copies: try a second run and a re-open, then cancel.
+    // While the first table copies: the window's timers fire; try a second run and a re-open,
+    // then cancel.
     QTimer operatorHand;
     operatorHand.setInterval(1);
+    int ticksDuringRun = 0;
     QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        if (form.runInProgress()) ++ticksDuringRun;
         if (!form.Button2->isEnabled() || form.Label6->text() == "0 rows posted") return;
         operatorHand.stop();
         form.Button1->setEnabled(true);
@@ -255,6 +266,9 @@ TEST(MainWindow, CancelStopsTheRunAndASecondRunCannotStartMeanwhile) {
     });
     operatorHand.start();
     form.Button1->click();
+    EXPECT_TRUE(form.runInProgress());
+    WaitForRunEnd(form);
+    EXPECT_GT(ticksDuringRun, 1);
 
     const QStringList lines = Lines(form);
     ASSERT_GE(lines.size(), 3);

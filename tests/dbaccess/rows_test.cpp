@@ -148,48 +148,6 @@ TEST_P(RowsTest, TransactionsCommitAndRollBack) {
     EXPECT_EQ(Scalar("select count(*) from keyed where id = 6"), "1");
 }
 
-TEST_P(RowsTest, BatchedPostsReportRefusedRowsAndKeepTheOthers) {
-    query.setSql("select * from keyed where 1=0");
-    query.open();
-    query.setPostBatch(4);
-    connection.beginTransaction();
-    // A refused post raises at once where posts are not batched (SQLite), or is collected
-    // when its batch is written (MariaDB); either way it is the sixth, and only it.
-    std::vector<std::int64_t> refusedPosts;
-    const int ids[] = {10, 11, 12, 13, 14, 1, 15, 16, 17, 18, 19};  // the sixth post repeats key 1
-    for (int post = 1; int id : ids) {
-        query.append();
-        query.fieldByName("id").setInteger(id);
-        std::string name = "n";
-        query.fieldByName("name").setString(name.append(std::to_string(id)));
-        try {
-            query.post();
-        } catch (const db::Error&) {
-            refusedPosts.push_back(post);
-            query.cancel();
-        }
-        ++post;
-    }
-    connection.commit();
-    for (const db::RefusedRow& row : query.takeRefusedRows()) {
-        EXPECT_FALSE(row.message.empty());
-        refusedPosts.push_back(row.sequence);
-    }
-    EXPECT_EQ(refusedPosts, std::vector<std::int64_t>{6});
-    EXPECT_TRUE(query.takeRefusedRows().empty());
-    EXPECT_EQ(Scalar("select count(*) from keyed where id between 10 and 19"), "10");
-    EXPECT_EQ(Scalar("select name from keyed where id = 1"), "one");
-
-    // Rows still queued when the transaction is rolled back are not written.
-    connection.beginTransaction();
-    query.append();
-    query.fieldByName("id").setInteger(30);
-    query.post();
-    connection.rollback();
-    query.close();
-    EXPECT_EQ(Scalar("select count(*) from keyed where id = 30"), "0");
-}
-
 INSTANTIATE_BACKENDS(RowsTest);
 
 }  // namespace

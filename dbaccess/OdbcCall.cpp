@@ -1,12 +1,12 @@
-#include "dbaccess/OdbcHandle.h"
+#include "dbaccess/OdbcCall.h"
 
 #include "dbaccess/Error.h"
 
 namespace db {
 
 void OdbcHandle::reset() {
-    if (handle_ != SQL_NULL_HANDLE) SQLFreeHandle(type_, handle_);
-    handle_ = SQL_NULL_HANDLE;
+    if (handle_ != nullptr) SQLFreeHandle(type_, handle_);
+    handle_ = nullptr;
 }
 
 SQLHENV Environment() {

@@ -1,0 +1,29 @@
+#pragma once
+// The layer's own view of the ODBC C API: the environment, handle allocation and the one
+// checked-call helper through which every ODBC call goes. Only the layer's sources include it.
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <string>
+
+#include "dbaccess/OdbcHandle.h"
+
+namespace db {
+
+// The process-wide ODBC environment (ODBC 3).
+SQLHENV Environment();
+OdbcHandle AllocHandle(SQLSMALLINT type, SQLHANDLE parent);
+
+// All diagnostic records of a handle, "[SQLSTATE] message" joined by "; ", and the first SQLSTATE.
+struct Diagnostics {
+    std::string text;
+    std::string firstState;
+};
+Diagnostics ReadDiagnostics(SQLSMALLINT type, SQLHANDLE handle);
+
+// Raises db::Error when rc is not a success: "<diagnostics> (<context>)". Returns rc otherwise
+// (SQL_SUCCESS, SQL_SUCCESS_WITH_INFO, SQL_NO_DATA, SQL_NEED_DATA).
+SQLRETURN Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const std::string& context);
+
+}  // namespace db

@@ -1,0 +1,141 @@
+#include "dbaccess/TableReader.h"
+
+#include <algorithm>
+
+#include "dbaccess/Binding.h"
+#include "dbaccess/Connection.h"
+#include "dbaccess/Error.h"
+#include "dbaccess/Names.h"
+#include "dbaccess/RowReader.h"
+
+namespace db {
+namespace {
+
+// Pages hold about this much, so a driver that keeps a whole result in memory keeps one page.
+constexpr std::size_t kPageBudgetBytes = 16 * 1024 * 1024;
+constexpr std::size_t kFirstPageRows = 1000;
+
+std::size_t NextPageRows(std::size_t rowsRead, std::size_t bytesRead) {
+    const std::size_t perRow = std::max<std::size_t>(bytesRead / std::max<std::size_t>(rowsRead, 1), 64);
+    return std::clamp<std::size_t>(kPageBudgetBytes / perRow, 10, 20000);
+}
+
+}  // namespace
+
+TableReader::TableReader(Connection& connection, std::string table)
+    : connection_(connection), table_(std::move(table)) {}
+
+TableReader::~TableReader() = default;
+
+std::optional<std::int64_t> TableReader::smallestKey(const std::string& key, std::optional<std::int64_t> from) {
+    close();
+    std::string sql = "select min(" + key + ") from " + table_;
+    std::vector<Param> params;
+    if (from) {
+        sql += " where " + key + ">=?";
+        params.push_back(Param::integer(*from));
+    }
+    run(sql, params);
+    std::vector<Field> minimum;
+    for (ColumnInfo& info : DescribeColumns(stmt_.get(), connection_.traits())) minimum.emplace_back(nullptr, info);
+    RowReader reader(stmt_.get(), minimum, connection_.traits());
+    const bool found = reader.fetch(minimum) && !minimum.front().isNull();
+    const std::int64_t value = found ? minimum.front().asInt64() : 0;
+    stmt_.reset();
+    if (!found) return std::nullopt;
+    return value;
+}
+
+void TableReader::openAll() { open({}); }
+
+void TableReader::openKeyRange(const std::string& key, std::int64_t from, std::int64_t to) {
+    open({key + ">=" + std::to_string(from) + " and " + key + "<" + std::to_string(to)});
+}
+
+void TableReader::openNullKeys(const std::string& key) { open({key + " is null"}); }
+
+void TableReader::open(Selection selection) {
+    close();
+    selection_ = std::move(selection);
+    pageKey_.reset();
+    if (!connection_.traits().streamsResults) {
+        const std::vector<std::string> key = connection_.primaryKey(table_);
+        if (key.size() == 1) pageKey_ = key.front();
+    }
+    pageLimit_ = kFirstPageRows;
+    pageRows_ = pageBytes_ = 0;
+    run("", {});
+    fields_.clear();
+    for (ColumnInfo& info : DescribeColumns(stmt_.get(), connection_.traits())) fields_.emplace_back(nullptr, std::move(info));
+    reader_ = std::make_unique<RowReader>(stmt_.get(), fields_, connection_.traits());
+}
+
+// Runs `sql`, or, when it is empty, the open selection's statement (the page after the
+// key in `params` when one is given).
+void TableReader::run(const std::string& sql, const std::vector<Param>& params) {
+    std::string text = sql;
+    if (text.empty()) {
+        std::string where = selection_.condition;
+        std::string order;
+        if (pageKey_) {
+            const std::string key = connection_.quoteIdentifier(*pageKey_);
+            if (!params.empty()) where = (where.empty() ? "" : "(" + where + ") and ") + key + ">?";
+            order = " order by " + key + " limit " + std::to_string(pageLimit_);
+        }
+        text = "select * from " + table_ + (where.empty() ? "" : " where " + where) + order;
+        statement_ = text;
+    }
+    connection_.ensureConnected();
+    stmt_ = AllocHandle(SQL_HANDLE_STMT, connection_.handle());
+    SQLHSTMT stmt = stmt_.get();
+    if (params.empty()) {
+        Check(SQLExecDirect(stmt, (SQLCHAR*)text.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt, "executing " + text);
+        return;
+    }
+    Check(SQLPrepare(stmt, (SQLCHAR*)text.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt, "preparing " + text);
+    std::vector<ParamSlot> slots(params.size());
+    for (size_t i = 0; i < params.size(); ++i) BindParam(stmt, static_cast<SQLUSMALLINT>(i + 1), params[i], slots[i]);
+    Check(SQLExecute(stmt), SQL_HANDLE_STMT, stmt, "executing " + text);
+}
+
+bool TableReader::next() {
+    if (!reader_) return false;
+    bool found = reader_->fetch(fields_);
+    if (!found && pageKey_ && pageRows_ == pageLimit_) found = openNextPage();
+    if (!found) {
+        reader_.reset();
+        stmt_.reset();
+        return false;
+    }
+    if (pageKey_) {
+        ++pageRows_;
+        for (const Field& field : fields_) pageBytes_ += field.storage().bytes.size() + 16;
+    }
+    return true;
+}
+
+// Reads the page after the last key read; false when it is empty.
+bool TableReader::openNextPage() {
+    const auto key = std::find_if(fields_.begin(), fields_.end(), [&](const Field& f) { return SameName(f.name(), *pageKey_); });
+    if (key == fields_.end()) throw Error("Cannot page through " + table_ + ": its key " + *pageKey_ + " is not read");
+    const Param last = key->type() == FieldType::Integer ? Param::integer(key->asInt64()) : Param::text(key->asString());
+    pageLimit_ = NextPageRows(pageRows_, pageBytes_);
+    pageRows_ = pageBytes_ = 0;
+    reader_.reset();
+    run("", {last});
+    reader_ = std::make_unique<RowReader>(stmt_.get(), fields_, connection_.traits());
+    return reader_->fetch(fields_);
+}
+
+std::vector<ColumnInfo> TableReader::columns() const {
+    std::vector<ColumnInfo> infos;
+    for (const Field& field : fields_) infos.push_back(field.info());
+    return infos;
+}
+
+void TableReader::close() {
+    reader_.reset();
+    stmt_.reset();
+}
+
+}  // namespace db

@@ -1,0 +1,218 @@
+#include "dbaccess/TableWriter.h"
+
+#include <set>
+
+#include "dbaccess/Binding.h"
+#include "dbaccess/Connection.h"
+#include "dbaccess/InsertBatch.h"
+#include "dbaccess/Names.h"
+#include "dbaccess/RowReader.h"
+#include "dbaccess/RowWriter.h"
+
+namespace db {
+namespace {
+
+OdbcHandle Execute(Connection& connection, const std::string& sql) {
+    connection.ensureConnected();
+    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, connection.handle());
+    Check(SQLExecDirect(stmt.get(), (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt.get(), "executing " + sql);
+    return stmt;
+}
+
+// Columns the table declares NOT NULL: some drivers describe every result column as nullable.
+std::set<std::string> NotNullColumns(Connection& connection, const std::string& table) {
+    std::set<std::string> names;
+    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, connection.handle());
+    if (!SQL_SUCCEEDED(SQLColumns(stmt.get(), nullptr, 0, nullptr, 0, (SQLCHAR*)table.c_str(), SQL_NTS, nullptr, 0)))
+        return names;
+    while (SQL_SUCCEEDED(SQLFetch(stmt.get()))) {
+        char name[512] = {0};
+        SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
+        SQLLEN indicator = 0, nullableIndicator = 0;
+        if (SQL_SUCCEEDED(SQLGetData(stmt.get(), 4, SQL_C_CHAR, name, sizeof name, &indicator)) &&
+            SQL_SUCCEEDED(SQLGetData(stmt.get(), 11, SQL_C_SSHORT, &nullable, 0, &nullableIndicator)) &&
+            nullable == SQL_NO_NULLS)
+            names.insert(name);
+    }
+    return names;
+}
+
+bool IsAny(const std::set<std::string>& names, const std::string& name) {
+    for (const std::string& candidate : names)
+        if (SameName(candidate, name)) return true;
+    return false;
+}
+
+}  // namespace
+
+void DeleteAllRows(Connection& connection, const std::string& table) { Execute(connection, "Delete from " + table); }
+
+TableWriter::TableWriter(Connection& destination, std::string table)
+    : connection_(destination), table_(std::move(table)) {
+    OdbcHandle stmt = Execute(connection_, "Select * from " + table_ + " where 1=0");
+    const std::vector<ColumnInfo> columns = DescribeColumns(stmt.get(), connection_.traits());
+    stmt.reset();
+    const std::set<std::string> notNull = NotNullColumns(connection_, table_);
+    for (ColumnInfo info : columns) {
+        if (IsAny(notNull, info.name)) info.nullable = false;
+        row_.emplace_back(nullptr, std::move(info));
+    }
+    const DriverTraits& traits = connection_.traits();
+    batchCommits_ = traits.keepsTransactionOnStatementError;
+    arrays_ = traits.parameterArraysPayOff && batchCommits_;  // arrays run inside savepoints
+    single_ = std::make_unique<RowWriter>(connection_, table_);
+}
+
+TableWriter::~TableWriter() {
+    if (!connection_.inTransaction()) return;
+    try {
+        connection_.rollback();
+    } catch (const Error&) {
+        // The connection is gone; nothing uncommitted is kept either way.
+    }
+}
+
+void TableWriter::matchColumns(const std::vector<ColumnInfo>& source, const std::vector<std::string>& keyColumns) {
+    sourceOf_.assign(row_.size(), -1);
+    for (size_t d = 0; d < row_.size(); ++d)
+        for (size_t s = 0; s < source.size(); ++s)
+            if (SameName(source[s].name, row_[d].name())) {
+                sourceOf_[d] = static_cast<int>(s);
+                break;
+            }
+    keySources_.clear();
+    for (const std::string& key : keyColumns.empty() ? connection_.primaryKey(table_) : keyColumns)
+        for (size_t s = 0; s < source.size(); ++s)
+            if (SameName(source[s].name, key)) {
+                keySources_.push_back(s);
+                break;
+            }
+    if (keySources_.empty() && !source.empty()) keySources_.push_back(0);
+    matched_ = true;
+}
+
+std::string TableWriter::keyText(const std::vector<Field>& sourceRow) const {
+    std::string text;
+    for (size_t s : keySources_) {
+        const Field& field = sourceRow[s];
+        text += (text.empty() ? "" : ", ") + field.name() + "=" + (field.isNull() ? "NULL" : field.asString());
+    }
+    return text;
+}
+
+void TableWriter::write(const std::vector<Field>& sourceRow) {
+    if (!matched_) throw Error("The columns of " + table_ + " are not matched with the source's");
+    // Everything written before this row is settled first, so a failure here never counts it.
+    if (batchCommits_ && pending_ >= kRowsPerCommit) {
+        flush();
+        commit();
+    }
+    if (batchCommits_ && !connection_.inTransaction()) connection_.beginTransaction();
+
+    for (Field& field : row_) {
+        field.loadNull();
+        field.clearModified();
+    }
+    try {
+        for (size_t d = 0; d < row_.size(); ++d) {
+            if (sourceOf_[d] < 0) continue;
+            const Field& from = sourceRow[static_cast<size_t>(sourceOf_[d])];
+            if (!from.isNull())
+                row_[d].assign(from);
+            else if (row_[d].info().nullable)
+                row_[d].setNull();
+        }
+    } catch (const Error& e) {
+        refused_.push_back({e.what(), e.sqlState(), keyText(sourceRow)});
+        return;
+    }
+    std::vector<size_t> columns;
+    for (size_t d = 0; d < row_.size(); ++d)
+        if (row_[d].modified()) columns.push_back(d);
+    if (arrays_)
+        queue(columns, sourceRow);
+    else
+        insertOne(sourceRow);
+}
+
+void TableWriter::queue(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow) {
+    std::vector<ParamSlot> values(columns.size());
+    for (size_t p = 0; p < columns.size(); ++p) {
+        const Field& field = row_[columns[p]];
+        values[p].value = field.storage();
+        ToParamForm(field.info(), values[p].value);
+        values[p].indicator = field.isNull() ? SQL_NULL_DATA : 0;
+    }
+    if (!batch_ || columns != batchColumns_) {
+        flush();
+        std::vector<ColumnInfo> infos;
+        for (size_t c : columns) infos.push_back(row_[c].info());
+        batch_ = std::make_unique<InsertBatch>(connection_, single_->insertSql(row_, columns), std::move(infos));
+        batchColumns_ = columns;
+    } else if (batch_->rows() >= kRowsPerArray || !batch_->fits(values)) {
+        flush();
+    }
+    batch_->add(keyText(sourceRow), std::move(values));
+    ++pending_;
+}
+
+void TableWriter::insertOne(const std::vector<Field>& sourceRow) {
+    try {
+        single_->insert(row_);
+        ++pending_;
+    } catch (const Error& e) {
+        if (undoesTransaction(e)) lost(e, "Transaction rolled back: ");
+        if (e.isConnectionFailure()) throw;
+        refused_.push_back({e.what(), e.sqlState(), keyText(sourceRow)});
+    }
+}
+
+void TableWriter::flush() {
+    if (!batch_ || batch_->rows() == 0) return;
+    const size_t before = refused_.size();
+    try {
+        batch_->write(refused_);
+    } catch (const Error& e) {
+        lost(e, "Transaction rolled back: ");
+    }
+    pending_ -= static_cast<long long>(refused_.size() - before);
+}
+
+void TableWriter::finish() {
+    flush();
+    if (connection_.inTransaction()) commit();
+}
+
+void TableWriter::commit() {
+    try {
+        connection_.commit();
+    } catch (const Error& e) {
+        lost(e, "Commit failed: ");
+    }
+    pending_ = 0;
+}
+
+void TableWriter::lost(const Error& error, const char* what) {
+    const long long lostRows = pending_;
+    pending_ = 0;
+    batch_.reset();
+    if (connection_.inTransaction()) {
+        try {
+            connection_.rollback();
+        } catch (const Error&) {
+            // Whatever the server still held of the transaction is gone with it.
+        }
+    }
+    throw UnkeptRowsError(what + std::string(error.what()), lostRows);
+}
+
+// SQLSTATE class 40 (deadlock, serialization) or a lost connection: the server rolled the
+// whole open transaction back, not just the statement.
+bool TableWriter::undoesTransaction(const Error& error) const {
+    return batchCommits_ && connection_.inTransaction() && pending_ > 0 &&
+           (error.sqlState().rfind("40", 0) == 0 || error.isConnectionFailure());
+}
+
+std::vector<RefusedRow> TableWriter::takeRefusedRows() { return std::exchange(refused_, {}); }
+
+}  // namespace db

@@ -1,0 +1,131 @@
+// Whole-table copies through TableReader and TableWriter: nulls against column defaults,
+// refused rows named by their keys, large values among small ones.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestDatabase.h"
+#include "dbaccess/Connection.h"
+#include "dbaccess/Query.h"
+#include "dbaccess/TableReader.h"
+#include "dbaccess/TableWriter.h"
+
+namespace {
+
+// The destination is the test's database; the source a second one on the same back-end.
+class TableCopyTest : public testdb::BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        sourceDatabase = std::make_unique<testdb::TestDatabase>(backend());
+        source.setConnectionString(sourceDatabase->connectionString());
+        source.open();
+        connection.setConnectionString(database().connectionString());
+        connection.open();
+    }
+
+    std::string Scalar(const std::string& sql) {
+        db::Query q(&connection);
+        q.setSql(sql);
+        q.open();
+        return q.field(0).isNull() ? "NULL" : q.field(0).asString();
+    }
+
+    // Copies every row of `from` into `to`; returns the refused rows.
+    std::vector<db::RefusedRow> Copy(const std::string& from, const std::string& to,
+                                     const std::vector<std::string>& keyColumns = {}) {
+        db::TableReader reader(source, from);
+        db::TableWriter writer(connection, to);
+        reader.openAll();
+        std::vector<db::RefusedRow> refused;
+        for (bool first = true; reader.next(); first = false) {
+            if (first) writer.matchColumns(reader.columns(), keyColumns);
+            writer.write(reader.row());
+            for (db::RefusedRow& row : writer.takeRefusedRows()) refused.push_back(std::move(row));
+        }
+        writer.finish();
+        for (db::RefusedRow& row : writer.takeRefusedRows()) refused.push_back(std::move(row));
+        return refused;
+    }
+
+    std::unique_ptr<testdb::TestDatabase> sourceDatabase;
+    db::Connection source;
+    db::Connection connection;
+};
+
+TEST_P(TableCopyTest, NullsAreWrittenWhereAcceptedAndLeaveNotNullColumnsToTheirDefaults) {
+    testdb::Exec(*sourceDatabase, "create table src (id int primary key, width int, format varchar(8))");
+    testdb::Exec(*sourceDatabase, "insert into src values (1, null, null)");
+    testdb::Exec(*sourceDatabase, "insert into src values (2, 640, 'PNG')");
+    testdb::Exec(database(),
+                 "create table dst (id int primary key, width int default 999, format varchar(8) not null default 'DEFLT')");
+    EXPECT_TRUE(Copy("src", "dst").empty());
+    EXPECT_EQ(Scalar("select width from dst where id = 1"), "NULL");
+    EXPECT_EQ(Scalar("select format from dst where id = 1"), "DEFLT");
+    EXPECT_EQ(Scalar("select width from dst where id = 2"), "640");
+    EXPECT_EQ(Scalar("select format from dst where id = 2"), "PNG");
+}
+
+TEST_P(TableCopyTest, RefusedRowsAreNamedByTheirKeysAndTheOthersAreKept) {
+    testdb::Exec(*sourceDatabase, "create table src (seq int, name varchar(20))");
+    testdb::Exec(database(), "create table dst (seq int primary key, name varchar(20) not null)");
+    // 3,000 rows, of which six repeat a key already written and one has no name.
+    const std::vector<int> repeated = {7, 700, 1200, 1201, 2500, 2999};
+    std::string values;
+    for (int i = 1; i <= 3000; ++i) values += (values.empty() ? "" : ", ") + ("(" + std::to_string(i) + ", 'n')");
+    for (int key : repeated) values += ", (" + std::to_string(key) + ", 'again')";
+    values += ", (3001, null)";
+    testdb::Exec(*sourceDatabase, "insert into src values " + values);
+
+    const std::vector<db::RefusedRow> refused = Copy("src", "dst", {"seq"});
+    std::vector<std::string> keys;
+    for (const db::RefusedRow& row : refused) {
+        EXPECT_FALSE(row.message.empty());
+        keys.push_back(row.key);
+    }
+    std::vector<std::string> expected;
+    for (int key : repeated) expected.push_back("seq=" + std::to_string(key));
+    // The row without a name reaches a NOT NULL column without a default.
+    expected.push_back("seq=3001");
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(Scalar("select count(*) from dst"), "3000");
+    EXPECT_EQ(Scalar("select count(*) from dst where name = 'again'"), "0");
+}
+
+TEST_P(TableCopyTest, TheDestinationsPrimaryKeyNamesARowByDefault) {
+    testdb::Exec(*sourceDatabase, "create table src (a int, b int, note varchar(10))");
+    testdb::Exec(*sourceDatabase, "insert into src values (1, 2, 'x'), (1, 2, 'y')");
+    testdb::Exec(database(), "create table dst (a int, b int, note varchar(10), primary key (a, b))");
+    const std::vector<db::RefusedRow> refused = Copy("src", "dst");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].key, "a=1, b=2");
+}
+
+TEST_P(TableCopyTest, ALargeValueAmongSmallOnesArrivesWhole) {
+    const std::string blob = backend() == testdb::Backend::SQLite ? "blob" : "longblob";
+    testdb::Exec(*sourceDatabase, "create table src (id int primary key, data " + blob + ")");
+    testdb::Exec(database(), "create table dst (id int primary key, data " + blob + ")");
+    {
+        db::Query insert(&source);
+        insert.setSql("insert into src values (?, ?)");
+        for (int id = 1; id <= 40; ++id) {
+            const std::size_t size = id == 20 ? 6 * 1024 * 1024 : 1000;
+            insert.setParams({db::Param::integer(id), db::Param::bytes(std::string(size, static_cast<char>('a' + id % 26)))});
+            insert.execSql();
+        }
+    }
+    EXPECT_TRUE(Copy("src", "dst").empty());
+    EXPECT_EQ(Scalar("select count(*) from dst"), "40");
+    EXPECT_EQ(Scalar("select sum(length(data)) from dst"), std::to_string(39 * 1000 + 6 * 1024 * 1024));
+    for (int id : {1, 20, 40}) {
+        const std::string expected(id == 20 ? 6 * 1024 * 1024 : 1000, static_cast<char>('a' + id % 26));
+        EXPECT_TRUE(Scalar("select data from dst where id = " + std::to_string(id)) == expected) << "row " << id;
+    }
+}
+
+INSTANTIATE_BACKENDS(TableCopyTest);
+
+}  // namespace
