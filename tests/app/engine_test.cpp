@@ -110,7 +110,9 @@ TEST_P(CopyRunTest, AFailingRowIsReportedAndTheNextRowIsCopied) {
     const auto lines = tableLines("images");
     const auto loop = std::find(lines.begin(), lines.end(), "Entering main loop.");
     ASSERT_EQ(lines.end() - loop, 3) << "one row error line between the loop and the closing line";
-    EXPECT_FALSE(loop[1].empty());
+    // The server's own message, then the refused row by its key.
+    EXPECT_THAT(loop[1], ::testing::EndsWith(" (images capture_seq_nbr=5)"));
+    EXPECT_GT(loop[1].size(), std::string(" (images capture_seq_nbr=5)").size());
     EXPECT_EQ(loop[2], "Completed. 10 rows attempted, 9 posted.");
     EXPECT_EQ(progress.lines.back(), "Exiting loop, 1 errors.");
     EXPECT_EQ(result.errors, 1);
