@@ -1,52 +1,12 @@
 #include "dbaccess/Connection.h"
 
-#include <odbcinst.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cctype>
-
+#include "dbaccess/ConnectTarget.h"
+#include "dbaccess/Engines.h"
 #include "dbaccess/Error.h"
-#include "dbaccess/OdbcCall.h"
 #include "dbaccess/Query.h"
+#include "dbaccess/Session.h"
 
 namespace db {
-namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-bool IsExistingFile(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The driver library behind a data source name, from odbc.ini and odbcinst.ini.
-std::string DriverOfDsn(const std::string& dsn) {
-    char driver[1024] = {0};
-    SQLGetPrivateProfileString(dsn.c_str(), "Driver", "", driver, sizeof driver, "odbc.ini");
-    char library[1024] = {0};
-    SQLGetPrivateProfileString(driver, "Driver", driver, library, sizeof library, "odbcinst.ini");
-    return Lower(library);
-}
-
-// Keys of the system's connection strings that belong to the provider, not the driver.
-bool IsProviderKey(const std::string& key) {
-    const std::string k = Lower(key);
-    return k == "provider" || k == "persist security info" || k == "data source" || k == "user id" ||
-           k == "password";
-}
-
-std::string GetInfoText(SQLHDBC dbc, SQLUSMALLINT info) {
-    char buffer[256] = {0};
-    SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetInfo(dbc, info, buffer, sizeof buffer, &length))) return {};
-    return buffer;
-}
-
-}  // namespace
 
 Connection::Connection() = default;
 
@@ -54,7 +14,7 @@ Connection::~Connection() {
     try {
         close();
     } catch (...) {
-        // A failed disconnect leaves nothing to do: the handle is freed regardless.
+        // A failed disconnect leaves nothing to do: the session is freed regardless.
     }
     for (Query* query : std::set<Query*>(queries_)) query->setConnection(nullptr);
 }
@@ -84,124 +44,43 @@ void Connection::ensureConnected() {
 }
 
 void Connection::connectWith(const std::string& user, const std::string& password) {
-    const KeyValues& given = settings_;
-    const std::string source = FindKey(given, "Data Source");
-    KeyValues odbc;
-    std::string driverLibrary;
-    if (IsExistingFile(source)) {
-        odbc = {{"DRIVER", "SQLite3"}, {"DATABASE", source}};
-        driverLibrary = "sqlite";
-    } else {
-        odbc = {{"DSN", source}};
-        driverLibrary = DriverOfDsn(source);
-    }
-    if (!user.empty()) odbc.emplace_back("UID", user);
-    if (!user.empty() || !password.empty()) odbc.emplace_back("PWD", password);
-    for (const auto& pair : given)
-        if (!IsProviderKey(pair.first)) odbc.push_back(pair);
-    for (auto& pair : ExtraConnectAttributes(driverLibrary, given)) odbc.push_back(std::move(pair));
-
-    OdbcHandle dbc = AllocHandle(SQL_HANDLE_DBC, Environment());
-    SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
-    const std::string text = BuildOdbcString(odbc);
-    SQLCHAR out[2048];
-    SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnect(dbc.get(), nullptr, (SQLCHAR*)text.c_str(), SQL_NTS, out, sizeof out,
-                                          &outLength, SQL_DRIVER_NOPROMPT);
-    Check(rc, SQL_HANDLE_DBC, dbc.get(), "connecting to data source '" + source + "'");
-    dbc_ = std::move(dbc);
+    session_ = OpenSession(TargetOf(settings_, user, password));
     lastUser_ = user;
     lastPassword_ = password;
     inTransaction_ = false;
-    readDriverTraits();
 }
 
-void Connection::readDriverTraits() {
-    traits_ = DescribeDriver({GetInfoText(dbc_.get(), SQL_DBMS_NAME), GetInfoText(dbc_.get(), SQL_DRIVER_NAME),
-                              GetInfoText(dbc_.get(), SQL_DRIVER_VER),
-                              GetInfoText(dbc_.get(), SQL_IDENTIFIER_QUOTE_CHAR)});
+Session& Connection::session() {
+    ensureConnected();
+    return *session_;
+}
+
+const DriverTraits& Connection::traits() const {
+    static const DriverTraits kUnconnected;
+    return session_ ? session_->traits() : kUnconnected;
 }
 
 void Connection::close() {
     if (!connected()) return;
     for (Query* query : queries_) query->releaseStatement();
-    OdbcHandle dbc = std::move(dbc_);
-    if (inTransaction_) SQLEndTran(SQL_HANDLE_DBC, dbc.get(), SQL_ROLLBACK);
     inTransaction_ = false;
-    Check(SQLDisconnect(dbc.get()), SQL_HANDLE_DBC, dbc.get(), "disconnecting");
+    session_.reset();
 }
 
-std::vector<std::string> Connection::tableNames() {
-    ensureConnected();
-    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
-    Check(SQLTables(stmt.get(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT, stmt.get(),
-          "listing tables");
-    std::vector<std::string> names;
-    while (Check(SQLFetch(stmt.get()), SQL_HANDLE_STMT, stmt.get(), "listing tables") != SQL_NO_DATA) {
-        char name[512] = {0};
-        SQLLEN indicator = 0;
-        Check(SQLGetData(stmt.get(), 3, SQL_C_CHAR, name, sizeof name, &indicator), SQL_HANDLE_STMT, stmt.get(),
-              "reading a table name");
-        if (indicator != SQL_NULL_DATA) names.emplace_back(name);
-    }
-    return names;
-}
+std::vector<std::string> Connection::tableNames() { return session().tableNames(); }
 
-std::vector<std::string> Connection::primaryKey(const std::string& table) {
-    ensureConnected();
-    std::vector<std::string> key;
-    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
-    if (!SQL_SUCCEEDED(SQLPrimaryKeys(stmt.get(), nullptr, 0, nullptr, 0, (SQLCHAR*)table.c_str(), SQL_NTS)))
-        return key;
-    std::vector<std::pair<SQLSMALLINT, std::string>> columns;
-    while (SQL_SUCCEEDED(SQLFetch(stmt.get()))) {
-        char name[512] = {0};
-        SQLSMALLINT sequence = 0;
-        SQLLEN indicator = 0, sequenceIndicator = 0;
-        if (SQL_SUCCEEDED(SQLGetData(stmt.get(), 4, SQL_C_CHAR, name, sizeof name, &indicator)) &&
-            indicator != SQL_NULL_DATA) {
-            SQLGetData(stmt.get(), 5, SQL_C_SSHORT, &sequence, 0, &sequenceIndicator);
-            columns.emplace_back(sequence, name);
-        }
-    }
-    std::sort(columns.begin(), columns.end());
-    for (auto& column : columns) key.push_back(std::move(column.second));
-    return key;
-}
+std::vector<std::string> Connection::primaryKey(const std::string& table) { return session().primaryKey(table); }
 
 std::vector<std::string> Connection::uniqueKey(const std::string& table) {
     std::vector<std::string> key = primaryKey(table);
-    if (!key.empty()) return key;
-    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
-    if (!SQL_SUCCEEDED(SQLStatistics(stmt.get(), nullptr, 0, nullptr, 0, (SQLCHAR*)table.c_str(), SQL_NTS,
-                                     SQL_INDEX_UNIQUE, SQL_QUICK)))
-        return key;
-    std::string firstIndex;
-    while (SQL_SUCCEEDED(SQLFetch(stmt.get()))) {
-        char index[512] = {0}, column[512] = {0};
-        SQLLEN indexIndicator = 0, columnIndicator = 0;
-        SQLSMALLINT nonUnique = 1;
-        SQLGetData(stmt.get(), 4, SQL_C_SSHORT, &nonUnique, 0, nullptr);
-        SQLGetData(stmt.get(), 6, SQL_C_CHAR, index, sizeof index, &indexIndicator);
-        SQLGetData(stmt.get(), 9, SQL_C_CHAR, column, sizeof column, &columnIndicator);
-        if (nonUnique != 0 || indexIndicator == SQL_NULL_DATA || columnIndicator == SQL_NULL_DATA) continue;
-        if (firstIndex.empty()) firstIndex = index;
-        if (firstIndex != index) break;
-        key.emplace_back(column);
-    }
-    return key;
+    return key.empty() ? session().firstUniqueIndex(table) : key;
 }
 
-void Connection::setAutoCommit(bool on) {
-    Check(SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
-                            reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),
-          SQL_HANDLE_DBC, dbc_.get(), on ? "switching autocommit on" : "starting a transaction");
-}
+std::vector<std::string> Connection::notNullColumns(const std::string& table) { return session().notNullColumns(table); }
 
 void Connection::beginTransaction() {
-    ensureConnected();
     if (inTransaction_) throw Error("A transaction is already open");
-    setAutoCommit(false);
+    session().setAutoCommit(false);
     inTransaction_ = true;
 }
 
@@ -209,26 +88,28 @@ void Connection::commit() {
     if (!inTransaction_) throw Error("No transaction is open");
     inTransaction_ = false;
     try {
-        Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT), SQL_HANDLE_DBC, dbc_.get(),
-              "committing the transaction");
+        session_->endTransaction(true);
     } catch (const Error&) {
-        SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
-        setAutoCommit(true);
+        try {
+            session_->endTransaction(false);
+            session_->setAutoCommit(true);
+        } catch (const Error&) {
+            // The connection that failed the commit may be gone; the commit's error is the one to tell.
+        }
         throw;
     }
-    setAutoCommit(true);
+    session_->setAutoCommit(true);
 }
 
 void Connection::rollback() {
     if (!inTransaction_) throw Error("No transaction is open");
     inTransaction_ = false;
-    Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK), SQL_HANDLE_DBC, dbc_.get(),
-          "rolling back the transaction");
-    setAutoCommit(true);
+    session_->endTransaction(false);
+    session_->setAutoCommit(true);
 }
 
 std::string Connection::quoteIdentifier(const std::string& name) const {
-    const std::string& quote = traits_.identifierQuote;
+    const std::string& quote = traits().identifierQuote;
     if (quote.empty()) return name;
     std::string quoted = quote;
     for (char c : name) {

@@ -14,11 +14,11 @@
 
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/DriverTraits.h"
-#include "dbaccess/OdbcHandle.h"
 
 namespace db {
 
 class Query;
+class Session;
 
 // What the pre-connect hook receives; it may change any of it (the converter changes only
 // user name and password).
@@ -47,7 +47,7 @@ public:
     // Runs the pre-connect hook, then connects. A failure raises db::Error with the driver's
     // diagnostics and leaves the connection closed.
     void open();
-    bool connected() const { return static_cast<bool>(dbc_); }
+    bool connected() const { return static_cast<bool>(session_); }
     // Closes every query of this connection, rolls back an open transaction, disconnects.
     void close();
 
@@ -65,13 +65,16 @@ public:
     // The primary key, else the columns of the table's first unique index, else nothing.
     std::vector<std::string> uniqueKey(const std::string& table);
 
+    // Columns of a table declared NOT NULL.
+    std::vector<std::string> notNullColumns(const std::string& table);
+
     // What the driver can do, read at connect.
-    const DriverTraits& traits() const { return traits_; }
+    const DriverTraits& traits() const;
     // Quotes an identifier with the server's identifier quote character.
     std::string quoteIdentifier(const std::string& name) const;
 
-    // The ODBC connection handle, for the layer's own statements.
-    void* handle() const { return dbc_.get(); }
+    // The engine's session, for the layer's own statements; connects a closed connection first.
+    Session& session();
     // Connects a closed connection again with the stored string and the last credentials,
     // without the hook; nothing when it is open.
     void ensureConnected();
@@ -81,15 +84,12 @@ private:
     void attach(Query* query) { queries_.insert(query); }
     void detach(Query* query) { queries_.erase(query); }
     void connectWith(const std::string& user, const std::string& password);
-    void readDriverTraits();
-    void setAutoCommit(bool on);
 
     std::string connectionString_;
     KeyValues settings_;  // the connection string, parsed once per open
     WillConnectHook willConnect_;
     std::string lastUser_, lastPassword_;
-    OdbcHandle dbc_;
-    DriverTraits traits_;
+    std::unique_ptr<Session> session_;
     bool inTransaction_ = false;
     std::set<Query*> queries_;
 };

@@ -2,17 +2,23 @@
 
 #include <utility>
 
-#include "dbaccess/Binding.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Names.h"
-#include "dbaccess/RowReader.h"
 #include "dbaccess/RowWriter.h"
+#include "dbaccess/Session.h"
 
 namespace db {
 namespace {
 
 std::string Shortened(const std::string& sql) { return sql.size() > 300 ? sql.substr(0, 300) + "..." : sql; }
+
+std::vector<BoundValue> BoundParams(const std::vector<Param>& params) {
+    std::vector<BoundValue> values;
+    values.reserve(params.size());
+    for (const Param& param : params) values.push_back(ValueOf(param));
+    return values;
+}
 
 }  // namespace
 
@@ -50,41 +56,18 @@ void Query::setSql(const std::string& text) {
 
 void Query::setParams(std::vector<Param> params) { params_ = std::move(params); }
 
-void* Query::runStatement(const std::string& sql, const std::vector<Param>& params) {
-    if (!connection_) throw Error("The query has no connection");
-    if (sql.empty()) throw Error("The query has no statement");
-    connection_->ensureConnected();
-    // A fresh handle per statement: no attribute or binding of an earlier one carries over.
-    reader_.reset();
-    stmt_ = AllocHandle(SQL_HANDLE_STMT, connection_->handle());
-    SQLHSTMT stmt = stmt_.get();
-    const std::string context = "executing " + Shortened(sql);
-    if (params.empty()) {
-        Check(SQLExecDirect(stmt, (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt, context);
-        return stmt;
-    }
-    Check(SQLPrepare(stmt, (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt, "preparing " + Shortened(sql));
-    std::vector<ParamSlot> slots(params.size());  // read by the driver during SQLExecute
-    for (size_t i = 0; i < params.size(); ++i) BindParam(stmt, static_cast<SQLUSMALLINT>(i + 1), params[i], slots[i]);
-    Check(SQLExecute(stmt), SQL_HANDLE_STMT, stmt, context);
-    return stmt;
-}
-
 void Query::open() {
     if (active()) return;
     if (!connection_) throw Error("The query has no connection");
-    SQLHSTMT stmt = runStatement(sql_, params_);
-    std::vector<ColumnInfo> columns = DescribeColumns(stmt, connection_->traits());
-    if (columns.empty()) {
-        stmt_.reset();
-        throw Error("The statement returns no rows to open: " + Shortened(sql_));
-    }
-    baseTable_ = BaseTableName(stmt);
+    if (sql_.empty()) throw Error("The query has no statement");
+    // Buffered: the store runs other statements on the same connection while it reads rows.
+    std::unique_ptr<Cursor> cursor = connection_->session().query(sql_, BoundParams(params_), ReadMode::Buffered);
+    if (cursor->columns().empty()) throw Error("The statement returns no rows to open: " + Shortened(sql_));
+    baseTable_ = cursor->baseTable();
     fields_.clear();
-    fields_.reserve(columns.size());
-    for (ColumnInfo& info : columns) fields_.emplace_back(this, std::move(info));
-    reader_ = std::make_unique<RowReader>(stmt, fields_, connection_->traits());
-    cursorOpen_ = true;
+    fields_.reserve(cursor->columns().size());
+    for (const ColumnInfo& info : cursor->columns()) fields_.emplace_back(this, info);
+    cursor_ = std::move(cursor);
     state_ = QueryState::Browse;
     hasRow_ = false;
     try {
@@ -97,11 +80,9 @@ void Query::open() {
 
 std::int64_t Query::execSql() {
     close();
-    SQLHSTMT stmt = runStatement(sql_, params_);
-    SQLLEN count = -1;
-    SQLRowCount(stmt, &count);
-    stmt_.reset();
-    return count;
+    if (!connection_) throw Error("The query has no connection");
+    if (sql_.empty()) throw Error("The query has no statement");
+    return connection_->session().execute(sql_, BoundParams(params_));
 }
 
 void Query::setActive(bool on) {
@@ -112,26 +93,15 @@ void Query::setActive(bool on) {
 }
 
 void Query::fetchRow() {
-    eof_ = !reader_->fetch(fields_);
-    if (eof_) return finishCursor();
-    hasRow_ = true;
-}
-
-// Ends the driver's cursor once the last row is read, so the connection is free for other
-// statements while the query stays open on its last row.
-void Query::finishCursor() {
-    if (!cursorOpen_) return;
-    cursorOpen_ = false;
-    SQLFreeStmt(stmt_.get(), SQL_CLOSE);
+    eof_ = !cursor_->fetch(fields_);
+    if (!eof_) hasRow_ = true;
 }
 
 void Query::close() { releaseStatement(); }
 
 void Query::releaseStatement() {
-    reader_.reset();
+    cursor_.reset();
     writer_.reset();
-    stmt_.reset();
-    cursorOpen_ = false;
     fields_.clear();
     state_ = QueryState::Inactive;
     eof_ = true;

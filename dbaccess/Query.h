@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "dbaccess/Field.h"
-#include "dbaccess/OdbcHandle.h"
 #include "dbaccess/Param.h"
 
 namespace db {
 
 class Connection;
-class RowReader;
+class Cursor;
 class RowWriter;
 
 enum class QueryState { Inactive, Browse, Insert, Edit };
@@ -74,9 +73,7 @@ public:
 private:
     friend class Field;
     void requireOpen(const char* what) const;
-    void* runStatement(const std::string& sql, const std::vector<Param>& params);
     void fetchRow();
-    void finishCursor();
     void saveRow();
     void restoreRow();
     RowWriter& writer();
@@ -84,14 +81,12 @@ private:
     Connection* connection_ = nullptr;
     std::string sql_;
     std::vector<Param> params_;
-    OdbcHandle stmt_;
     QueryState state_ = QueryState::Inactive;
     bool eof_ = true;
-    bool cursorOpen_ = false;
     bool hasRow_ = false;
     std::vector<Field> fields_;
     std::string baseTable_;  // the table of the row set's columns, as the driver names it
-    std::unique_ptr<RowReader> reader_;
+    std::unique_ptr<Cursor> cursor_;
     std::unique_ptr<RowWriter> writer_;
     StoredRow savedRow_;  // the current row before append/edit: for cancel, and to name an edited row
 };

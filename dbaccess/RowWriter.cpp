@@ -4,6 +4,7 @@
 
 #include "dbaccess/Error.h"
 #include "dbaccess/Names.h"
+#include "dbaccess/Session.h"
 
 namespace db {
 namespace {
@@ -22,15 +23,11 @@ bool ComparesExactly(FieldType type, const DriverTraits& driver) {
     return type != FieldType::LongText || driver.comparesLongTexts;
 }
 
-void Execute(SQLHSTMT stmt, const std::string& context) {
-    const SQLRETURN rc = SQLExecute(stmt);
-    Check(rc, SQL_HANDLE_STMT, stmt, context);
-    SQLFreeStmt(stmt, SQL_CLOSE);
-}
-
 }  // namespace
 
 RowWriter::RowWriter(Connection& connection, std::string table) : connection_(connection), table_(std::move(table)) {}
+
+RowWriter::~RowWriter() = default;
 
 std::string RowWriter::insertSql(const std::vector<Field>& fields, const std::vector<size_t>& columns) const {
     if (columns.empty()) return "INSERT INTO " + table_ + connection_.traits().insertDefaultsClause;
@@ -44,18 +41,14 @@ std::string RowWriter::insertSql(const std::vector<Field>& fields, const std::ve
 
 void RowWriter::insert(const std::vector<Field>& fields) {
     const std::vector<size_t> columns = ModifiedColumns(fields);
-    const std::string context = "inserting into " + table_;
     if (!insertStmt_ || columns != insertColumns_) {
-        const std::string sql = insertSql(fields, columns);
-        insertStmt_ = AllocHandle(SQL_HANDLE_STMT, connection_.handle());
-        Check(SQLPrepare(insertStmt_.get(), (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, insertStmt_.get(),
-              "preparing " + sql);
+        insertStmt_ = connection_.session().prepare(insertSql(fields, columns));
         insertColumns_ = columns;
-        insertSlots_.assign(columns.size(), {});
     }
-    for (size_t p = 0; p < columns.size(); ++p)
-        BindFieldValue(insertStmt_.get(), static_cast<SQLUSMALLINT>(p + 1), fields[columns[p]], insertSlots_[p]);
-    Execute(insertStmt_.get(), context);
+    std::vector<BoundValue> values;
+    values.reserve(columns.size());
+    for (size_t c : columns) values.push_back(ValueOf(fields[c]));
+    insertStmt_->run(values);
 }
 
 // Names the row by its primary key (or a unique index) when every key column is in the row
@@ -91,36 +84,19 @@ std::string RowWriter::whereClause(const std::vector<Field>& fields, const Store
     return where;
 }
 
-void RowWriter::bindKeys(SQLHSTMT stmt, SQLUSMALLINT first, const std::vector<Field>& fields,
-                         const StoredRow& original, const std::vector<size_t>& keyColumns,
-                         std::vector<ParamSlot>& slots) {
-    for (size_t k = 0; k < keyColumns.size(); ++k) {
-        ParamSlot& slot = slots[first - 1 + k];
-        slot.value = original.values[keyColumns[k]];
-        BindStoredValue(stmt, static_cast<SQLUSMALLINT>(first + k), fields[keyColumns[k]].info(), false, slot);
-    }
-}
-
 void RowWriter::update(const std::vector<Field>& fields, const StoredRow& original) {
     const std::vector<size_t> columns = ModifiedColumns(fields);
     if (columns.empty()) return;
     std::vector<size_t> keyColumns;
     const std::string where = whereClause(fields, original, keyColumns);
-    std::vector<ParamSlot> slots(columns.size() + keyColumns.size());
+    std::vector<BoundValue> keys;
+    for (size_t k : keyColumns) keys.push_back(ValueOf(fields[k].info(), original.values[k], false));
 
     // Refuse before changing anything when the row is gone or not unique.
-    OdbcHandle count = AllocHandle(SQL_HANDLE_STMT, connection_.handle());
-    const std::string countSql = "SELECT COUNT(*) FROM " + table_ + where;
-    Check(SQLPrepare(count.get(), (SQLCHAR*)countSql.c_str(), SQL_NTS), SQL_HANDLE_STMT, count.get(),
-          "preparing " + countSql);
-    bindKeys(count.get(), 1, fields, original, keyColumns, slots);
-    Check(SQLExecute(count.get()), SQL_HANDLE_STMT, count.get(), "locating the row to update in " + table_);
-    SQLBIGINT matches = 0;
-    SQLLEN indicator = 0;
-    Check(SQLFetch(count.get()), SQL_HANDLE_STMT, count.get(), "locating the row to update in " + table_);
-    Check(SQLGetData(count.get(), 1, SQL_C_SBIGINT, &matches, 0, &indicator), SQL_HANDLE_STMT, count.get(),
-          "locating the row to update in " + table_);
-    count.reset();
+    Session& session = connection_.session();
+    const std::optional<Field> count =
+        FirstValue(*session.query("SELECT COUNT(*) FROM " + table_ + where, keys, ReadMode::Buffered));
+    const std::int64_t matches = count ? count->asInt64() : 0;
     if (matches == 0)
         throw Error("Row cannot be located for updating in " + table_ +
                     ": it was deleted or its values changed since it was read");
@@ -129,14 +105,13 @@ void RowWriter::update(const std::vector<Field>& fields, const StoredRow& origin
                     " rows match its values");
 
     std::string set;
-    for (size_t i : columns) set += (set.empty() ? "" : ", ") + connection_.quoteIdentifier(fields[i].name()) + " = ?";
-    const std::string sql = "UPDATE " + table_ + " SET " + set + where;
-    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, connection_.handle());
-    Check(SQLPrepare(stmt.get(), (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt.get(), "preparing " + sql);
-    for (size_t p = 0; p < columns.size(); ++p)
-        BindFieldValue(stmt.get(), static_cast<SQLUSMALLINT>(p + 1), fields[columns[p]], slots[p]);
-    bindKeys(stmt.get(), static_cast<SQLUSMALLINT>(columns.size() + 1), fields, original, keyColumns, slots);
-    Execute(stmt.get(), "updating " + table_);
+    std::vector<BoundValue> values;
+    for (size_t i : columns) {
+        set += (set.empty() ? "" : ", ") + connection_.quoteIdentifier(fields[i].name()) + " = ?";
+        values.push_back(ValueOf(fields[i]));
+    }
+    for (BoundValue& key : keys) values.push_back(std::move(key));
+    session.execute("UPDATE " + table_ + " SET " + set + where, values);
 }
 
 }  // namespace db

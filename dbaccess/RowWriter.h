@@ -1,21 +1,25 @@
 #pragma once
 // Writes rows appended or edited through a query: an INSERT of the assigned columns (prepared
 // once and reused while the same columns are assigned), or an UPDATE that names the row by
-// its primary key or a unique index, else by its original values, and refuses to change no row or several.
+// its primary key or a unique index, else by its original values, and refuses to change no
+// row or several.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "dbaccess/Binding.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Field.h"
 
 namespace db {
 
+class Statement;
+
 class RowWriter {
 public:
     RowWriter(Connection& connection, std::string table);
+    ~RowWriter();
 
     // Inserts the assigned (modified) fields; a refused row raises db::Error.
     void insert(const std::vector<Field>& fields);
@@ -26,14 +30,11 @@ public:
 private:
     std::string whereClause(const std::vector<Field>& fields, const StoredRow& original,
                             std::vector<size_t>& keyColumns);
-    void bindKeys(SQLHSTMT stmt, SQLUSMALLINT first, const std::vector<Field>& fields, const StoredRow& original,
-                  const std::vector<size_t>& keyColumns, std::vector<ParamSlot>& slots);
 
     Connection& connection_;
     std::string table_;
-    OdbcHandle insertStmt_;
+    std::unique_ptr<Statement> insertStmt_;
     std::vector<size_t> insertColumns_;
-    std::vector<ParamSlot> insertSlots_;
     std::optional<std::vector<std::string>> uniqueKey_;
 };
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "dbaccess/Binding.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Names.h"
-#include "dbaccess/RowReader.h"
+#include "dbaccess/Session.h"
 
 namespace db {
 namespace {
@@ -35,15 +34,9 @@ std::optional<std::int64_t> TableReader::smallestKey(const std::string& key, std
         sql += " where " + key + ">=?";
         params.push_back(Param::integer(*from));
     }
-    run(sql, params);
-    std::vector<Field> minimum;
-    for (ColumnInfo& info : DescribeColumns(stmt_.get(), connection_.traits())) minimum.emplace_back(nullptr, info);
-    RowReader reader(stmt_.get(), minimum, connection_.traits());
-    const bool found = reader.fetch(minimum) && !minimum.front().isNull();
-    const std::int64_t value = found ? minimum.front().asInt64() : 0;
-    stmt_.reset();
-    if (!found) return std::nullopt;
-    return value;
+    const std::optional<Field> minimum = FirstValue(*run(sql, params));
+    if (!minimum) return std::nullopt;
+    return minimum->asInt64();
 }
 
 void TableReader::openAll() { open({}); }
@@ -64,15 +57,13 @@ void TableReader::open(Selection selection) {
     }
     pageLimit_ = kFirstPageRows;
     pageRows_ = pageBytes_ = 0;
-    run("", {});
-    fields_.clear();
-    for (ColumnInfo& info : DescribeColumns(stmt_.get(), connection_.traits())) fields_.emplace_back(nullptr, std::move(info));
-    reader_ = std::make_unique<RowReader>(stmt_.get(), fields_, connection_.traits());
+    cursor_ = run("", {});
+    fields_ = FieldsFor(*cursor_);
 }
 
 // Runs `sql`, or, when it is empty, the open selection's statement (the page after the
 // key in `params` when one is given).
-void TableReader::run(const std::string& sql, const std::vector<Param>& params) {
+std::unique_ptr<Cursor> TableReader::run(const std::string& sql, const std::vector<Param>& params) {
     std::string text = sql;
     if (text.empty()) {
         std::string where = selection_.condition;
@@ -85,26 +76,17 @@ void TableReader::run(const std::string& sql, const std::vector<Param>& params) 
         text = "select * from " + table_ + (where.empty() ? "" : " where " + where) + order;
         statement_ = text;
     }
-    connection_.ensureConnected();
-    stmt_ = AllocHandle(SQL_HANDLE_STMT, connection_.handle());
-    SQLHSTMT stmt = stmt_.get();
-    if (params.empty()) {
-        Check(SQLExecDirect(stmt, (SQLCHAR*)text.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt, "executing " + text);
-        return;
-    }
-    Check(SQLPrepare(stmt, (SQLCHAR*)text.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt, "preparing " + text);
-    std::vector<ParamSlot> slots(params.size());
-    for (size_t i = 0; i < params.size(); ++i) BindParam(stmt, static_cast<SQLUSMALLINT>(i + 1), params[i], slots[i]);
-    Check(SQLExecute(stmt), SQL_HANDLE_STMT, stmt, "executing " + text);
+    std::vector<BoundValue> values;
+    for (const Param& param : params) values.push_back(ValueOf(param));
+    return connection_.session().query(text, values, ReadMode::Streamed);
 }
 
 bool TableReader::next() {
-    if (!reader_) return false;
-    bool found = reader_->fetch(fields_);
+    if (!cursor_) return false;
+    bool found = cursor_->fetch(fields_);
     if (!found && pageKey_ && pageRows_ == pageLimit_) found = openNextPage();
     if (!found) {
-        reader_.reset();
-        stmt_.reset();
+        cursor_.reset();
         return false;
     }
     if (pageKey_) {
@@ -121,10 +103,9 @@ bool TableReader::openNextPage() {
     const Param last = key->type() == FieldType::Integer ? Param::integer(key->asInt64()) : Param::text(key->asString());
     pageLimit_ = NextPageRows(pageRows_, pageBytes_);
     pageRows_ = pageBytes_ = 0;
-    reader_.reset();
-    run("", {last});
-    reader_ = std::make_unique<RowReader>(stmt_.get(), fields_, connection_.traits());
-    return reader_->fetch(fields_);
+    cursor_.reset();
+    cursor_ = run("", {last});
+    return cursor_->fetch(fields_);
 }
 
 std::vector<ColumnInfo> TableReader::columns() const {
@@ -133,9 +114,6 @@ std::vector<ColumnInfo> TableReader::columns() const {
     return infos;
 }
 
-void TableReader::close() {
-    reader_.reset();
-    stmt_.reset();
-}
+void TableReader::close() { cursor_.reset(); }
 
 }  // namespace db

@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "dbaccess/Field.h"
-#include "dbaccess/OdbcHandle.h"
 #include "dbaccess/Param.h"
 
 namespace db {
 
 class Connection;
-class RowReader;
+class Cursor;
 
 class TableReader {
 public:
@@ -49,15 +48,14 @@ private:
         std::string condition;  // empty: every row
     };
     void open(Selection selection);
-    void run(const std::string& sql, const std::vector<Param>& params);
+    std::unique_ptr<Cursor> run(const std::string& sql, const std::vector<Param>& params);
     bool openNextPage();
 
     Connection& connection_;
     std::string table_;
     std::string statement_;
-    OdbcHandle stmt_;
     std::vector<Field> fields_;
-    std::unique_ptr<RowReader> reader_;
+    std::unique_ptr<Cursor> cursor_;
     // Paging, on drivers that cannot stream: the key column the pages follow, the open row
     // set's condition, and how much the current page holds.
     std::optional<std::string> pageKey_;

@@ -1,43 +1,15 @@
 #include "dbaccess/TableWriter.h"
 
-#include <set>
-
-#include "dbaccess/Binding.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/InsertBatch.h"
 #include "dbaccess/Names.h"
-#include "dbaccess/RowReader.h"
 #include "dbaccess/RowWriter.h"
+#include "dbaccess/Session.h"
 
 namespace db {
 namespace {
 
-OdbcHandle Execute(Connection& connection, const std::string& sql) {
-    connection.ensureConnected();
-    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, connection.handle());
-    Check(SQLExecDirect(stmt.get(), (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt.get(), "executing " + sql);
-    return stmt;
-}
-
-// Columns the table declares NOT NULL: some drivers describe every result column as nullable.
-std::set<std::string> NotNullColumns(Connection& connection, const std::string& table) {
-    std::set<std::string> names;
-    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, connection.handle());
-    if (!SQL_SUCCEEDED(SQLColumns(stmt.get(), nullptr, 0, nullptr, 0, (SQLCHAR*)table.c_str(), SQL_NTS, nullptr, 0)))
-        return names;
-    while (SQL_SUCCEEDED(SQLFetch(stmt.get()))) {
-        char name[512] = {0};
-        SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
-        SQLLEN indicator = 0, nullableIndicator = 0;
-        if (SQL_SUCCEEDED(SQLGetData(stmt.get(), 4, SQL_C_CHAR, name, sizeof name, &indicator)) &&
-            SQL_SUCCEEDED(SQLGetData(stmt.get(), 11, SQL_C_SSHORT, &nullable, 0, &nullableIndicator)) &&
-            nullable == SQL_NO_NULLS)
-            names.insert(name);
-    }
-    return names;
-}
-
-bool IsAny(const std::set<std::string>& names, const std::string& name) {
+bool IsAny(const std::vector<std::string>& names, const std::string& name) {
     for (const std::string& candidate : names)
         if (SameName(candidate, name)) return true;
     return false;
@@ -45,14 +17,15 @@ bool IsAny(const std::set<std::string>& names, const std::string& name) {
 
 }  // namespace
 
-void DeleteAllRows(Connection& connection, const std::string& table) { Execute(connection, "Delete from " + table); }
+void DeleteAllRows(Connection& connection, const std::string& table) {
+    connection.session().execute("Delete from " + table, {});
+}
 
 TableWriter::TableWriter(Connection& destination, std::string table)
     : connection_(destination), table_(std::move(table)) {
-    OdbcHandle stmt = Execute(connection_, "Select * from " + table_ + " where 1=0");
-    const std::vector<ColumnInfo> columns = DescribeColumns(stmt.get(), connection_.traits());
-    stmt.reset();
-    const std::set<std::string> notNull = NotNullColumns(connection_, table_);
+    const std::vector<ColumnInfo> columns =
+        connection_.session().query("Select * from " + table_ + " where 1=0", {}, ReadMode::Buffered)->columns();
+    const std::vector<std::string> notNull = connection_.notNullColumns(table_);
     for (ColumnInfo info : columns) {
         if (IsAny(notNull, info.name)) info.nullable = false;
         row_.emplace_back(nullptr, std::move(info));
@@ -136,18 +109,12 @@ void TableWriter::write(const std::vector<Field>& sourceRow) {
 }
 
 void TableWriter::queue(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow) {
-    std::vector<ParamSlot> values(columns.size());
-    for (size_t p = 0; p < columns.size(); ++p) {
-        const Field& field = row_[columns[p]];
-        values[p].value = field.storage();
-        ToParamForm(field.info(), values[p].value);
-        values[p].indicator = field.isNull() ? SQL_NULL_DATA : 0;
-    }
+    std::vector<BoundValue> values;
+    values.reserve(columns.size());
+    for (size_t c : columns) values.push_back(ValueOf(row_[c]));
     if (!batch_ || columns != batchColumns_) {
         flush();
-        std::vector<ColumnInfo> infos;
-        for (size_t c : columns) infos.push_back(row_[c].info());
-        batch_ = std::make_unique<InsertBatch>(connection_, single_->insertSql(row_, columns), std::move(infos));
+        batch_ = std::make_unique<InsertBatch>(connection_, single_->insertSql(row_, columns));
         batchColumns_ = columns;
     } else if (batch_->rows() >= kRowsPerArray || !batch_->fits(values)) {
         flush();

@@ -1,4 +1,4 @@
-#include "dbaccess/OdbcCall.h"
+#include "dbaccess/odbc/OdbcCall.h"
 
 #include "dbaccess/Error.h"
 

@@ -1,4 +1,4 @@
-#include "dbaccess/RowReader.h"
+#include "dbaccess/odbc/OdbcCursor.h"
 
 #include <algorithm>
 #include <array>
@@ -98,8 +98,6 @@ void DecodeHexLiteral(std::string& text) {
     text.resize(count);
 }
 
-}  // namespace
-
 std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, const DriverTraits& driver) {
     SQLSMALLINT count = 0;
     Check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt, "describing the result");
@@ -125,7 +123,10 @@ std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, const DriverTraits& drive
     return columns;
 }
 
-std::string BaseTableName(SQLHSTMT stmt) {
+}  // namespace
+
+std::string OdbcCursor::baseTable() const {
+    SQLHSTMT stmt = stmt_;
     for (const SQLUSMALLINT attribute : {SQL_DESC_BASE_TABLE_NAME, SQL_DESC_TABLE_NAME}) {
         char name[512] = {0};
         SQLSMALLINT length = 0;
@@ -135,11 +136,16 @@ std::string BaseTableName(SQLHSTMT stmt) {
     return {};
 }
 
-RowReader::RowReader(SQLHSTMT stmt, const std::vector<Field>& fields, const DriverTraits& driver) : stmt_(stmt) {
-    columns_.resize(fields.size());
-    size_t firstLarge = fields.size();
-    for (size_t i = 0; i < fields.size(); ++i) {
-        columns_[i].cType = CTypeOf(fields[i].type());
+OdbcCursor::OdbcCursor(OdbcHandle stmt, const DriverTraits& driver)
+    : handle_(std::move(stmt)), stmt_(handle_.get()), info_(DescribeColumns(stmt_, driver)) {
+    if (info_.empty()) {
+        finished_ = true;
+        return;
+    }
+    columns_.resize(info_.size());
+    size_t firstLarge = info_.size();
+    for (size_t i = 0; i < info_.size(); ++i) {
+        columns_[i].cType = CTypeOf(info_[i].type);
         // The SQLite driver keeps a row's blobs as X'..' hex text and decodes it for a binary
         // read one digit at a time with strchr; taking the text and decoding it here reads
         // blobs more than twice as fast, byte for byte the same.
@@ -147,22 +153,22 @@ RowReader::RowReader(SQLHSTMT stmt, const std::vector<Field>& fields, const Driv
             columns_[i].cType = SQL_C_CHAR;
             columns_[i].hexBlob = true;
         }
-        if (fields[i].isLargeObject()) firstLarge = std::min(firstLarge, i);
+        if (IsLargeObject(info_[i].type)) firstLarge = std::min(firstLarge, i);
     }
     // Unbound columns must follow the bound ones for SQLGetData; a block of rows needs
     // every column bound.
     SQLLEN rowWidth = 0;
     for (size_t i = 0; i < firstLarge; ++i) {
         columns_[i].bound = true;
-        columns_[i].width = WidthOf(fields[i].info());
+        columns_[i].width = WidthOf(info_[i]);
         rowWidth += columns_[i].width + static_cast<SQLLEN>(sizeof(SQLLEN));
     }
-    if (firstLarge == fields.size() && rowWidth > 0)
+    if (firstLarge == info_.size() && rowWidth > 0)
         blockRows_ = std::clamp<SQLULEN>(kBlockBudgetBytes / static_cast<SQLULEN>(rowWidth), 1, kMaxBlockRows);
     bindColumns();
 }
 
-void RowReader::bindColumns() {
+void OdbcCursor::bindColumns() {
     rowStatus_.assign(blockRows_, 0);
     Check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
           SQL_HANDLE_STMT, stmt_, "setting column-wise binding");
@@ -183,7 +189,7 @@ void RowReader::bindColumns() {
     }
 }
 
-bool RowReader::fetch(std::vector<Field>& fields) {
+bool OdbcCursor::fetch(std::vector<Field>& fields) {
     if (position_ + 1 < fetched_) {
         ++position_;
         load(fields, position_);
@@ -193,8 +199,11 @@ bool RowReader::fetch(std::vector<Field>& fields) {
     fetched_ = 0;
     const SQLRETURN rc = Check(SQLFetch(stmt_), SQL_HANDLE_STMT, stmt_, "fetching rows");
     if (rc == SQL_NO_DATA || fetched_ == 0) {
+        // The driver's cursor ends with the last row, so the connection is free for other
+        // statements while the caller keeps the last row.
         finished_ = true;
         fetched_ = 0;
+        SQLFreeStmt(stmt_, SQL_CLOSE);
         return false;
     }
     position_ = 0;
@@ -202,7 +211,7 @@ bool RowReader::fetch(std::vector<Field>& fields) {
     return true;
 }
 
-void RowReader::load(std::vector<Field>& fields, SQLULEN row) {
+void OdbcCursor::load(std::vector<Field>& fields, SQLULEN row) {
     if (rowStatus_[row] == SQL_ROW_ERROR) throw Error("The driver could not read row " + std::to_string(row + 1) + " of the block");
     for (size_t i = 0; i < columns_.size(); ++i) {
         Column& column = columns_[i];
@@ -230,7 +239,7 @@ void RowReader::load(std::vector<Field>& fields, SQLULEN row) {
     }
 }
 
-void RowReader::readUnbound(Field& field, SQLUSMALLINT number, Column& column) {
+void OdbcCursor::readUnbound(Field& field, SQLUSMALLINT number, Column& column) {
     const std::string context = "reading field '" + field.name() + "'";
     const SQLSMALLINT cType = column.cType;
     SQLLEN indicator = 0;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "dbaccess/OdbcHandle.h"
+#include "dbaccess/odbc/OdbcHandle.h"
 
 namespace db {
 

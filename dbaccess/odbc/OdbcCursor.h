@@ -1,33 +1,33 @@
 #pragma once
-// Reads a result set row by row into a query's fields. Columns of bounded size are bound to
-// buffers and fetched in blocks of rows sized from a memory budget; large objects and texts
-// whose declared size the driver does not enforce are read whole with SQLGetData, a piece at
-// a time, one row per fetch. Memory stays bounded whatever the number of rows.
+// The ODBC engine's cursor: reads a result set row by row into fields. Columns of bounded size
+// are bound to buffers and fetched in blocks of rows sized from a memory budget; large objects
+// and texts whose declared size the driver does not enforce are read whole with SQLGetData, a
+// piece at a time, one row per fetch. Memory stays bounded whatever the number of rows.
 
 #include <cstddef>
 #include <vector>
 
 #include <string>
+#include <vector>
 
-#include "dbaccess/Binding.h"
 #include "dbaccess/DriverTraits.h"
 #include "dbaccess/Field.h"
+#include "dbaccess/Session.h"
+#include "dbaccess/odbc/Binding.h"
+#include "dbaccess/odbc/OdbcHandle.h"
 
 namespace db {
 
-// Describes the result columns of an executed statement.
-std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, const DriverTraits& driver);
-// The table the result's first column comes from, as the driver names it; empty when it cannot tell.
-std::string BaseTableName(SQLHSTMT stmt);
-
-class RowReader {
+class OdbcCursor : public Cursor {
 public:
-    RowReader(SQLHSTMT stmt, const std::vector<Field>& fields, const DriverTraits& driver);
-    RowReader(const RowReader&) = delete;
-    RowReader& operator=(const RowReader&) = delete;
+    // Takes an executed statement; a statement that returns no rows gives no columns.
+    OdbcCursor(OdbcHandle stmt, const DriverTraits& driver);
+    OdbcCursor(const OdbcCursor&) = delete;
+    OdbcCursor& operator=(const OdbcCursor&) = delete;
 
-    // Moves to the next row and loads it into `fields`; false at the end of the data.
-    bool fetch(std::vector<Field>& fields);
+    const std::vector<ColumnInfo>& columns() const override { return info_; }
+    std::string baseTable() const override;
+    bool fetch(std::vector<Field>& fields) override;
 
     static constexpr std::size_t kBlockBudgetBytes = 4 * 1024 * 1024;
     static constexpr SQLULEN kMaxBlockRows = 1000;
@@ -48,7 +48,9 @@ private:
     void load(std::vector<Field>& fields, SQLULEN row);
     void readUnbound(Field& field, SQLUSMALLINT number, Column& column);
 
+    OdbcHandle handle_;
     SQLHSTMT stmt_;
+    std::vector<ColumnInfo> info_;
     std::vector<Column> columns_;
     SQLULEN blockRows_ = 1;
     SQLULEN fetched_ = 0;

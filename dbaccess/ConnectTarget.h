@@ -1,0 +1,22 @@
+#pragma once
+// Where and as whom a connection connects, read from the system's connection string:
+//   "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=NAME[;User ID=U][;Password=P]"
+// The provider's keys are dropped; every other key goes to the engine as a data source attribute.
+
+#include <string>
+
+#include "dbaccess/ConnectionString.h"
+
+namespace db {
+
+struct ConnectTarget {
+    std::string dataSource;  // an ODBC data source name, or the path of an SQLite database file
+    std::string user;
+    std::string password;
+    KeyValues attributes;  // Option, Database, ... as the connection string gives them
+};
+
+// The target of a connection string, with the user and password the pre-connect hook chose.
+ConnectTarget TargetOf(const KeyValues& connectionString, std::string user, std::string password);
+
+}  // namespace db

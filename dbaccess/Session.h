@@ -1,0 +1,84 @@
+#pragma once
+// What an engine gives the layer: a connected session that runs statements, reads result
+// rows into fields, runs prepared statements again and again, and answers questions about
+// tables. The ODBC engine serves every driver; native engines serve SQLite and MariaDB/MySQL
+// faster and more exactly. The layer's public classes are written against this interface.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dbaccess/DriverTraits.h"
+#include "dbaccess/Field.h"
+#include "dbaccess/Value.h"
+
+namespace db {
+
+// The rows of an executed statement, read forward.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual const std::vector<ColumnInfo>& columns() const = 0;
+    // The table the first column comes from, as the engine names it; empty when it cannot tell.
+    virtual std::string baseTable() const = 0;
+    // Loads the next row into `fields` (one per column); false at the end.
+    virtual bool fetch(std::vector<Field>& fields) = 0;
+};
+
+// Fields for a cursor's columns, to fetch its rows into.
+inline std::vector<Field> FieldsFor(const Cursor& cursor) {
+    std::vector<Field> fields;
+    for (const ColumnInfo& info : cursor.columns()) fields.emplace_back(nullptr, info);
+    return fields;
+}
+
+// The first column of the first row of a cursor; nothing when there is no row or it is null.
+inline std::optional<Field> FirstValue(Cursor& cursor) {
+    std::vector<Field> fields = FieldsFor(cursor);
+    if (fields.empty() || !cursor.fetch(fields) || fields.front().isNull()) return std::nullopt;
+    return fields.front();
+}
+
+// A statement prepared once and run with new values.
+class Statement {
+public:
+    virtual ~Statement() = default;
+    // Runs once; returns the affected row count (-1 unknown).
+    virtual std::int64_t run(const std::vector<BoundValue>& values) = 0;
+    // Runs once per row in as few round trips as the engine can; false when the server
+    // refused the statement or any row of it (which one is not told). A lost connection or a
+    // transaction the server rolled back whole raises db::Error.
+    virtual bool runMany(const std::vector<const std::vector<BoundValue>*>& rows) = 0;
+};
+
+// How a cursor reads: streamed keeps memory flat but holds the session busy until the last
+// row is read (bulk copies); buffered leaves the session free for other statements meanwhile.
+enum class ReadMode { Streamed, Buffered };
+
+class Session {
+public:
+    virtual ~Session() = default;
+    virtual const DriverTraits& traits() const = 0;
+
+    virtual std::unique_ptr<Cursor> query(const std::string& sql, const std::vector<BoundValue>& params,
+                                          ReadMode mode) = 0;
+    // Runs a statement that returns no rows; returns the affected row count (-1 unknown).
+    virtual std::int64_t execute(const std::string& sql, const std::vector<BoundValue>& params) = 0;
+    virtual std::unique_ptr<Statement> prepare(const std::string& sql) = 0;
+
+    virtual void setAutoCommit(bool on) = 0;
+    virtual void endTransaction(bool commit) = 0;
+
+    // All table names, system tables included.
+    virtual std::vector<std::string> tableNames() = 0;
+    // Primary key columns in key order; empty when there is none or the engine cannot tell.
+    virtual std::vector<std::string> primaryKey(const std::string& table) = 0;
+    // The columns of the table's first unique index; empty when there is none.
+    virtual std::vector<std::string> firstUniqueIndex(const std::string& table) = 0;
+    // Columns declared NOT NULL.
+    virtual std::vector<std::string> notNullColumns(const std::string& table) = 0;
+};
+
+}  // namespace db

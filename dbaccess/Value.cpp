@@ -1,0 +1,77 @@
+#include "dbaccess/Value.h"
+
+#include <cstdio>
+
+namespace db {
+namespace {
+
+bool IsDateKind(FieldType type) {
+    return type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
+}
+
+std::string StampText(const Timestamp& s) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", s.year, s.month, s.day, s.hour, s.minute,
+                  s.second);
+    return text;
+}
+
+// Texts and blobs longer than this travel as long data.
+constexpr std::size_t kLongParam = 4000;
+
+}  // namespace
+
+ValueType TypeOf(const ColumnInfo& column) { return {column.type, column.sqlType, column.size, column.digits}; }
+
+BoundValue ValueOf(const ColumnInfo& column, const Field::Storage& storage, bool null) {
+    BoundValue value{TypeOf(column), storage, null};
+    // Date-times travel as the system's text form (to the second): every driver converts it for
+    // a date-time column, and SQLite, which keeps it as text, then holds the text the system's
+    // own statements use.
+    if (IsDateKind(column.type) && !null) value.storage.bytes = StampText(storage.stamp);
+    return value;
+}
+
+BoundValue ValueOf(const Field& field) { return ValueOf(field.info(), field.storage(), field.isNull()); }
+
+BoundValue ValueOf(const Param& param) {
+    struct Converter {
+        BoundValue operator()(std::monostate) const { return {{FieldType::Text}, {}, true}; }
+        BoundValue operator()(std::int64_t v) const {
+            BoundValue value{{FieldType::Integer}, {}, false};
+            value.storage.integer = v;
+            return value;
+        }
+        BoundValue operator()(double v) const {
+            BoundValue value{{FieldType::Float}, {}, false};
+            value.storage.real = v;
+            return value;
+        }
+        BoundValue operator()(const std::string& v) const {
+            BoundValue value{{v.size() > kLongParam ? FieldType::LongText : FieldType::Text}, {}, false};
+            value.storage.bytes = v;
+            return value;
+        }
+        BoundValue operator()(const Bytes& v) const {
+            BoundValue value{{v.data.size() > kLongParam ? FieldType::LongBytes : FieldType::Bytes}, {}, false};
+            value.storage.bytes = v.data;
+            return value;
+        }
+        BoundValue operator()(const DateTimeParam& v) const {
+            const DateTimeParts p = DecodeDateTime(v.value);
+            Field::Storage storage;
+            storage.stamp = Timestamp{static_cast<std::int16_t>(p.year),   static_cast<std::uint16_t>(p.month),
+                                      static_cast<std::uint16_t>(p.day),   static_cast<std::uint16_t>(p.hour),
+                                      static_cast<std::uint16_t>(p.minute), static_cast<std::uint16_t>(p.second),
+                                      0};
+            ColumnInfo column;
+            column.type = FieldType::DateTime;
+            return ValueOf(column, storage, false);
+        }
+        // Currency amounts are written as floating point.
+        BoundValue operator()(Currency v) const { return (*this)(v.toDouble()); }
+    };
+    return std::visit(Converter{}, param.value());
+}
+
+}  // namespace db

@@ -1,0 +1,32 @@
+#pragma once
+// A value handed to a statement's "?" marker: how it travels (its field type, and the
+// driver's SQL type, size and digits where a column gave them) and the value itself.
+// Date-times carry both their parts and the system's text form "yyyy-mm-dd hh:nn:ss".
+
+#include <cstdint>
+
+#include "dbaccess/Field.h"
+#include "dbaccess/Param.h"
+
+namespace db {
+
+struct ValueType {
+    FieldType type = FieldType::Text;
+    int sqlType = 0;  // 0: chosen from the field type
+    std::uint64_t size = 0;
+    int digits = 0;
+};
+
+struct BoundValue {
+    ValueType type;
+    Field::Storage storage;
+    bool null = false;
+};
+
+ValueType TypeOf(const ColumnInfo& column);
+// A field's current value, or a stored value of a field's column.
+BoundValue ValueOf(const Field& field);
+BoundValue ValueOf(const ColumnInfo& column, const Field::Storage& storage, bool null);
+BoundValue ValueOf(const Param& param);
+
+}  // namespace db

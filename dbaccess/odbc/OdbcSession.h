@@ -1,0 +1,20 @@
+#pragma once
+// The ODBC engine: a connection through the driver manager to any ODBC data source.
+
+#include <memory>
+
+#include "dbaccess/ConnectTarget.h"
+#include "dbaccess/Session.h"
+
+namespace db {
+
+// Connects to the target's data source (a DSN, or an SQLite file through the SQLite driver);
+// a failure raises db::Error with the driver's diagnostics.
+std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqliteFile);
+
+// The driver library a data source name loads (from odbc.ini and odbcinst.ini), and a
+// setting of the data source; empty when not set.
+std::string DriverLibraryOf(const std::string& dsn);
+std::string DataSourceSetting(const std::string& dsn, const std::string& key);
+
+}  // namespace db

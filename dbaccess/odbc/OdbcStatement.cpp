@@ -1,0 +1,113 @@
+#include "dbaccess/odbc/OdbcStatement.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dbaccess/Error.h"
+#include "dbaccess/odbc/Binding.h"
+
+namespace db {
+namespace {
+
+// One column of a parameter array: values side by side in `width`-byte elements.
+struct ArrayColumn {
+    ParamShape shape{};
+    SQLLEN width = 1;
+    std::vector<char> data;
+    std::vector<SQLLEN> indicators;
+};
+
+ArrayColumn FillColumn(const std::vector<const std::vector<BoundValue>*>& rows, size_t c) {
+    ArrayColumn column;
+    column.shape = ShapeOf((*rows.front())[c].type);
+    const bool fixed = column.shape.cType == SQL_C_SBIGINT || column.shape.cType == SQL_C_DOUBLE;
+    for (const auto* row : rows)
+        column.width = std::max<SQLLEN>(column.width, fixed ? 8 : static_cast<SQLLEN>((*row)[c].storage.bytes.size()));
+    column.data.assign(static_cast<size_t>(column.width) * rows.size(), 0);
+    column.indicators.resize(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const BoundValue& value = (*rows[r])[c];
+        char* element = column.data.data() + static_cast<size_t>(column.width) * r;
+        if (value.null) {
+            column.indicators[r] = SQL_NULL_DATA;
+        } else if (column.shape.cType == SQL_C_SBIGINT) {
+            std::memcpy(element, &value.storage.integer, 8);
+            column.indicators[r] = 0;
+        } else if (column.shape.cType == SQL_C_DOUBLE) {
+            std::memcpy(element, &value.storage.real, 8);
+            column.indicators[r] = 0;
+        } else {
+            std::memcpy(element, value.storage.bytes.data(), value.storage.bytes.size());
+            column.indicators[r] = static_cast<SQLLEN>(value.storage.bytes.size());
+        }
+    }
+    return column;
+}
+
+}  // namespace
+
+OdbcStatement::OdbcStatement(SQLHDBC dbc, std::string sql) : sql_(std::move(sql)) {
+    stmt_ = AllocHandle(SQL_HANDLE_STMT, dbc);
+    Check(SQLPrepare(stmt_.get(), (SQLCHAR*)sql_.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt_.get(), "preparing " + sql_);
+}
+
+std::int64_t OdbcStatement::run(const std::vector<BoundValue>& values) {
+    SQLHSTMT stmt = stmt_.get();
+    BindValues(stmt, values, indicators_);
+    const SQLRETURN rc = SQLExecute(stmt);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        const Diagnostics diag = ReadDiagnostics(SQL_HANDLE_STMT, stmt);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        throw Error((diag.text.empty() ? std::string("ODBC call failed") : diag.text) + " (executing " + sql_ + ")",
+                    diag.firstState);
+    }
+    SQLLEN count = -1;
+    SQLRowCount(stmt, &count);
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    return count;
+}
+
+bool OdbcStatement::runMany(const std::vector<const std::vector<BoundValue>*>& rows) {
+    if (rows.empty()) return true;
+    const SQLULEN count = rows.size();
+    std::vector<ArrayColumn> columns;
+    for (size_t c = 0; c < rows.front()->size(); ++c) columns.push_back(FillColumn(rows, c));
+    SQLHSTMT stmt = stmt_.get();
+    std::vector<SQLUSMALLINT> status(count, SQL_PARAM_UNUSED);
+    SQLULEN processed = 0;
+    const std::string context = "writing " + std::to_string(count) + " rows with " + sql_;
+    Check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0),
+          SQL_HANDLE_STMT, stmt, context);
+    Check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(count), 0), SQL_HANDLE_STMT,
+          stmt, context);
+    Check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0), SQL_HANDLE_STMT, stmt, context);
+    Check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0), SQL_HANDLE_STMT, stmt, context);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        ArrayColumn& column = columns[c];
+        const SQLULEN size = std::max<SQLULEN>(column.shape.size, static_cast<SQLULEN>(column.width));
+        Check(SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(c + 1), SQL_PARAM_INPUT, column.shape.cType,
+                               column.shape.sqlType, size, column.shape.digits, column.data.data(), column.width,
+                               column.indicators.data()),
+              SQL_HANDLE_STMT, stmt, context);
+    }
+    const SQLRETURN rc = SQLExecute(stmt);
+    Diagnostics diag;
+    if (!SQL_SUCCEEDED(rc)) diag = ReadDiagnostics(SQL_HANDLE_STMT, stmt);
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, nullptr, 0);
+    if (!SQL_SUCCEEDED(rc)) {
+        // A lost connection, or a transaction the server rolled back whole (class 40: deadlock,
+        // serialization), leaves no savepoint to return to: the caller must know.
+        const Error error(diag.text + " (" + context + ")", diag.firstState);
+        if (error.isConnectionFailure() || diag.firstState.rfind("40", 0) == 0) throw error;
+        return false;
+    }
+    return processed == count && std::all_of(status.begin(), status.end(), [](SQLUSMALLINT s) {
+               return s == SQL_PARAM_SUCCESS || s == SQL_PARAM_SUCCESS_WITH_INFO;
+           });
+}
+
+}  // namespace db
