@@ -1,5 +1,7 @@
 #include "dbaccess/ConnectTarget.h"
 
+#include <cstdlib>
+
 #include "dbaccess/Names.h"
 
 namespace db {
@@ -7,7 +9,7 @@ namespace {
 
 // Keys of the system's connection strings that belong to the provider, not the driver.
 bool IsProviderKey(const std::string& key) {
-    for (const char* provider : {"Provider", "Persist Security Info", "Data Source", "User ID", "Password"})
+    for (const char* provider : {"Provider", "Persist Security Info", "Data Source", "User ID", "Password", "Engine"})
         if (SameName(key, provider)) return true;
     return false;
 }
@@ -15,9 +17,12 @@ bool IsProviderKey(const std::string& key) {
 }  // namespace
 
 ConnectTarget TargetOf(const KeyValues& connectionString, std::string user, std::string password) {
-    ConnectTarget target{FindKey(connectionString, "Data Source"), std::move(user), std::move(password), {}};
+    ConnectTarget target{FindKey(connectionString, "Data Source"), std::move(user), std::move(password), {}, false};
     for (const auto& pair : connectionString)
         if (!IsProviderKey(pair.first)) target.attributes.push_back(pair);
+    const char* environment = std::getenv("CONVERTER_ENGINE");
+    target.forceOdbc = SameName(FindKey(connectionString, "Engine"), "ODBC") ||
+                       (environment != nullptr && SameName(environment, "ODBC"));
     return target;
 }
 

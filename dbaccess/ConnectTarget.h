@@ -2,6 +2,8 @@
 // Where and as whom a connection connects, read from the system's connection string:
 //   "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=NAME[;User ID=U][;Password=P]"
 // The provider's keys are dropped; every other key goes to the engine as a data source attribute.
+// "Engine=ODBC" (or CONVERTER_ENGINE=odbc in the environment) makes the connection use the ODBC
+// engine even where a native engine serves the data source.
 
 #include <string>
 
@@ -14,6 +16,7 @@ struct ConnectTarget {
     std::string user;
     std::string password;
     KeyValues attributes;  // Option, Database, ... as the connection string gives them
+    bool forceOdbc = false;
 };
 
 // The target of a connection string, with the user and password the pre-connect hook chose.

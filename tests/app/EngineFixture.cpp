@@ -6,7 +6,7 @@ void EngineTest::SetUp() {
     BackendTest::SetUp();
     if (IsSkipped() || HasFailure()) return;
     try {
-        destination_ = std::make_unique<testdb::TestDatabase>(destinationBackend());
+        destination_ = std::make_unique<testdb::TestDatabase>(destinationBackend(), engine());
     } catch (const std::runtime_error& e) {
         GTEST_SKIP() << e.what();
     }

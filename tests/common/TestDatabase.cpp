@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "dbaccess/Connection.h"
+#include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 
@@ -37,18 +38,26 @@ void ExecOn(const std::string& connectionString, const std::string& sql) {
 
 }  // namespace
 
-std::string BackendName(Backend backend) { return backend == Backend::SQLite ? "SQLite" : "MariaDB"; }
+std::string TargetName(const Target& target) {
+    return std::string(target.backend == Backend::SQLite ? "SQLite" : "MariaDB") +
+           (target.engine == Engine::Native ? "Native" : "Odbc");
+}
 
-std::vector<Backend> AllBackends() { return {Backend::SQLite, Backend::MariaDB}; }
+std::vector<Target> AllTargets() {
+    return {{Backend::SQLite, Engine::Native}, {Backend::SQLite, Engine::Odbc},
+            {Backend::MariaDB, Engine::Native}, {Backend::MariaDB, Engine::Odbc}};
+}
 
-TestDatabase::TestDatabase(Backend backend) : backend_(backend) {
+TestDatabase::TestDatabase(Backend backend, Engine engine) : backend_(backend) {
+    // The connection attribute that makes a connection use the ODBC engine.
+    const std::string engineChoice = engine == Engine::Odbc ? ";Engine=ODBC" : "";
     const std::string name = UniqueName();
     if (backend == Backend::SQLite) {
         auto dir = std::filesystem::temp_directory_path() / "converter-tests";
         std::filesystem::create_directories(dir);
         location_ = (dir / (name + ".db")).string();
         std::ofstream(location_).close();  // an empty file is an empty SQLite database
-        connectionString_ = kConnectionPrefix + location_;
+        connectionString_ = kConnectionPrefix + db::QuoteOdbcValue(location_) + engineChoice;
         return;
     }
     location_ = name;
@@ -57,7 +66,7 @@ TestDatabase::TestDatabase(Backend backend) : backend_(backend) {
     } catch (const db::Error& e) {
         throw std::runtime_error(std::string("MariaDB test server unavailable: ") + e.what());
     }
-    connectionString_ = kConnectionPrefix + kMariaDbDsn + ";Database=" + name;
+    connectionString_ = kConnectionPrefix + kMariaDbDsn + ";Database=" + name + engineChoice;
 }
 
 TestDatabase::~TestDatabase() {
@@ -75,7 +84,7 @@ void Exec(const TestDatabase& database, const std::string& sql) { ExecOn(databas
 
 void BackendTest::SetUp() {
     try {
-        database_ = std::make_unique<TestDatabase>(GetParam());
+        database_ = std::make_unique<TestDatabase>(backend(), engine());
     } catch (const std::runtime_error& e) {
         const char* require = std::getenv("CONVERTER_REQUIRE_MARIADB");
         if (require && std::string(require) == "1") FAIL() << e.what();

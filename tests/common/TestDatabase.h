@@ -1,7 +1,8 @@
 #pragma once
 // Fresh, empty databases for tests, on each back-end the product supports: SQLite (a file of
-// its own, opened through the SQLite ODBC driver) and MariaDB (a database of its own on the
-// private server of scripts/mariadb-server.sh, reached through the "mariadb_test" data source).
+// its own) and MariaDB (a database of its own on the private server of
+// scripts/mariadb-server.sh, reached through the "mariadb_test" data source), each through the
+// native engine and through the ODBC engine.
 //
 //   class MyTest : public BackendTest {};
 //   TEST_P(MyTest, Something) { db::Connection c; c.setConnectionString(database().connectionString()); c.open(); ... }
@@ -18,9 +19,15 @@
 namespace testdb {
 
 enum class Backend { SQLite, MariaDB };
+enum class Engine { Native, Odbc };
 
-std::string BackendName(Backend backend);
-std::vector<Backend> AllBackends();
+// A back-end and the engine a connection reaches it through.
+struct Target {
+    Backend backend;
+    Engine engine;
+};
+std::string TargetName(const Target& target);
+std::vector<Target> AllTargets();
 
 // The standard prefix of the system's connection strings.
 inline const std::string kConnectionPrefix = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=";
@@ -28,7 +35,7 @@ inline const std::string kConnectionPrefix = "Provider=MSDASQL.1;Persist Securit
 class TestDatabase {
 public:
     // Creates the database; throws std::runtime_error when the back-end is unavailable.
-    explicit TestDatabase(Backend backend);
+    explicit TestDatabase(Backend backend, Engine engine = Engine::Native);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -48,12 +55,13 @@ private:
 // Runs one statement on the database through its own short-lived connection.
 void Exec(const TestDatabase& database, const std::string& sql);
 
-class BackendTest : public ::testing::TestWithParam<Backend> {
+class BackendTest : public ::testing::TestWithParam<Target> {
 protected:
     void SetUp() override;
     void TearDown() override { database_.reset(); }
     TestDatabase& database() { return *database_; }
-    Backend backend() const { return GetParam(); }
+    Backend backend() const { return GetParam().backend; }
+    Engine engine() const { return GetParam().engine; }
 
 private:
     std::unique_ptr<TestDatabase> database_;
@@ -62,7 +70,7 @@ private:
 }  // namespace testdb
 
 #define INSTANTIATE_BACKENDS(Suite)                                                             \
-    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::ValuesIn(::testdb::AllBackends()),     \
-                             [](const ::testing::TestParamInfo<::testdb::Backend>& info) {     \
-                                 return ::testdb::BackendName(info.param);                       \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::ValuesIn(::testdb::AllTargets()),      \
+                             [](const ::testing::TestParamInfo<::testdb::Target>& info) {      \
+                                 return ::testdb::TargetName(info.param);                        \
                              })

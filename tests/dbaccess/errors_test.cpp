@@ -156,7 +156,9 @@ TEST_P(MariaDbConnectTest, PasswordWithOdbcPunctuationIsQuoted) {
     testdb::Exec(database(), "drop user '" + user + "'@'localhost'");
 }
 
-INSTANTIATE_TEST_SUITE_P(MariaDB, MariaDbConnectTest, ::testing::Values(Backend::MariaDB),
-                         [](const auto&) { return std::string("MariaDB"); });
+INSTANTIATE_TEST_SUITE_P(MariaDB, MariaDbConnectTest,
+                         ::testing::Values(testdb::Target{Backend::MariaDB, testdb::Engine::Native},
+                                           testdb::Target{Backend::MariaDB, testdb::Engine::Odbc}),
+                         [](const auto& info) { return testdb::TargetName(info.param); });
 
 }  // namespace
