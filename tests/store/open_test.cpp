@@ -64,7 +64,9 @@ std::vector<CredentialCase> CredentialCases() {
         {"NamesInOtherLetterCase", "[SETTINGS]\nusername=abc\nUSERPASS=" + Stored("pw1") + "\n", "abc", "pw1"},
         {"OtherSectionIgnored", "[Other]\nUserName=abc\n[Settings]\n" + both, "zed", "viz-pw"},
         {"UnquotedValue", "[Settings]\nUserName=abc\nUserPass=" + ScramblePassword("secret") + "\n", "abc", "secret"},
-        {"NoKeys", "", "", ""},
+        // Its stored form holds " ;", which must not be taken for a comment.
+        {"StoredFormLooksLikeAComment", "[Settings]\nUserName=abc\nUserPass=" + Stored("Pa1lx") + "\n", "abc", "Pa1lx"},
+        {"BlanksAtBothEnds", "[Settings]\nUserName=abc\nUserPass=" + Stored("  pw  ") + "\n", "abc", "  pw  "},
         // Quoted in the connection string, so neither can end its value early or add attributes.
         {"SeparatorsInCredentials", "[Settings]\nUserName=a;b\nUserPass=" + Stored("x;Database=y}z") + "\n", "a;b",
          "x;Database=y}z"},
@@ -88,9 +90,42 @@ TEST_F(OpenTest, ConnectionStringCarriesTheCredentialsOfTheSettings) {
     }
 }
 
+// Without a user name the driver would log in as its default account: the store refuses
+// before any connection, and its one log line says what is missing.
+TEST_F(OpenTest, IncompleteSettingsFailWithoutConnecting) {
+    store::SetStandardRetryPause(1s);
+    const struct {
+        std::string name;
+        std::filesystem::path file;
+        std::string logLine;
+    } cases[] = {
+        {"missing", folder_ / "missing.ini", "settings file '" + (folder_ / "missing.ini").string() + "' not found"},
+        {"empty", WriteFile("empty.ini", ""), "settings file '" + (folder_ / "empty.ini").string() + "' has no [Settings] section"},
+        {"garbage", WriteFile("garbage.ini", "\x7f\x45LF\x02\x01\n"),
+         "settings file '" + (folder_ / "garbage.ini").string() + "' has no [Settings] section"},
+        {"no user", WriteFile("nouser.ini", "[Settings]\nUserPass=" + Stored("pw") + "\nZazarova=\n"),
+         "no UserName in section [Settings] of the settings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace_.clear();
+        TIniSettings settings(c.file);
+        TNorvakDB store;
+        const db::TDateTime before = db::Now();
+        const auto started = std::chrono::steady_clock::now();
+
+        EXPECT_FALSE(store.Open(settings));
+
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "no attempt, so no pause";
+        EXPECT_EQ(trace_.lines(), std::vector<std::string>{"Error opening db: " + c.logLine});
+        EXPECT_EQ(store.Connection->connectionString(), "") << "no connection was prepared";
+        EXPECT_GE(store.LastActivity, before);
+    }
+}
+
 TEST_F(OpenTest, RefusingDataSourceIsTriedThreeTimes) {
     store::SetStandardRetryPause(100ms);
-    TIniSettings settings(folder_ / "missing.ini");
+    TIniSettings settings(WriteFile("settings.ini", "[Settings]\nUserName=abc\nUserPass=" + Stored("pw") + "\n"));
     TNorvakDB store;
     const db::TDateTime before = db::Now();
     const auto started = std::chrono::steady_clock::now();
