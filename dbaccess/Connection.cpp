@@ -9,6 +9,7 @@
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
+#include "dbaccess/SqliteFile.h"
 
 namespace db {
 namespace {
@@ -85,7 +86,8 @@ void Connection::connectWith(const std::string& user, const std::string& passwor
     const std::string source = FindKey(given, "Data Source");
     KeyValues odbc;
     std::string driverLibrary;
-    if (IsExistingFile(source)) {
+    if (IsExistingFile(source) || LooksLikeSqliteFile(source)) {
+        CheckSqliteFile(source);
         odbc = {{"DRIVER", "SQLite3"}, {"DATABASE", source}};
         driverLibrary = "sqlite";
     } else {
