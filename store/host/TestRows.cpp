@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbaccess/Connection.h"
+#include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 
 namespace {
@@ -48,7 +49,11 @@ db::TDateTime FreeTransactionTime(db::Connection& connection, int devId)
         // To the whole second, as the store writes and finds it.
         const db::TDateTime second = db::ParseDbDateTime(db::FormatDbDateTime(now));
         query.setParams({db::Param::integer(devId), db::Param::dateTime(second)});
-        query.open();
+        try {
+            query.open();
+        } catch (const db::Error&) {
+            return now;  // a table that cannot be read fails the store's own posting, which says why
+        }
         const bool taken = query.field(0).asInteger() > 0;
         query.close();
         if (!taken)
