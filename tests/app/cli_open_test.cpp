@@ -2,28 +2,23 @@
 // 2 and the reason, before any table is touched, and never creates a missing file.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 
 #include "RunProgram.h"
+#include "ScratchFolder.h"
 
 namespace {
 
 class CliOpenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("cli-open-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder_);
-        std::ofstream(folder_ / "empty.db").close();
-        std::ofstream(folder_ / "notes.db") << "These are notes, not a database.\n";
+        folder_.Write("empty.db", "");
+        folder_.Write("notes.db", "These are notes, not a database.\n");
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
 
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
 
-    std::filesystem::path folder_;
+    testdb::ScratchFolder folder_;
 };
 
 TEST_F(CliOpenTest, UnusableFilesStopTheRunAtOpen) {

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "ScratchFolder.h"
 #include "TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
@@ -18,19 +18,7 @@ namespace {
 
 class SqliteFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("sqlite-file-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const auto path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
+    std::string Write(const std::string& name, const std::string& bytes) { return folder_.Write(name, bytes).string(); }
 
     // Opens path as the system's connection strings name it; the error text, or "" on success.
     static std::string OpenError(const std::string& path) {
@@ -47,7 +35,7 @@ protected:
         }
     }
 
-    std::filesystem::path folder_;
+    testdb::ScratchFolder folder_;
 };
 
 TEST(SqliteFileNames, FilePathsAreToldFromDataSourceNames) {

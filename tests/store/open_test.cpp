@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
+#include "ScratchFolder.h"
 #include "TraceCapture.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/DateTime.h"
@@ -19,27 +19,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A temporary folder for settings files and ODBC configuration.
+// A scratch folder for settings files, and the standard pause restored after each test.
 class OpenTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedPause_ = store::StandardRetryPause();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("norvak-open-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override {
-        store::SetStandardRetryPause(savedPause_);
-        std::filesystem::remove_all(folder_);
-    }
+    void SetUp() override { savedPause_ = store::StandardRetryPause(); }
+    void TearDown() override { store::SetStandardRetryPause(savedPause_); }
 
-    std::filesystem::path WriteFile(const std::string& name, const std::string& text) {
-        const auto path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
+    std::filesystem::path WriteFile(const std::string& name, const std::string& text) { return folder_.Write(name, text); }
 
-    std::filesystem::path folder_;
+    testdb::ScratchFolder folder_;
     std::chrono::milliseconds savedPause_{};
     TraceCapture trace_;
 };
@@ -148,7 +136,7 @@ TEST_F(OpenTest, StandardPauseIsTwoSeconds) { EXPECT_EQ(store::StandardRetryPaus
 TEST_F(OpenTest, OpensTheNorvakDataSource) {
     WriteFile("norvak", "");
     const auto savedFolder = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
+    std::filesystem::current_path(folder_.path());
     TIniSettings settings(WriteFile("settings.ini", "[Settings]\nUserName=abc\nUserPass=" + Stored("p;w}") + "\n"));
     TNorvakDB store;
     const db::TDateTime before = db::Now();

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "store/IniSettings.h"
 #include "support/PasswordScrambler.h"
 
@@ -17,28 +17,15 @@ namespace {
 
 class SettingsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("norvak-settings-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override {
-        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-        std::filesystem::remove_all(folder_);
-    }
-
     std::filesystem::path Write(const std::string& text, const std::string& name = "settings.ini") {
-        const auto path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+        return folder_.Write(name, text);
     }
 
     std::string Read(const std::string& text, const std::string& key = "UserPass") {
         return TIniSettings(Write(text)).ReadString("Settings", key, "<none>");
     }
 
-    std::filesystem::path folder_;
+    testdb::ScratchFolder folder_;
 };
 
 std::string Printables(bool reversed) {
