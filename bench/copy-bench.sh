@@ -4,16 +4,18 @@
 # 1 KB blob, copied SQLite -> SQLite, MariaDB -> SQLite and MariaDB -> MariaDB, next to
 # SQLite's in-engine copy (ATTACH + INSERT ... SELECT) and mariadb-dump | mariadb.
 #   copy-bench.sh [ROWS]          (default 1000000)
-# Builds a Release converter-cli in build/bench; uses the private MariaDB server
-# (scripts/mariadb-server.sh start) and leaves its data in build/bench/data until the next run.
+# Builds a Release converter-cli in build/bench; uses the private MariaDB server (started when
+# none runs, and then stopped at the end) and leaves its data in build/bench/data until the next run.
 set -euo pipefail
 rows=${1:-1000000}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$root/build/bench}
 data=$build/data
 cli=$build/app/converter-cli
+source "$root/bench/private-server.sh"
+use_private_server
+trap stop_private_server EXIT
 socket=$("$root/scripts/mariadb-server.sh" socket)
-"$root/scripts/mariadb-server.sh" status >/dev/null || { echo "start the server: scripts/mariadb-server.sh start" >&2; exit 2; }
 maria() { mariadb --socket="$socket" -uconvtest -pconvtest "$@"; }
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null

@@ -3,6 +3,7 @@
 # data-access layer, on SQLite and on the private MariaDB server: posting row by row through a
 # query and writing through the bulk-copy table writer, then reading. Prints rows per second and the peak
 # memory of each run. Needs a release build: cmake --preset release && cmake --build --preset release
+# Uses the private MariaDB server, started when none runs and then stopped at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rows=${1:-1000000}
@@ -11,10 +12,11 @@ bin=$build/bench/dbaccess-bench
 export ODBCSYSINI=$build/odbc ODBCINI=$build/odbc/odbc.ini
 prefix="Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source="
 
-"$root/scripts/mariadb-server.sh" start >/dev/null
+source "$root/bench/private-server.sh"
+use_private_server
 "$root/scripts/odbc-config.sh" "$build/odbc"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; stop_private_server' EXIT
 : > "$work/bench.db"
 
 echo "== SQLite ($rows rows)"

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "dbaccess/Names.h"
+#include "dbaccess/SqliteFile.h"
 #include "dbaccess/mariadb/MariaDbSession.h"
 #include "dbaccess/odbc/OdbcSession.h"
 
@@ -24,7 +25,10 @@ bool WantsOdbc(const ConnectTarget& target) {
 }  // namespace
 
 std::unique_ptr<Session> OpenSession(const ConnectTarget& target) {
-    if (IsExistingFile(target.dataSource)) return OpenOdbcSession(target, true);
+    if (IsExistingFile(target.dataSource) || LooksLikeSqliteFile(target.dataSource)) {
+        CheckSqliteFile(target.dataSource);
+        return OpenOdbcSession(target, true);
+    }
     const std::string library = DriverLibraryOf(target.dataSource);
     const bool mariadbDriver = Contains(library, "maodbc") || Contains(library, "mariadb") ||
                                Contains(library, "myodbc") || Contains(library, "mysql");

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The demo: builds the converter, creates the demo data sources (SQLite files) and opens the
-# window on them; without a display it runs the command-line front end on the same demo.
+# The demo: builds the converter and the tools beside it (norvak-host, scramble-password),
+# creates the demo data sources (SQLite files) and opens the window on them; without a display
+# it runs the command-line front end on the same demo.
 # Installs what is missing first.   BUILD_DIR overrides the build folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build/demo}
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target converter converter-cli
+cmake --build "$build" --target converter converter-cli norvak-host scramble-password
 "$root/scripts/demo-data.sh" "$build" "$build/demo"
 export ODBCSYSINI=$build/odbc ODBCINI=$build/odbc/odbc.ini
 source_db=$build/demo/pictera.db

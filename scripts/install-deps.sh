@@ -16,8 +16,6 @@ packages=(
   mariadb-server mariadb-client
   # tests: GoogleTest, and OpenSSL as the independent Blowfish for cross-checks
   googletest libgtest-dev libgmock-dev libssl-dev
-  # INI parser for the store's settings file
-  libinih-dev
 )
 
 missing=()

@@ -31,6 +31,15 @@ Credentials ReadCredentials(const TSettingsSource& settings) {
     return result;
 }
 
+// Why the settings cannot give the credentials; empty when they can. Without a user name the
+// driver would log in as whatever its default account is, so no connection is tried.
+std::string MissingCredentials(const TSettingsSource& settings, const Credentials& credentials) {
+    std::string problem = settings.Problem(kSettingsSection);
+    if (problem.empty() && credentials.userName.empty())
+        problem = "no UserName in section [" + kSettingsSection + "] of the settings";
+    return problem;
+}
+
 }  // namespace
 
 TNorvakDB::TNorvakDB()
@@ -48,6 +57,11 @@ TNorvakDB::~TNorvakDB() {
 
 bool TNorvakDB::Open(TSettingsSource& settings) {
     const Credentials credentials = ReadCredentials(settings);
+    if (const std::string missing = MissingCredentials(settings, credentials); !missing.empty()) {
+        WriteTrace("Error opening db: " + missing);
+        LastActivity = db::Now();
+        return false;
+    }
     // Quoted so that a ";" or "}" in a name or password cannot end the value or add attributes.
     Connection->setConnectionString(kConnectionStringStart + ";User ID=" + db::QuoteOdbcValue(credentials.userName) +
                                     ";Password=" + db::QuoteOdbcValue(credentials.password));

@@ -44,6 +44,8 @@ public:
     std::int32_t ReservedInterval = 3600;
 
     // Connects to the fixed data source "norvak" with the credentials of section "Settings".
+    // Settings that are missing, unreadable or name no user fail at once, with a log line
+    // saying what is missing: no connection is tried.
     bool Open(TSettingsSource& settings) override;
     bool InitTran(TTranRec& tran) override;
     bool InsertUpdateTran(TTranRec tran) override;

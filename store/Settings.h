@@ -11,4 +11,8 @@ public:
     // The value of key in section, or defaultValue when the source has none.
     virtual std::string ReadString(const std::string& section, const std::string& key,
                                    const std::string& defaultValue) const = 0;
+
+    // Why the source has no values for section (its file is missing, unreadable, or lacks
+    // the section), as a sentence for the log; empty when it has them.
+    virtual std::string Problem(const std::string& section) const = 0;
 };

@@ -27,6 +27,8 @@ TraceFile TraceStream;
 TraceFile TraceIndexStream;
 std::int64_t TraceTotal = 0;
 std::string TraceTimeSeparator = ":";
+std::mutex TraceListenerLock;
+std::function<void(const std::string&)> TraceListener;
 
 [[noreturn]] void ThrowFileError(const std::string& what)
 {
@@ -93,6 +95,11 @@ void CloseUnderLock()
 
 void WriteTrace(const std::string& text)
 {
+    {
+        std::lock_guard lock(TraceListenerLock);
+        if (TraceListener)
+            TraceListener(text);
+    }
     if (!TraceEnabled)
         return;
     std::lock_guard lock(TraceLock);
@@ -115,6 +122,12 @@ void WriteTrace(const std::string& text)
         SeekTo(TraceStream.get(), 0, "Cannot seek the trace log");
         TraceTotal = 0;
     }
+}
+
+void SetTraceListener(std::function<void(const std::string& text)> listener)
+{
+    std::lock_guard lock(TraceListenerLock);
+    TraceListener = std::move(listener);
 }
 
 void OpenTrace(const std::filesystem::path& folder, const std::string& baseName)

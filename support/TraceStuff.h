@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 inline constexpr std::int64_t TraceWrapLimit = 15'000'000;
@@ -12,6 +13,11 @@ inline constexpr std::int64_t TraceWrapLimit = 15'000'000;
 // Appends "<stamp>: <text>\r\n" to the open log; returns at once when the log is closed.
 // Errors of the file system are thrown as std::system_error.
 void WriteTrace(const std::string& text);
+
+// Hands every text given to WriteTrace to listener as well, whether or not the log is open,
+// until another listener is set (an empty one stops it); a host uses it to show the store's
+// error lines as they happen. The listener must not write to the trace itself.
+void SetTraceListener(std::function<void(const std::string& text)> listener);
 
 // Opens (creating when missing) "<baseName>.log" and "<baseName>.idx" in folder and continues
 // after the newest line the index names; without a usable index, at the end of the log.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ErrorLines.h"
+#include "TestRows.h"
 #include "dbaccess/DateTime.h"
 #include "store/Device.h"
 #include "store/DispenserNames.h"
@@ -22,10 +24,12 @@ constexpr const char* kRuleKindNames[] = {"denom_thresh", "force_denom", "max_sh
 
 class Cycle {
 public:
-    Cycle(TNorvakDB& store, const HostOptions& options, std::ostream& out)
-        : store_(store), options_(options), out_(out), device_(options.devId) {
-        for (int id : options.cassetteIds)
-            device_.AddCassette(id);
+    Cycle(TNorvakDB& store, const HostOptions& options, const std::vector<DeviceCassette>& cassettes,
+          ErrorLines& errors, std::ostream& out)
+        : store_(store), options_(options), errors_(errors), out_(out), device_(options.devId) {
+        // With no dispenser to report them, the terminal counts stay those of the database.
+        for (const auto& cassette : cassettes)
+            device_.AddCassette(cassette.id).TermCycles = cassette.termCycles;
     }
 
     int run() {
@@ -43,7 +47,7 @@ public:
         // InsertStatus reports no result; a success shows as a newer LastActivity.
         step("InsertStatus", [&] {
             store_.LastActivity = 0;
-            store_.InsertStatus(device_, "0000", "norvak-host check");
+            store_.InsertStatus(device_, "0000", kHostStatusText);
             return store_.LastActivity != 0;
         }, [] {});
         out_ << (failures_ == 0 ? "Cycle complete: all steps succeeded.\n"
@@ -53,16 +57,19 @@ public:
 
 private:
     void step(const std::string& name, const std::function<bool()>& action, const std::function<void()>& report) {
-        const bool ok = action();
-        out_ << name << ": " << (ok ? "ok" : "FAILED") << '\n';
-        if (ok)
+        errors_.Forget();
+        if (action()) {
+            out_ << name << ": ok\n";
             report();
-        else
+        } else {
+            out_ << name << ": FAILED: " << errors_.Reason() << '\n';
             ++failures_;
+        }
     }
 
     void prepareTransaction() {
         tran_.DevId = device_.DevId;
+        tran_.DateTime = FreeTransactionTime(*store_.Connection, device_.DevId);
         tran_.AmtReq = options_.amount;
         tran_.TranCode.assign(options_.tranCode);
         tran_.BankIdNbr.assign(options_.bankIdNbr);
@@ -81,6 +88,8 @@ private:
     }
 
     void printCassettes() {
+        if (device_.Cassettes.empty())
+            out_ << "  no cassettes for device " << device_.DevId << '\n';
         for (const auto& cassette : device_.Cassettes)
             out_ << "  cassette " << cassette->CassetteId << ": denomination " << Amount(cassette->Denomination)
                  << ", start " << cassette->StartCount << ", host cycles " << cassette->HostCycles << ", status "
@@ -99,6 +108,7 @@ private:
 
     TNorvakDB& store_;
     const HostOptions& options_;
+    ErrorLines& errors_;
     std::ostream& out_;
     TDevice device_;
     TTranRec tran_{};
@@ -107,7 +117,8 @@ private:
 
 }  // namespace
 
-int RunDispenseCycle(TNorvakDB& store, const HostOptions& options, std::ostream& out)
+int RunDispenseCycle(TNorvakDB& store, const HostOptions& options, const std::vector<DeviceCassette>& cassettes,
+                     ErrorLines& errors, std::ostream& out)
 {
-    return Cycle(store, options, out).run();
+    return Cycle(store, options, cassettes, errors, out).run();
 }

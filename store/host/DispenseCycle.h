@@ -2,11 +2,16 @@
 // One dispense cycle of the kiosk software, step by step, against a connected store.
 
 #include <iosfwd>
+#include <vector>
 
+#include "DeviceCassettes.h"
 #include "HostOptions.h"
 
+class ErrorLines;
 class TNorvakDB;
 
-// Runs the cycle and prints each step and what it read or wrote; returns the number of steps
-// that failed.
-int RunDispenseCycle(TNorvakDB& store, const HostOptions& options, std::ostream& out);
+// Runs the cycle on the device's cassettes and prints each step and what it read or wrote,
+// a failed step with the store's error line; returns the number of steps that failed.
+// options.cardNbr names the test card.
+int RunDispenseCycle(TNorvakDB& store, const HostOptions& options, const std::vector<DeviceCassette>& cassettes,
+                     ErrorLines& errors, std::ostream& out);

@@ -9,22 +9,32 @@
 
 const char* const kHostUsage =
     "usage: norvak-host [options] DATA_SOURCE\n"
+    "       norvak-host [options] --settings FILE\n"
     "Runs one dispense cycle of the kiosk software against a Norvak database and prints each step:\n"
     "processing rules, cassette counts, a new and a completed transaction, the card update and load,\n"
-    "the host and terminal totals and a status row. It writes one test transaction, card and status.\n"
+    "the host and terminal totals and a status row. Each run writes one test transaction with a\n"
+    "receipt number of its own, a test card and a status row; --delete-test removes them.\n"
     "\n"
     "  DATA_SOURCE          ODBC data source name, or the path of a SQLite database file\n"
+    "  --settings FILE      open the store as the kiosk does: data source \"norvak\", user name and\n"
+    "                       scrambled password from section [Settings] of FILE\n"
     "  --database NAME      database on the server (when the data source names none)\n"
     "  --user NAME          user name; the password comes from NORVAK_PASSWORD or a prompt\n"
     "  --device N           dev_id of the device (default 1)\n"
-    "  --cassettes LIST     the device's cassette ids, comma-separated (default 1,2,3,4)\n"
+    "  --cassettes LIST     the device's cassette ids, comma-separated (default: those the\n"
+    "                       database holds for the device)\n"
     "  --bank N             bank id number of the test card (default 999)\n"
-    "  --card N             card number of the test card (default 999999)\n"
+    "  --card N             card number of the test card (default: a new one for each run)\n"
     "  --amount X           amount requested (default 20.00)\n"
     "  --tran-code CODE     transaction code of the test transaction (default TEST)\n"
     "  --check-tables       create or upgrade the Norvak tables first\n"
+    "  --delete-test        run no cycle: delete the test transactions of earlier runs (this tran\n"
+    "                       code and bank), their cards and the status rows the runs wrote\n"
     "  --trace DIR          write the store's trace log (norvak-host.log, .idx) into DIR\n"
-    "  --retry-pause MS     pause between attempts of a failing operation (default 2000)\n";
+    "  --retry-pause MS     pause between attempts of a failing operation (default 2000)\n"
+    "  --help, -h           show this text\n"
+    "\n"
+    "Exit status: 0 every step succeeded, 1 a step failed, 2 usage or connection error.\n";
 
 namespace {
 
@@ -64,6 +74,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     HostOptions options;
     using Setter = std::function<bool(const std::string&)>;
     const std::map<std::string, Setter> valued = {
+        {"--settings", [&](const std::string& v) { options.settingsFile = v; return !v.empty(); }},
         {"--database", [&](const std::string& v) { options.database = v; return true; }},
         {"--user", [&](const std::string& v) { options.user = v; return true; }},
         {"--device", [&](const std::string& v) { return ParseInt(v, options.devId); }},
@@ -78,8 +89,13 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--check-tables") {
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        } else if (arg == "--check-tables") {
             options.checkTables = true;
+        } else if (arg == "--delete-test") {
+            options.deleteTest = true;
         } else if (auto setter = valued.find(arg); setter != valued.end()) {
             if (i + 1 == args.size() || !setter->second(args[i + 1])) {
                 error = "bad or missing value for " + arg;
@@ -96,7 +112,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
-    if (options.dataSource.empty()) {
+    if (!options.settingsFile.empty() && (!options.dataSource.empty() || !options.user.empty() || !options.database.empty())) {
+        error = "--settings names the data source and the user: give no DATA_SOURCE, --user or --database with it";
+        return std::nullopt;
+    }
+    if (options.dataSource.empty() && options.settingsFile.empty()) {
         error = "no data source given";
         return std::nullopt;
     }

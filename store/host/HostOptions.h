@@ -8,21 +8,25 @@
 #include "dbaccess/Currency.h"
 
 struct HostOptions {
-    std::string dataSource;  // ODBC data source name or SQLite file path
-    std::string database;    // optional database on the server
+    std::string dataSource;    // ODBC data source name or SQLite file path
+    std::string settingsFile;  // instead: open the store from this settings file, as the kiosk does
+    std::string database;      // optional database on the server
     std::string user;
     int devId = 1;
-    std::vector<int> cassetteIds{1, 2, 3, 4};
+    std::vector<int> cassetteIds;  // empty: the device's cassettes in the database
     std::string bankIdNbr = "999";
-    std::string cardNbr = "999999";
+    std::string cardNbr;  // empty: a new test card for each run
     db::Currency amount = db::Currency::fromUnits(20 * db::Currency::kScale);
     std::string tranCode = "TEST";
     bool checkTables = false;
+    bool deleteTest = false;  // delete the rows of earlier runs instead of running a cycle
+    bool help = false;
     std::string traceFolder;  // empty: no trace log
     int retryPauseMs = 2000;
 };
 
-// Parses argv; on a usage error returns nothing and puts the reason in error.
+// Parses argv; on a usage error returns nothing and puts the reason in error. With --help
+// nothing else is checked.
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error);
 
 extern const char* const kHostUsage;

@@ -1,31 +1,29 @@
 // norvak-host: the operators' way to check a Norvak database without a kiosk. It connects the
 // transaction store to a data source and drives one dispense cycle the way the kiosk software
-// does, printing every step. Exit status: 0 all steps succeeded, 1 a step failed, 2 usage or
-// connection error.
+// does, printing every step; or it deletes the rows earlier runs wrote. Exit status: 0 all
+// steps succeeded, 1 a step failed, 2 usage or connection error.
 
 #include <chrono>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "DeviceCassettes.h"
 #include "DispenseCycle.h"
+#include "ErrorLines.h"
+#include "HostConnection.h"
 #include "HostOptions.h"
-#include "PasswordPrompt.h"
-#include "dbaccess/ConnectionString.h"
-#include "dbaccess/Error.h"
+#include "TestRows.h"
 #include "store/NorvakDB.h"
 #include "store/Retry.h"
 #include "support/TraceStuff.h"
 
 namespace {
 
-std::string ConnectionStringFor(const HostOptions& options)
+void PrintDeleted(const DeletedTestRows& deleted)
 {
-    std::string text = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=" +
-                       db::QuoteOdbcValue(options.dataSource);
-    if (!options.database.empty())
-        text += ";Database=" + db::QuoteOdbcValue(options.database);
-    return text;
+    std::cout << "Deleted " << deleted.transactions << " test transaction(s), " << deleted.cards << " test card(s), "
+              << deleted.statuses << " status row(s).\n";
 }
 
 }  // namespace
@@ -38,30 +36,35 @@ int main(int argc, char** argv)
         std::cerr << "norvak-host: " << error << "\n\n" << kHostUsage;
         return 2;
     }
+    if (options->help) {
+        std::cout << kHostUsage;
+        return 0;
+    }
 
     try {
         if (!options->traceFolder.empty())
             OpenTrace(options->traceFolder, "norvak-host");
         store::SetStandardRetryPause(std::chrono::milliseconds(options->retryPauseMs));
 
+        ErrorLines errors;
         TNorvakDB store;
-        // Credentials go to the driver through the connect hook, never into the string.
-        const std::string password = options->user.empty() ? std::string() : ReadHostPassword();
-        store.Connection->setConnectionString(ConnectionStringFor(*options));
-        store.Connection->setWillConnect([&](db::ConnectEvent& event) {
-            if (!options->user.empty()) {
-                event.userName = options->user;
-                event.password = password;
-            }
-        });
-        store.Connection->open();
-        std::cout << "Connected to " << options->dataSource << " (" << store.Connection->traits().identity.dbmsName << ")\n";
+        const std::string dataSource = ConnectStore(store, *options, errors);
+        std::cout << "Connected to " << dataSource << " (" << store.Connection->traits().identity.dbmsName << ")\n";
 
-        if (options->checkTables) {
-            store.CheckTables();
-            std::cout << "CheckTables: done\n";
+        int failures = 0;
+        if (options->deleteTest) {
+            PrintDeleted(DeleteTestRows(*store.Connection, options->bankIdNbr, options->tranCode));
+        } else {
+            if (options->checkTables) {
+                store.CheckTables();
+                std::cout << "CheckTables: done\n";
+            }
+            HostOptions run = *options;
+            if (run.cardNbr.empty())
+                run.cardNbr = NewTestCardNumber(*store.Connection, run.bankIdNbr, run.tranCode);
+            failures = RunDispenseCycle(store, run, ReadDeviceCassettes(*store.Connection, run.devId, run.cassetteIds),
+                                        errors, std::cout);
         }
-        const int failures = RunDispenseCycle(store, *options, std::cout);
         store.Close();
         CloseTrace();
         return failures == 0 ? 0 : 1;

@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
+#include "ScratchFolder.h"
 #include "TraceCapture.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/DateTime.h"
@@ -19,27 +19,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A temporary folder for settings files and ODBC configuration.
+// A scratch folder for settings files, and the standard pause restored after each test.
 class OpenTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedPause_ = store::StandardRetryPause();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("norvak-open-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override {
-        store::SetStandardRetryPause(savedPause_);
-        std::filesystem::remove_all(folder_);
-    }
+    void SetUp() override { savedPause_ = store::StandardRetryPause(); }
+    void TearDown() override { store::SetStandardRetryPause(savedPause_); }
 
-    std::filesystem::path WriteFile(const std::string& name, const std::string& text) {
-        const auto path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
+    std::filesystem::path WriteFile(const std::string& name, const std::string& text) { return folder_.Write(name, text); }
 
-    std::filesystem::path folder_;
+    testdb::ScratchFolder folder_;
     std::chrono::milliseconds savedPause_{};
     TraceCapture trace_;
 };
@@ -64,7 +52,9 @@ std::vector<CredentialCase> CredentialCases() {
         {"NamesInOtherLetterCase", "[SETTINGS]\nusername=abc\nUSERPASS=" + Stored("pw1") + "\n", "abc", "pw1"},
         {"OtherSectionIgnored", "[Other]\nUserName=abc\n[Settings]\n" + both, "zed", "viz-pw"},
         {"UnquotedValue", "[Settings]\nUserName=abc\nUserPass=" + ScramblePassword("secret") + "\n", "abc", "secret"},
-        {"NoKeys", "", "", ""},
+        // Its stored form holds " ;", which must not be taken for a comment.
+        {"StoredFormLooksLikeAComment", "[Settings]\nUserName=abc\nUserPass=" + Stored("Pa1lx") + "\n", "abc", "Pa1lx"},
+        {"BlanksAtBothEnds", "[Settings]\nUserName=abc\nUserPass=" + Stored("  pw  ") + "\n", "abc", "  pw  "},
         // Quoted in the connection string, so neither can end its value early or add attributes.
         {"SeparatorsInCredentials", "[Settings]\nUserName=a;b\nUserPass=" + Stored("x;Database=y}z") + "\n", "a;b",
          "x;Database=y}z"},
@@ -88,9 +78,42 @@ TEST_F(OpenTest, ConnectionStringCarriesTheCredentialsOfTheSettings) {
     }
 }
 
+// Without a user name the driver would log in as its default account: the store refuses
+// before any connection, and its one log line says what is missing.
+TEST_F(OpenTest, IncompleteSettingsFailWithoutConnecting) {
+    store::SetStandardRetryPause(1s);
+    const struct {
+        std::string name;
+        std::filesystem::path file;
+        std::string logLine;
+    } cases[] = {
+        {"missing", folder_ / "missing.ini", "settings file '" + (folder_ / "missing.ini").string() + "' not found"},
+        {"empty", WriteFile("empty.ini", ""), "settings file '" + (folder_ / "empty.ini").string() + "' has no [Settings] section"},
+        {"garbage", WriteFile("garbage.ini", "\x7f\x45LF\x02\x01\n"),
+         "settings file '" + (folder_ / "garbage.ini").string() + "' has no [Settings] section"},
+        {"no user", WriteFile("nouser.ini", "[Settings]\nUserPass=" + Stored("pw") + "\nZazarova=\n"),
+         "no UserName in section [Settings] of the settings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace_.clear();
+        TIniSettings settings(c.file);
+        TNorvakDB store;
+        const db::TDateTime before = db::Now();
+        const auto started = std::chrono::steady_clock::now();
+
+        EXPECT_FALSE(store.Open(settings));
+
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "no attempt, so no pause";
+        EXPECT_EQ(trace_.lines(), std::vector<std::string>{"Error opening db: " + c.logLine});
+        EXPECT_EQ(store.Connection->connectionString(), "") << "no connection was prepared";
+        EXPECT_GE(store.LastActivity, before);
+    }
+}
+
 TEST_F(OpenTest, RefusingDataSourceIsTriedThreeTimes) {
     store::SetStandardRetryPause(100ms);
-    TIniSettings settings(folder_ / "missing.ini");
+    TIniSettings settings(WriteFile("settings.ini", "[Settings]\nUserName=abc\nUserPass=" + Stored("pw") + "\n"));
     TNorvakDB store;
     const db::TDateTime before = db::Now();
     const auto started = std::chrono::steady_clock::now();
@@ -113,7 +136,7 @@ TEST_F(OpenTest, StandardPauseIsTwoSeconds) { EXPECT_EQ(store::StandardRetryPaus
 TEST_F(OpenTest, OpensTheNorvakDataSource) {
     WriteFile("norvak", "");
     const auto savedFolder = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
+    std::filesystem::current_path(folder_.path());
     TIniSettings settings(WriteFile("settings.ini", "[Settings]\nUserName=abc\nUserPass=" + Stored("p;w}") + "\n"));
     TNorvakDB store;
     const db::TDateTime before = db::Now();

@@ -109,6 +109,19 @@ TEST_F(TraceLog, ClosedLogWritesNothing)
     EXPECT_EQ(Index(), IndexText(static_cast<std::int64_t>(log.size())));
 }
 
+TEST_F(TraceLog, ListenerHearsEveryTextWhetherOrNotTheLogIsOpen)
+{
+    std::vector<std::string> heard;
+    SetTraceListener([&](const std::string& text) { heard.push_back(text); });
+    WriteTrace("closed");
+    Open();
+    WriteTrace("open");
+    SetTraceListener({});
+    WriteTrace("after the listener");
+    EXPECT_EQ(heard, (std::vector<std::string>{"closed", "open"}));
+    EXPECT_NE(Log().find("open\r\n"), std::string::npos) << "the log still gets its line";
+}
+
 TEST_F(TraceLog, WritesStampTextAndLineEndAndIndexesTheEnd)
 {
     const struct {

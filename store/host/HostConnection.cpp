@@ -1,0 +1,44 @@
+#include "HostConnection.h"
+
+#include <stdexcept>
+
+#include "ErrorLines.h"
+#include "PasswordPrompt.h"
+#include "dbaccess/ConnectionString.h"
+#include "store/IniSettings.h"
+#include "store/NorvakDB.h"
+
+namespace {
+
+std::string ConnectionStringFor(const HostOptions& options)
+{
+    std::string text = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=" +
+                       db::QuoteOdbcValue(options.dataSource);
+    if (!options.database.empty())
+        text += ";Database=" + db::QuoteOdbcValue(options.database);
+    return text;
+}
+
+}  // namespace
+
+std::string ConnectStore(TNorvakDB& store, const HostOptions& options, ErrorLines& errors)
+{
+    if (!options.settingsFile.empty()) {
+        TIniSettings settings(options.settingsFile);
+        errors.Forget();
+        if (!store.Open(settings))
+            throw std::runtime_error("Open: FAILED: " + errors.Reason());
+        return "norvak";
+    }
+    // Credentials go to the driver through the connect hook, never into the string.
+    const std::string password = options.user.empty() ? std::string() : ReadHostPassword();
+    store.Connection->setConnectionString(ConnectionStringFor(options));
+    store.Connection->setWillConnect([&](db::ConnectEvent& event) {
+        if (!options.user.empty()) {
+            event.userName = options.user;
+            event.password = password;
+        }
+    });
+    store.Connection->open();
+    return options.dataSource;
+}

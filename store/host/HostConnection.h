@@ -1,0 +1,14 @@
+#pragma once
+// How norvak-host connects the store: from a settings file exactly as the kiosk does, or to a
+// data source named on the command line with the user and password given there.
+
+#include <string>
+
+#include "HostOptions.h"
+
+class ErrorLines;
+class TNorvakDB;
+
+// Connects the store's connection and returns the data source's name. Throws an exception
+// that carries the reason when it cannot connect.
+std::string ConnectStore(TNorvakDB& store, const HostOptions& options, ErrorLines& errors);
