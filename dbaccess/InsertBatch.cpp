@@ -144,7 +144,13 @@ void InsertBatch::writeOneByOne(std::vector<RefusedRow>& refused) {
         } catch (const Error& e) {
             SQLFreeStmt(stmt, SQL_CLOSE);
             if (e.isConnectionFailure()) throw;
-            refused.push_back({e.what(), e.sqlState(), std::move(row.key)});
+            std::vector<Field> written;
+            for (size_t c = 0; c < row.values.size(); ++c) {
+                Field& field = written.emplace_back(nullptr, columns_[c]);
+                field.storage() = std::move(row.values[c].value);
+                if (row.values[c].indicator != SQL_NULL_DATA) field.loadValue();
+            }
+            refused.push_back({e.what(), e.sqlState(), std::move(row.key), std::move(written)});
         }
     }
 }

@@ -28,22 +28,33 @@ TableReader::TableReader(Connection& connection, std::string table)
 TableReader::~TableReader() = default;
 
 std::optional<std::int64_t> TableReader::smallestKey(const std::string& key, std::optional<std::int64_t> from) {
-    close();
     std::string sql = "select min(" + key + ") from " + table_;
     std::vector<Param> params;
     if (from) {
         sql += " where " + key + ">=?";
         params.push_back(Param::integer(*from));
     }
+    return readNumber(sql, params);
+}
+
+std::optional<std::int64_t> TableReader::largestKey(const std::string& key) {
+    return readNumber("select max(" + key + ") from " + table_, {});
+}
+
+std::int64_t TableReader::rowCount() { return readNumber("select count(*) from " + table_, {}).value_or(0); }
+
+// The single value of a one-row query; nothing when it is null.
+std::optional<std::int64_t> TableReader::readNumber(const std::string& sql, const std::vector<Param>& params) {
+    close();
     run(sql, params);
-    std::vector<Field> minimum;
-    for (ColumnInfo& info : DescribeColumns(stmt_.get(), connection_.traits())) minimum.emplace_back(nullptr, info);
-    RowReader reader(stmt_.get(), minimum, connection_.traits());
-    const bool found = reader.fetch(minimum) && !minimum.front().isNull();
-    const std::int64_t value = found ? minimum.front().asInt64() : 0;
+    std::vector<Field> value;
+    for (ColumnInfo& info : DescribeColumns(stmt_.get(), connection_.traits())) value.emplace_back(nullptr, info);
+    RowReader reader(stmt_.get(), value, connection_.traits());
+    const bool found = reader.fetch(value) && !value.front().isNull();
+    const std::int64_t number = found ? value.front().asInt64() : 0;
     stmt_.reset();
     if (!found) return std::nullopt;
-    return value;
+    return number;
 }
 
 void TableReader::openAll() { open({}); }

@@ -47,6 +47,15 @@ bool IsAny(const std::set<std::string>& names, const std::string& name) {
 
 void DeleteAllRows(Connection& connection, const std::string& table) { Execute(connection, "Delete from " + table); }
 
+void DeleteRowsFromKey(Connection& connection, const std::string& table, const std::string& key, std::int64_t from) {
+    const std::string sql = "Delete from " + table + " where " + key + ">=? or " + key + " is null";
+    connection.ensureConnected();
+    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, connection.handle());
+    ParamSlot slot;
+    BindParam(stmt.get(), 1, Param::integer(from), slot);
+    Check(SQLExecDirect(stmt.get(), (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt.get(), "executing " + sql);
+}
+
 TableWriter::TableWriter(Connection& destination, std::string table)
     : connection_(destination), table_(std::move(table)) {
     OdbcHandle stmt = Execute(connection_, "Select * from " + table_ + " where 1=0");
@@ -123,7 +132,7 @@ void TableWriter::write(const std::vector<Field>& sourceRow) {
                 row_[d].setNull();
         }
     } catch (const Error& e) {
-        refused_.push_back({e.what(), e.sqlState(), keyText(sourceRow)});
+        refused_.push_back({e.what(), e.sqlState(), keyText(sourceRow), sourceRow});
         return;
     }
     std::vector<size_t> columns;
@@ -163,7 +172,10 @@ void TableWriter::insertOne(const std::vector<Field>& sourceRow) {
     } catch (const Error& e) {
         if (undoesTransaction(e)) lost(e, "Transaction rolled back: ");
         if (e.isConnectionFailure()) throw;
-        refused_.push_back({e.what(), e.sqlState(), keyText(sourceRow)});
+        std::vector<Field> written;
+        for (const Field& field : row_)
+            if (field.modified()) written.push_back(field);
+        refused_.push_back({e.what(), e.sqlState(), keyText(sourceRow), std::move(written)});
     }
 }
 
