@@ -16,6 +16,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libssl-dev
   # INI parser for the store's settings file
   libinih-dev
+  # the copy run: formatting, JSON lines, SHA-256 (libssl-dev above); jq for the reject file's
+  # reload script
+  libfmt-dev nlohmann-json3-dev jq
 )
 
 missing=()

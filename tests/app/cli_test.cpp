@@ -18,6 +18,8 @@
 #include "TestDatabase.h"
 #include "cli/CliOptions.h"
 #include "cli/ExitStatus.h"
+#include "dbaccess/Connection.h"
+#include "dbaccess/Query.h"
 #include "engine/TableLists.h"
 
 using ::testing::ElementsAreArray;
@@ -186,7 +188,7 @@ TEST(ConverterCli, JsonLinesCarryEveryLineProgressAndTheSummary) {
     EXPECT_EQ(summary["tables"][0]["outcome"], "completed");
 }
 
-TEST(ConverterCli, RefusedRowsExitWith1AndGoToTheRejectFile) {
+TEST(ConverterCli, RefusedRowsExitWith1AndGoToTheRejectFileWhoseMendedLinesLoadAgain) {
     Databases databases;
     testdb::Exec(databases.destination, "INSERT INTO images VALUES (11, 0, 'there')");
     const std::string rejects = databases.destination.location() + ".rejects";
@@ -195,7 +197,27 @@ TEST(ConverterCli, RefusedRowsExitWith1AndGoToTheRejectFile) {
     const std::vector<std::string> lines = Split(ReadFile(rejects));
     std::filesystem::remove(rejects);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(Json::parse(lines[0])["key"], "capture_seq_nbr=11");
+    Json refused = Json::parse(lines[0]);
+    EXPECT_EQ(refused["key"], "capture_seq_nbr=11");
+
+    // Mended (a free key, a name with a quote) and loaded again with the reload script.
+    refused["values"]["capture_seq_nbr"] = 111;
+    refused["values"]["name"] = "O'Brien";
+    const std::string mended = rejects + ".mended";
+    std::ofstream(mended) << refused.dump() << "\n";
+    const std::string reload = "jq -r -f " CONVERTER_SOURCE_DIR "/scripts/rejects-to-sql.jq '" + mended +
+                               "' | sqlite3 '" + databases.destination.location() + "'";
+    EXPECT_EQ(std::system(reload.c_str()), 0) << reload;
+    std::filesystem::remove(mended);
+    db::Connection connection;
+    connection.setConnectionString(databases.destination.connectionString());
+    connection.open();
+    db::Query query(&connection);
+    query.setSql("SELECT id, name FROM images WHERE capture_seq_nbr = 111");
+    query.open();
+    ASSERT_FALSE(query.eof());
+    EXPECT_EQ(query.field(0).asString(), "2");
+    EXPECT_EQ(query.field(1).asString(), "O'Brien");
 }
 
 TEST(ConverterCli, AVerifyMismatchAloneExitsWith3) {
