@@ -47,6 +47,12 @@ void WindowProgress::setRunButtons(bool goEnabled, bool cancelEnabled) {
     reported_.buttons = {goEnabled, cancelEnabled};
 }
 
+void WindowProgress::runFinished(const converter::RunResult& result) {
+    const std::vector<std::string> summary = converter::SummaryLines(result);
+    std::lock_guard lock(mutex_);
+    reported_.lines.insert(reported_.lines.end(), summary.begin(), summary.end());
+}
+
 void WindowProgress::startDrawing() { timer_.start(); }
 
 void WindowProgress::stopDrawing() {

@@ -2,7 +2,8 @@
 // The main window as the copy run's receiver. The run works on a thread of its own and reports
 // here; the window's thread takes what was reported on a timer and draws it: new message
 // lines, the counters formatted into the labels, the run buttons. Nothing is formatted or
-// drawn per row, so painting never holds the copy back.
+// drawn per row, so painting never holds the copy back. The run's closing summary ends the
+// message list.
 
 #include <QTimer>
 
@@ -28,6 +29,7 @@ public:
     void rowCopied(const converter::TableCounters& counters) override;
     void setRunButtons(bool goEnabled, bool cancelEnabled) override;
     bool deleteFromDestination() const override { return deleteFirst_.load(); }
+    void runFinished(const converter::RunResult& result) override;
 
     // Called on the window's thread.
     void setDeleteFromDestination(bool on) { deleteFirst_.store(on); }

@@ -76,6 +76,7 @@ void TForm1::createControls() {
     SeekTime = new QLabel("Seek Rate", this);
     Label7 = new QLabel("Last val:", this);
     CheckBox1 = new QCheckBox("Delete from destination tables", this);
+    chkVerify = new QCheckBox("Verify after copy", this);
 
     connect(radioItems_, &QButtonGroup::idClicked, this, &TForm1::RadioGroup1Click);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -113,6 +114,7 @@ void TForm1::placeControls() {
         {SeekTime, label(SeekTime, 304, 366), Anchor::BottomLeft},
         {Label7, label(Label7, 304, 381), Anchor::BottomLeft},
         {CheckBox1, {24, 373, 233, 17}, Anchor::BottomLeft},
+        {chkVerify, {24, 390, 233, 17}, Anchor::BottomLeft},
     };
     for (const Placement& placement : placements_) placement.control->setGeometry(placement.designed);
 }
@@ -131,7 +133,8 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::setTabOrder() {
-    const QWidget* order[] = {edtSrc, Button3, Button1, edtDest, Button4, ListBox1, Button2, RadioPictera, RadioNorvak, CheckBox1};
+    const QWidget* order[] = {edtSrc, Button3, Button1, edtDest, Button4, ListBox1, Button2, RadioPictera, RadioNorvak, CheckBox1,
+                              chkVerify};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
 }
@@ -144,10 +147,12 @@ void TForm1::Button1Click() {
     runInProgress_ = true;
     runError_.clear();
     progress_->startDrawing();
-    worker_ = std::thread([this, type = databaseType()] {
+    converter::RunOptions options;
+    options.verify = chkVerify->isChecked();
+    worker_ = std::thread([this, type = databaseType(), options] {
         try {
             converter::TableCopyRun run(connSrc, connDest, *progress_, Cancelled, converter::NorvakSchemaCheck());
-            run.run(type);
+            run.run(type, options);
         } catch (const std::exception& e) {
             runError_ = e.what();
         }

@@ -53,6 +53,7 @@ public:
     QLabel* SeekTime;
     QLabel* Label7;
     QCheckBox* CheckBox1;
+    QCheckBox* chkVerify;  // "Verify after copy"
 
     db::Connection connSrc;
     db::Connection connDest;

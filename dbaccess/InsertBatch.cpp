@@ -15,7 +15,8 @@ std::size_t ElementBytes(const BoundValue& value) { return std::max<std::size_t>
 
 }  // namespace
 
-InsertBatch::InsertBatch(Connection& connection, std::string sql) : connection_(connection), sql_(std::move(sql)) {}
+InsertBatch::InsertBatch(Connection& connection, std::string sql, std::vector<ColumnInfo> columns)
+    : connection_(connection), sql_(std::move(sql)), columns_(std::move(columns)) {}
 
 InsertBatch::~InsertBatch() = default;
 
@@ -59,7 +60,13 @@ void InsertBatch::writeOneByOne(std::vector<RefusedRow>& refused) {
             stmt_->run(row.values);
         } catch (const Error& e) {
             if (e.isConnectionFailure()) throw;
-            refused.push_back({e.what(), e.sqlState(), std::move(row.key)});
+            std::vector<Field> written;
+            for (size_t c = 0; c < row.values.size(); ++c) {
+                Field& field = written.emplace_back(nullptr, columns_[c]);
+                field.storage() = std::move(row.values[c].storage);
+                if (!row.values[c].null) field.loadValue();
+            }
+            refused.push_back({e.what(), e.sqlState(), std::move(row.key), std::move(written)});
         }
     }
 }

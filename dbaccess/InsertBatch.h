@@ -22,7 +22,8 @@ class InsertBatch {
 public:
     static constexpr std::size_t kArrayBudgetBytes = 4 * 1024 * 1024;
 
-    InsertBatch(Connection& connection, std::string sql);
+    // `columns` describe the statement's markers, in order.
+    InsertBatch(Connection& connection, std::string sql, std::vector<ColumnInfo> columns);
     ~InsertBatch();
 
     // Whether a row of these values can join the queued rows within the budget. A row always
@@ -44,6 +45,7 @@ private:
     };
     Connection& connection_;
     std::string sql_;
+    std::vector<ColumnInfo> columns_;
     std::vector<QueuedRow> rows_;
     std::vector<std::size_t> widths_;  // widest queued value of each column
     std::unique_ptr<Statement> stmt_;

@@ -1,8 +1,13 @@
 #pragma once
-// A row the destination refused: the server's message and SQLSTATE, and the text that names
-// the row by its key ("capture_seq_nbr=700", "a=1, b=2").
+// A row the destination refused: the server's message and SQLSTATE, the text that names the
+// row by its key ("capture_seq_nbr=700", "a=1, b=2"), and the row's values, so that it can be
+// mended and loaded again: the values written (the destination's columns that were assigned),
+// or the source row's when one of its values could not be converted.
 
 #include <string>
+#include <vector>
+
+#include "dbaccess/Field.h"
 
 namespace db {
 
@@ -10,6 +15,7 @@ struct RefusedRow {
     std::string message;
     std::string sqlState;
     std::string key;
+    std::vector<Field> values;
 };
 
 }  // namespace db

@@ -27,16 +27,27 @@ TableReader::TableReader(Connection& connection, std::string table)
 TableReader::~TableReader() = default;
 
 std::optional<std::int64_t> TableReader::smallestKey(const std::string& key, std::optional<std::int64_t> from) {
-    close();
     std::string sql = "select min(" + key + ") from " + table_;
     std::vector<Param> params;
     if (from) {
         sql += " where " + key + ">=?";
         params.push_back(Param::integer(*from));
     }
-    const std::optional<Field> minimum = FirstValue(*run(sql, params));
-    if (!minimum) return std::nullopt;
-    return minimum->asInt64();
+    return readNumber(sql, params);
+}
+
+std::optional<std::int64_t> TableReader::largestKey(const std::string& key) {
+    return readNumber("select max(" + key + ") from " + table_, {});
+}
+
+std::int64_t TableReader::rowCount() { return readNumber("select count(*) from " + table_, {}).value_or(0); }
+
+// The single value of a one-row query; nothing when it is null.
+std::optional<std::int64_t> TableReader::readNumber(const std::string& sql, const std::vector<Param>& params) {
+    close();
+    const std::optional<Field> value = FirstValue(*run(sql, params));
+    if (!value) return std::nullopt;
+    return value->asInt64();
 }
 
 void TableReader::openAll() { open({}); }

@@ -28,6 +28,10 @@ public:
     // The smallest non-null value of an integer column (at or above `from` when given);
     // nothing when there is none.
     std::optional<std::int64_t> smallestKey(const std::string& key, std::optional<std::int64_t> from = std::nullopt);
+    // The largest non-null value of an integer column; nothing when there is none.
+    std::optional<std::int64_t> largestKey(const std::string& key);
+    // How many rows the table holds.
+    std::int64_t rowCount();
 
     // Row sets. Each replaces the open one; the first row is reached with next().
     void openAll();
@@ -49,6 +53,7 @@ private:
     };
     void open(Selection selection);
     std::unique_ptr<Cursor> run(const std::string& sql, const std::vector<Param>& params);
+    std::optional<std::int64_t> readNumber(const std::string& sql, const std::vector<Param>& params);
     bool openNextPage();
 
     Connection& connection_;

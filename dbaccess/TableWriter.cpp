@@ -21,6 +21,11 @@ void DeleteAllRows(Connection& connection, const std::string& table) {
     connection.session().execute("Delete from " + table, {});
 }
 
+void DeleteRowsFromKey(Connection& connection, const std::string& table, const std::string& key, std::int64_t from) {
+    const std::string sql = "Delete from " + table + " where " + key + ">=? or " + key + " is null";
+    connection.session().execute(sql, {ValueOf(Param::integer(from))});
+}
+
 TableWriter::TableWriter(Connection& destination, std::string table)
     : connection_(destination), table_(std::move(table)) {
     const std::vector<ColumnInfo> columns =
@@ -96,7 +101,7 @@ void TableWriter::write(const std::vector<Field>& sourceRow) {
                 row_[d].setNull();
         }
     } catch (const Error& e) {
-        refused_.push_back({e.what(), e.sqlState(), keyText(sourceRow)});
+        refused_.push_back({e.what(), e.sqlState(), keyText(sourceRow), sourceRow});
         return;
     }
     std::vector<size_t> columns;
@@ -114,7 +119,9 @@ void TableWriter::queue(const std::vector<size_t>& columns, const std::vector<Fi
     for (size_t c : columns) values.push_back(ValueOf(row_[c]));
     if (!batch_ || columns != batchColumns_) {
         flush();
-        batch_ = std::make_unique<InsertBatch>(connection_, single_->insertSql(row_, columns));
+        std::vector<ColumnInfo> infos;
+        for (size_t c : columns) infos.push_back(row_[c].info());
+        batch_ = std::make_unique<InsertBatch>(connection_, single_->insertSql(row_, columns), std::move(infos));
         batchColumns_ = columns;
     } else if (batch_->rows() >= kRowsPerArray || !batch_->fits(values)) {
         flush();
@@ -130,7 +137,10 @@ void TableWriter::insertOne(const std::vector<Field>& sourceRow) {
     } catch (const Error& e) {
         if (undoesTransaction(e)) lost(e, "Transaction rolled back: ");
         if (e.isConnectionFailure()) throw;
-        refused_.push_back({e.what(), e.sqlState(), keyText(sourceRow)});
+        std::vector<Field> written;
+        for (const Field& field : row_)
+            if (field.modified()) written.push_back(field);
+        refused_.push_back({e.what(), e.sqlState(), keyText(sourceRow), std::move(written)});
     }
 }
 

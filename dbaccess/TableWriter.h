@@ -7,6 +7,7 @@
 // each named by its key.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ private:
 
 // Removes every row of a table.
 void DeleteAllRows(Connection& connection, const std::string& table);
+// Removes the rows whose integer key is at or above `from`, and those whose key is null.
+void DeleteRowsFromKey(Connection& connection, const std::string& table, const std::string& key, std::int64_t from);
 
 class TableWriter {
 public:

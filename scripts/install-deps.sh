@@ -16,6 +16,9 @@ packages=(
   mariadb-server mariadb-client
   # tests: GoogleTest, and OpenSSL as the independent Blowfish for cross-checks
   googletest libgtest-dev libgmock-dev libssl-dev
+  # the copy run: formatting, JSON lines, SHA-256 (libssl-dev above); jq for the reject file's
+  # reload script
+  libfmt-dev nlohmann-json3-dev jq
 )
 
 missing=()

@@ -26,6 +26,16 @@ standard output.
   --source DSN         source data source name (or the path of a SQLite database file)
   --dest DSN           destination data source name (or SQLite file path)
   --delete             delete the rows of each destination table first
+  --verify             after each table, compare the destination's row count and checksum
+                       with the source's ("Verified: ..." or "Verify FAILED: ...")
+  --resume             continue an interrupted run into the same destination: tables
+                       already whole are skipped, batch tables go on after the key window
+                       that holds the destination's largest key, others are copied again
+                       (not with --delete)
+  --rejects FILE       write each refused row to FILE as a JSON line (table, key, SQLSTATE,
+                       message, values); with --resume the lines are appended
+  --json               JSON lines on standard output (progress events, every message line,
+                       the summary); the human lines then go to standard error
   --source-user NAME   user name for the source (otherwise the data source's own)
   --dest-user NAME     user name for the destination
   --verbose            also list each source statement on standard error
@@ -34,10 +44,15 @@ standard output.
 Passwords never go on the command line: they are read from CONVERTER_SOURCE_PASSWORD and
 CONVERTER_DEST_PASSWORD, or asked for on the terminal without echo when a user name is given.
 On a terminal a progress line is shown on standard error. Ctrl-C cancels the run as "Cancel!"
-does (a second Ctrl-C ends the program at once).
+does (a second Ctrl-C ends the program at once). The run's lines end with a summary: per
+table rows attempted, posted, errors and seconds, then the totals and the run's duration.
 
-Exit status: 0 when the run ended with 0 errors and was not cancelled, 1 when it had errors
-or was cancelled, 2 when the command line was wrong or a data source could not be opened.
+Exit status:
+  0    the run ended with no error
+  1    rows or tables failed (refused rows, table errors)
+  2    the command line was wrong, or a data source or the reject file could not be opened
+  3    every table copied, but a verified destination differs from its source
+  130  the run was cancelled
 )";
 }
 
@@ -49,9 +64,12 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
         {"--dest", [&](const std::string& v) { options.destination = v; }},
         {"--source-user", [&](const std::string& v) { options.sourceUser = v; }},
         {"--dest-user", [&](const std::string& v) { options.destinationUser = v; }},
+        {"--rejects", [&](const std::string& v) { options.rejectFile = v; }},
     };
     const std::map<std::string, bool*> flags{
-        {"--delete", &options.deleteFirst}, {"--verbose", &options.verbose}, {"--help", &options.help}, {"-h", &options.help}};
+        {"--delete", &options.deleteFirst}, {"--verbose", &options.verbose}, {"--verify", &options.verify},
+        {"--resume", &options.resume},      {"--json", &options.json},       {"--help", &options.help},
+        {"-h", &options.help}};
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string name = arguments[i];
@@ -75,6 +93,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     if (options.help) return options;
     if (options.type < 0) throw std::invalid_argument("--type is required");
     if (options.source.empty() || options.destination.empty()) throw std::invalid_argument("--source and --dest are required");
+    if (options.resume && options.deleteFirst) throw std::invalid_argument("--resume and --delete exclude each other");
+    if (options.rejectFile && options.rejectFile->empty()) throw std::invalid_argument("--rejects needs a file name");
     return options;
 }
 

@@ -15,6 +15,10 @@ struct CliOptions {
     std::optional<std::string> sourceUser;
     std::optional<std::string> destinationUser;
     bool verbose = false;
+    bool verify = false;
+    bool resume = false;
+    std::optional<std::string> rejectFile;
+    bool json = false;
     bool help = false;
 };
 

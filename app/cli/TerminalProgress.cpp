@@ -2,7 +2,6 @@
 
 #include "engine/RunTexts.h"
 
-#include <cstdio>
 #include <optional>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -18,16 +17,20 @@ std::size_t TerminalWidth() {
 
 }  // namespace
 
-TerminalProgress::TerminalProgress(bool deleteFirst, bool verbose)
-    : deleteFirst_(deleteFirst), verbose_(verbose), live_(isatty(STDERR_FILENO) != 0) {}
+TerminalProgress::TerminalProgress(bool deleteFirst, bool verbose, std::FILE* lines)
+    : deleteFirst_(deleteFirst), lines_(lines), verbose_(verbose), live_(isatty(STDERR_FILENO) != 0) {}
 
 TerminalProgress::~TerminalProgress() { clearProgressLine(); }
 
 void TerminalProgress::appendLine(const std::string& line) {
     clearProgressLine();
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::fwrite(line.data(), 1, line.size(), lines_);
+    std::fputc('\n', lines_);
+    std::fflush(lines_);
+}
+
+void TerminalProgress::runFinished(const RunResult& result) {
+    for (const std::string& line : SummaryLines(result)) appendLine(line);
 }
 
 void TerminalProgress::tableStarted(const std::string& entry) { table_ = CurrentTableLabel(entry); }

@@ -1,9 +1,11 @@
 #pragma once
-// The copy run on a terminal or in a pipe: message lines on standard output, and on a
-// terminal a live progress line on standard error (table, rows posted, both rates, last key)
-// redrawn at most ten times a second.
+// The copy run on a terminal or in a pipe: message lines, then the closing summary, on
+// standard output (or standard error when standard output carries JSON), and on a terminal a
+// live progress line on standard error (table, rows posted, both rates, last key) redrawn at
+// most ten times a second.
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "engine/CopyProgress.h"
@@ -12,7 +14,8 @@ namespace converter {
 
 class TerminalProgress : public CopyProgress {
 public:
-    TerminalProgress(bool deleteFirst, bool verbose);
+    // `lines` receives the message lines and the summary.
+    TerminalProgress(bool deleteFirst, bool verbose, std::FILE* lines);
     ~TerminalProgress() override;
 
     void clearLines() override {}
@@ -22,6 +25,7 @@ public:
     void setRunButtons(bool goEnabled, bool cancelEnabled) override;
     bool deleteFromDestination() const override { return deleteFirst_; }
     void sourceStatement(const std::string& sql) override;
+    void runFinished(const RunResult& result) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -31,6 +35,7 @@ private:
     void clearProgressLine();
 
     bool deleteFirst_;
+    std::FILE* lines_;
     bool verbose_;
     bool live_;  // standard error is a terminal
     bool lineShown_ = false;

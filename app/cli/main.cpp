@@ -7,12 +7,15 @@
 #include <optional>
 
 #include "cli/CliOptions.h"
+#include "cli/ExitStatus.h"
+#include "cli/JsonProgress.h"
 #include "cli/PasswordPrompt.h"
 #include "cli/TerminalProgress.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
 #include "engine/NorvakSchemaStep.h"
+#include "engine/RejectFile.h"
 #include "engine/TableCopyRun.h"
 
 namespace {
@@ -62,17 +65,24 @@ int main(int argc, char* argv[]) {
         options = converter::ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::invalid_argument& e) {
         std::cerr << "converter-cli: " << e.what() << "\n" << "Try 'converter-cli --help'.\n";
-        return 2;
+        return converter::kExitUsage;
     }
     if (options.help) {
         std::cout << converter::CliUsage();
-        return 0;
+        return converter::kExitSuccess;
     }
 
-    converter::TerminalProgress progress(options.deleteFirst, options.verbose);
+    // With --json, standard output carries the JSON lines and the human lines go beside them.
+    converter::TerminalProgress terminal(options.deleteFirst, options.verbose, options.json ? stderr : stdout);
+    std::optional<converter::JsonProgress> json;
+    if (options.json) json.emplace(terminal, stdout);
+    converter::CopyProgress& progress = json ? static_cast<converter::CopyProgress&>(*json) : terminal;
+
+    std::optional<converter::RejectFile> rejects;
     db::Connection source;
     db::Connection destination;
     try {
+        if (options.rejectFile) rejects.emplace(*options.rejectFile, options.resume);
         const auto sourceLogin = AskCredentials(options.sourceUser, "CONVERTER_SOURCE_PASSWORD", options.source);
         const auto destinationLogin = AskCredentials(options.destinationUser, "CONVERTER_DEST_PASSWORD", options.destination);
         Open(source, options.source, sourceLogin);
@@ -81,16 +91,19 @@ int main(int argc, char* argv[]) {
         progress.appendLine("Destination database opened.");
     } catch (const std::exception& e) {
         std::cerr << "converter-cli: " << e.what() << "\n";
-        return 2;
+        return converter::kExitUsage;
     }
 
+    converter::RunOptions runOptions;
+    runOptions.verify = options.verify;
+    runOptions.resume = options.resume;
+    runOptions.rejects = rejects ? &*rejects : nullptr;
     converter::TableCopyRun run(source, destination, progress, gCancelled, converter::NorvakSchemaCheck());
     CancelOnInterrupt();
     try {
-        const converter::RunResult result = run.run(options.type);
-        return result.errors == 0 && !result.cancelled ? 0 : 1;
+        return converter::ExitStatus(run.run(options.type, runOptions));
     } catch (const std::exception& e) {
         std::cerr << "converter-cli: " << e.what() << "\n";
-        return 1;
+        return converter::kExitErrors;
     }
 }

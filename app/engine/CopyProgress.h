@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/RunSummary.h"
+
 namespace converter {
 
 // The counters of the table being copied, cumulative for that table.
@@ -40,6 +42,9 @@ public:
 
     // Each statement the source is about to run, for a verbose log.
     virtual void sourceStatement(const std::string& /*sql*/) {}
+
+    // The run has ended, after its last line: what it did, for the closing summary.
+    virtual void runFinished(const RunResult& /*result*/) {}
 };
 
 }  // namespace converter

@@ -1,17 +1,16 @@
 #include "engine/RunTexts.h"
 
-#include <cstdio>
+#include <fmt/format.h>
+
 #include <locale>
+
+#include "engine/TableLists.h"
 
 namespace converter {
 namespace {
 
 std::string RateText(const char* what, long long attempted, double days) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(attempted) / days / 3600 / 24);
-    std::string number(buffer);
-    if (const auto dot = number.find('.'); dot != std::string::npos) number[dot] = LocaleDecimalSeparator();
-    return std::string(what) + number + " rps";
+    return what + TwoDecimals(static_cast<double>(attempted) / days / 3600 / 24) + " rps";
 }
 
 }  // namespace
@@ -25,6 +24,12 @@ char LocaleDecimalSeparator() {
         }
     }();
     return separator;
+}
+
+std::string TwoDecimals(double value) {
+    std::string number = fmt::format("{:.2f}", value);
+    if (const auto dot = number.find('.'); dot != std::string::npos) number[dot] = LocaleDecimalSeparator();
+    return number;
 }
 
 std::string CurrentTableLabel(const std::string& entry) { return "Current table: " + entry; }
@@ -55,6 +60,31 @@ std::string TableErrorLine(const std::string& message) { return "***" + message;
 
 std::string RefusedRowLine(const std::string& table, const std::string& message, const std::string& key) {
     return message + " (" + table + " " + key + ")";
+}
+
+std::string VerifiedLine(long long rows) { return fmt::format("Verified: {} rows, checksum equal", rows); }
+
+std::string VerifyFailedLine(long long sourceRows, long long destinationRows, const std::string& sourceChecksum,
+                             const std::string& destinationChecksum) {
+    if (sourceRows != destinationRows)
+        return fmt::format("Verify FAILED: {} rows in the source, {} in the destination", sourceRows, destinationRows);
+    return fmt::format("Verify FAILED: {} rows on both sides, checksums differ (source {}, destination {})", sourceRows,
+                       sourceChecksum, destinationChecksum);
+}
+
+std::string ResumeSkippedLine(long long rows, bool checksumCompared) {
+    return fmt::format("Resume: the destination holds all {} rows{}; table skipped.", rows,
+                       checksumCompared ? ", checksum equal" : "");
+}
+
+std::string ResumeFromKeyLine(long long destinationRows, long long sourceRows, long long largestKey, long long fromKey) {
+    return fmt::format("Resume: the destination holds {} of {} rows, up to {} {}; copying again from {} {}.",
+                       destinationRows, sourceRows, kBatchKey, largestKey, kBatchKey, fromKey);
+}
+
+std::string ResumeCopyAgainLine(long long destinationRows, long long sourceRows) {
+    return fmt::format("Resume: the destination holds {} of {} rows; emptying it and copying again.", destinationRows,
+                       sourceRows);
 }
 
 CounterTexts FormatCounters(const TableCounters& counters) {

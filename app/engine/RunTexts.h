@@ -25,6 +25,17 @@ std::string TableErrorLine(const std::string& message);
 // A refused row: the server's message, then the table and the row's key.
 std::string RefusedRowLine(const std::string& table, const std::string& message, const std::string& key);
 
+// Verifying a table after its copy.
+std::string VerifiedLine(long long rows);
+std::string VerifyFailedLine(long long sourceRows, long long destinationRows, const std::string& sourceChecksum,
+                             const std::string& destinationChecksum);
+
+// Resuming an interrupted run: a table already whole, a batch table continued from a key, a
+// table copied again.
+std::string ResumeSkippedLine(long long rows, bool checksumCompared);
+std::string ResumeFromKeyLine(long long destinationRows, long long sourceRows, long long largestKey, long long fromKey);
+std::string ResumeCopyAgainLine(long long destinationRows, long long sourceRows);
+
 // The labels a table's counters show; a label is absent until the table's counters give it
 // a value (the rates until time was measured, the last key until one was read).
 struct CounterTexts {
@@ -37,5 +48,7 @@ CounterTexts FormatCounters(const TableCounters& counters);
 
 // The user's locale decimal separator, read once.
 char LocaleDecimalSeparator();
+// A number with two decimals and that separator.
+std::string TwoDecimals(double value);
 
 }  // namespace converter

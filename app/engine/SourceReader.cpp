@@ -11,8 +11,8 @@ SourceReader::SourceReader(db::Connection& source, std::string table, bool batch
       phase_(batch ? Phase::Windows : Phase::Whole),
       progress_(progress) {}
 
-long long SourceReader::findMinimum() {
-    windowStart_ = reader_.smallestKey(key_).value_or(0);
+long long SourceReader::findMinimum(std::optional<std::int64_t> from) {
+    windowStart_ = reader_.smallestKey(key_, from).value_or(from.value_or(0));
     return windowStart_;
 }
 

@@ -17,8 +17,9 @@ public:
     SourceReader(db::Connection& source, std::string table, bool batch, CopyProgress& progress);
 
     // Batch tables: reads the smallest non-null key (0 when there is none) as the first
-    // window's start and returns it.
-    long long findMinimum();
+    // window's start and returns it. From a given key: the smallest key at or above it, else
+    // that key itself, so no window below it is read.
+    long long findMinimum(std::optional<std::int64_t> from = std::nullopt);
 
     // Opens the next row set that holds a row and moves to its first row; false when no row
     // is left.

@@ -3,8 +3,11 @@
 #include <chrono>
 #include <vector>
 
+#include "engine/RejectFile.h"
+#include "engine/ResumeStep.h"
 #include "engine/RunTexts.h"
 #include "engine/SourceReader.h"
+#include "engine/TableChecksum.h"
 #include "engine/TableLists.h"
 
 namespace converter {
@@ -17,30 +20,56 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 }  // namespace
 
 TableCopy::TableCopy(db::Connection& source, db::Connection& destination, CopyProgress& progress,
-                     const std::atomic<bool>& cancelled, long long& errors)
-    : source_(source), destination_(destination), progress_(progress), cancelled_(cancelled), errors_(errors) {}
+                     const std::atomic<bool>& cancelled, const RunOptions& options, RunResult& result)
+    : source_(source),
+      destination_(destination),
+      progress_(progress),
+      cancelled_(cancelled),
+      options_(options),
+      result_(result) {}
 
-void TableCopy::run(const std::string& entry) {
+TableSummary TableCopy::run(const std::string& entry) {
+    const auto start = Clock::now();
+    const long long errorsBefore = result_.errors;
+    summary_.table = entry;
     progress_.tableStarted(entry);
     progress_.appendLine(CurrentTableLine(entry));
     try {
         copyTable(entry);
     } catch (const db::UnkeptRowsError& e) {
         reportUnkeptRows(e);
+        summary_.outcome = TableOutcome::Failed;
     } catch (const db::Error& e) {
         progress_.appendLine(TableErrorLine(e.what()));
-        ++errors_;
+        ++result_.errors;
         keepWrittenRows();
+        summary_.outcome = TableOutcome::Failed;
     }
     writer_.reset();
     progress_.setRunButtons(true, false);
+    summary_.attempted = counters_.attempted;
+    summary_.posted = counters_.posted;
+    summary_.errors = result_.errors - errorsBefore;
+    summary_.seconds = SecondsSince(start);
+    return summary_;
 }
 
 void TableCopy::copyTable(const std::string& entry) {
     table_ = ReduceTableName(entry);
     const bool batch = IsBatchTable(table_);
     progress_.setRunButtons(false, true);
-    if (progress_.deleteFromDestination()) {
+    std::optional<std::int64_t> resumeFrom;
+    if (options_.resume) {
+        const ResumeStep step = PrepareResume(source_, destination_, table_, batch, options_.verify);
+        progress_.appendLine(step.line);
+        if (step.skip) {
+            summary_.outcome = TableOutcome::Skipped;
+            progress_.appendLine(CompletedLine(0, 0));
+            if (step.comparison) reportComparison(*step.comparison);
+            return;
+        }
+        resumeFrom = step.fromKey;
+    } else if (progress_.deleteFromDestination()) {
         progress_.appendLine("Deleting from destination table...");
         db::DeleteAllRows(destination_, table_);
     }
@@ -51,7 +80,7 @@ void TableCopy::copyTable(const std::string& entry) {
     SourceReader reader(source_, table_, batch, progress_);
     if (batch) {
         progress_.appendLine("Finding minimum...");
-        const long long minimum = reader.findMinimum();
+        const long long minimum = reader.findMinimum(resumeFrom);
         progress_.appendLine("Done with batch query, min=" + std::to_string(minimum));
         progress_.appendLine("Starting at " + std::string(kBatchKey) + " " + std::to_string(minimum));
     }
@@ -60,8 +89,26 @@ void TableCopy::copyTable(const std::string& entry) {
     copyRows(reader, batch);
     writer_->finish();
     reportRefusedRows();
-    progress_.appendLine(cancelled() ? CancelledLine(counters_.attempted, counters_.posted)
-                                     : CompletedLine(counters_.attempted, counters_.posted));
+    if (cancelled()) {
+        summary_.outcome = TableOutcome::Cancelled;
+        progress_.appendLine(CancelledLine(counters_.attempted, counters_.posted));
+        return;
+    }
+    progress_.appendLine(CompletedLine(counters_.attempted, counters_.posted));
+    if (options_.verify) reportComparison(CompareTables(source_, destination_, table_));
+}
+
+// A verified table's line; a mismatch is an error of the run.
+void TableCopy::reportComparison(const TableComparison& comparison) {
+    summary_.verified = comparison.equal();
+    if (comparison.equal()) {
+        progress_.appendLine(VerifiedLine(comparison.source.rows));
+        return;
+    }
+    progress_.appendLine(VerifyFailedLine(comparison.source.rows, comparison.destination.rows,
+                                          comparison.source.checksum, comparison.destination.checksum));
+    ++result_.errors;
+    ++result_.verifyMismatches;
 }
 
 void TableCopy::copyRows(SourceReader& reader, bool batch) {
@@ -92,11 +139,12 @@ void TableCopy::copyRows(SourceReader& reader, bool batch) {
 }
 
 // Rows the destination refused: each is a row error, its line the server's message and the
-// row's key.
+// row's key, and a line of the reject file when there is one.
 void TableCopy::reportRefusedRows() {
     for (const db::RefusedRow& row : writer_->takeRefusedRows()) {
         progress_.appendLine(RefusedRowLine(table_, row.message, row.key));
-        ++errors_;
+        if (options_.rejects) options_.rejects->write(table_, row);
+        ++result_.errors;
         --counters_.posted;
     }
 }
@@ -106,7 +154,7 @@ void TableCopy::reportUnkeptRows(const db::UnkeptRowsError& error) {
     progress_.appendLine(TableErrorLine(std::string(error.what()) + " (" + std::to_string(error.lostRows()) +
                                         " posted rows not kept; " + std::to_string(counters_.attempted) +
                                         " rows attempted, " + std::to_string(counters_.posted) + " posted)"));
-    ++errors_;
+    ++result_.errors;
     progress_.rowCopied(counters_);
 }
 

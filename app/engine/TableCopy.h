@@ -1,6 +1,7 @@
 #pragma once
 // The copy of one table from the source connection to the destination connection: its message
-// lines, the row loop with its counters, row errors and table errors.
+// lines, the row loop with its counters, row errors and table errors, and, when asked for,
+// resuming an interrupted copy, verifying the copy and writing refused rows to a reject file.
 
 #include <atomic>
 #include <optional>
@@ -8,26 +9,30 @@
 
 #include "dbaccess/TableWriter.h"
 #include "engine/CopyProgress.h"
+#include "engine/RunOptions.h"
+#include "engine/RunSummary.h"
 
 namespace converter {
 
 class SourceReader;
+struct TableComparison;
 
 class TableCopy {
 public:
-    // `errors` is the run's error count, raised by each row or table error.
+    // `result` is the run's: its error counts are raised by each error of this table.
     TableCopy(db::Connection& source, db::Connection& destination, CopyProgress& progress,
-              const std::atomic<bool>& cancelled, long long& errors);
+              const std::atomic<bool>& cancelled, const RunOptions& options, RunResult& result);
 
-    // Copies one list entry; table errors are reported and counted here, other exceptions
-    // propagate.
-    void run(const std::string& entry);
+    // Copies one list entry and returns what it did; table errors are reported and counted
+    // here, other exceptions propagate.
+    TableSummary run(const std::string& entry);
 
 private:
     void copyTable(const std::string& entry);
     void copyRows(SourceReader& reader, bool batch);
     void reportRefusedRows();
     void reportUnkeptRows(const db::UnkeptRowsError& error);
+    void reportComparison(const TableComparison& comparison);
     void keepWrittenRows();
     bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
 
@@ -35,11 +40,13 @@ private:
     db::Connection& destination_;
     CopyProgress& progress_;
     const std::atomic<bool>& cancelled_;
-    long long& errors_;
+    const RunOptions& options_;
+    RunResult& result_;
 
     std::string table_;
     std::optional<db::TableWriter> writer_;
     TableCounters counters_;
+    TableSummary summary_;
 };
 
 }  // namespace converter

@@ -1,11 +1,14 @@
 #pragma once
 // The run behind "Go!": the Norvak schema step for type 1, then the nine tables of the chosen
-// type copied from the source connection to the destination connection.
+// type copied from the source connection to the destination connection, and what the run did
+// handed to the progress receiver for its closing summary.
 
 #include <atomic>
 #include <functional>
 
 #include "engine/CopyProgress.h"
+#include "engine/RunOptions.h"
+#include "engine/RunSummary.h"
 
 namespace db {
 class Connection;
@@ -16,19 +19,16 @@ namespace converter {
 // Brings a destination up to the Norvak schema; errors escape the run.
 using SchemaCheck = std::function<void(db::Connection&)>;
 
-struct RunResult {
-    long long errors = 0;
-    bool cancelled = false;
-};
-
 class TableCopyRun {
 public:
     // `cancelled` is the cancel request: cleared when a run starts, polled before each row.
     TableCopyRun(db::Connection& source, db::Connection& destination, CopyProgress& progress,
                  std::atomic<bool>& cancelled, SchemaCheck checkNorvakSchema);
 
-    // Throws std::invalid_argument for an unknown type, and whatever the schema check raises.
-    RunResult run(int type);
+    // Ends with the progress receiver's runFinished. Throws std::invalid_argument for an
+    // unknown type and for resuming while "Delete from destination tables" is ticked, and
+    // whatever the schema check raises.
+    RunResult run(int type, const RunOptions& options = {});
 
 private:
     db::Connection& source_;

@@ -58,14 +58,15 @@ long long EngineTest::countRows(testdb::TestDatabase& database, const std::strin
     return query.field(0).asInt64();
 }
 
-converter::RunResult EngineTest::run(int type, converter::SchemaCheck checkNorvakSchema) {
+converter::RunResult EngineTest::run(int type, converter::SchemaCheck checkNorvakSchema,
+                                     const converter::RunOptions& options) {
     for (auto [connection, database] : {std::pair{&sourceConnection_, &source()}, std::pair{&destinationConnection_, &destination()}}) {
         connection->close();
         connection->setConnectionString(database->connectionString());
         connection->open();
     }
     converter::TableCopyRun copyRun(sourceConnection_, destinationConnection_, progress, cancelled, std::move(checkNorvakSchema));
-    return copyRun.run(type);
+    return copyRun.run(type, options);
 }
 
 std::vector<std::string> EngineTest::tableLines(const std::string& table) const {

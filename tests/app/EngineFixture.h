@@ -27,7 +27,9 @@ protected:
     static std::vector<std::optional<long long>> KeyRange(long long first, long long last);
     long long countRows(testdb::TestDatabase& database, const std::string& table, const std::string& where = "");
 
-    converter::RunResult run(int type = 0, converter::SchemaCheck checkNorvakSchema = nullptr);
+    converter::RunResult run(int type = 0, converter::SchemaCheck checkNorvakSchema = nullptr,
+                             const converter::RunOptions& options = {});
+    converter::RunResult run(const converter::RunOptions& options) { return run(0, nullptr, options); }
     // The lines of one table, from its "Current table:" line up to the next table's.
     std::vector<std::string> tableLines(const std::string& table) const;
 

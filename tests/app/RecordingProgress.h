@@ -1,8 +1,9 @@
 #pragma once
-// A copy-run receiver for tests: records every line, table, counter update, button change and
-// source statement.
+// A copy-run receiver for tests: records every line, table, counter update, button change,
+// source statement and the run's closing result.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ struct RecordingProgress : converter::CopyProgress {
     converter::TableCounters counters;  // the latest
     std::vector<std::pair<bool, bool>> buttons;
     std::vector<std::string> statements;
+    std::optional<converter::RunResult> finished;
     bool deleteFirst = false;
     // Called after each copied row, e.g. to cancel at a chosen row.
     std::function<void(const converter::TableCounters&)> onRow;
@@ -29,4 +31,5 @@ struct RecordingProgress : converter::CopyProgress {
     void setRunButtons(bool go, bool cancel) override { buttons.emplace_back(go, cancel); }
     bool deleteFromDestination() const override { return deleteFirst; }
     void sourceStatement(const std::string& sql) override { statements.push_back(sql); }
+    void runFinished(const converter::RunResult& result) override { finished = result; }
 };

@@ -157,6 +157,11 @@ TEST_P(CopyRunTest, CancelEndsTheTableAndTheRunKeepingThePostedRows) {
     EXPECT_TRUE(tableLines("licenses").empty());
     EXPECT_EQ(progress.buttons.back(), std::make_pair(true, false));
     EXPECT_EQ(countRows(destination(), "invtags"), 600);
+    // The summary covers the tables the run reached.
+    ASSERT_TRUE(progress.finished);
+    ASSERT_EQ(progress.finished->tables.size(), 4u);
+    EXPECT_EQ(progress.finished->tables.back().outcome, converter::TableOutcome::Cancelled);
+    EXPECT_TRUE(progress.finished->cancelled);
 }
 
 TEST_P(CopyRunTest, ACancelLeftFromAnEarlierRunIsCleared) {
@@ -219,6 +224,44 @@ TEST_P(CopyRunTest, NorvakRunOnAnEmptyDestinationBuildsTheSchemaThenCopies) {
     EXPECT_EQ(countRows(destination(), "auth_params", "val1 >= 1000"), countRows(source(), "auth_params"));
     EXPECT_EQ(countRows(destination(), "user_roles"), 2);
     EXPECT_EQ(countRows(destination(), "status_desc"), 163);  // created by the schema step, not copied
+}
+
+TEST_P(CopyRunTest, TheSummaryCountsEachTableAndTheRun) {
+    createTables(converter::kPictera);
+    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
+    testdb::Exec(destination(), "DROP TABLE contracts");
+    testdb::Exec(destination(), "DROP TABLE images");
+    testdb::Exec(destination(), "CREATE TABLE images (capture_seq_nbr INTEGER PRIMARY KEY, name VARCHAR(40))");
+    testdb::Exec(destination(), "INSERT INTO images VALUES (5, 'already there')");
+    insertKeys(source(), "images", KeyRange(1, 10));
+
+    const auto result = run();
+
+    ASSERT_TRUE(progress.finished);
+    const converter::RunResult& finished = *progress.finished;
+    EXPECT_EQ(finished.errors, 2);
+    ASSERT_EQ(finished.tables.size(), 9u);
+    const converter::TableSummary& cameras = finished.tables[0];
+    EXPECT_EQ(std::tie(cameras.table, cameras.attempted, cameras.posted, cameras.errors),
+              std::make_tuple("cameras", 2LL, 2LL, 0LL));
+    EXPECT_EQ(finished.tables[2].outcome, converter::TableOutcome::Failed);
+    EXPECT_EQ(finished.tables[2].errors, 1);
+    const converter::TableSummary& images = finished.tables[8];
+    EXPECT_EQ(std::tie(images.attempted, images.posted, images.errors), std::make_tuple(10LL, 9LL, 1LL));
+    double tableSeconds = 0;
+    for (const auto& table : finished.tables) tableSeconds += table.seconds;
+    EXPECT_GE(finished.seconds, tableSeconds);
+    EXPECT_EQ(result.tables.size(), 9u);
+
+    const std::vector<std::string> lines = converter::SummaryLines(finished);
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[0], "Summary:");
+    EXPECT_THAT(lines[1], ::testing::StartsWith("  cameras: 2 rows attempted, 2 posted, 0 errors, "));
+    EXPECT_THAT(lines[3], ::testing::StartsWith("  contracts: 0 rows attempted, 0 posted, 1 errors, "));
+    EXPECT_THAT(lines[3], ::testing::EndsWith(" seconds (table error)"));
+    EXPECT_THAT(lines[9], ::testing::StartsWith("  images: 10 rows attempted, 9 posted, 1 errors, "));
+    EXPECT_THAT(lines[10], ::testing::StartsWith("  9 tables: 12 rows attempted, 11 posted, 2 errors, "));
+    EXPECT_THAT(lines[11], ::testing::MatchesRegex("  The run took [0-9]+.[0-9][0-9] seconds\\."));
 }
 
 INSTANTIATE_BACKENDS(CopyRunTest);

@@ -1,5 +1,5 @@
-// Every kind of value a table can hold arrives in the destination exactly, between the same
-// back-end and across back-ends.
+// Every kind of value a table can hold arrives in the destination exactly, and verifies as
+// equal, between the same back-end and across back-ends.
 
 #include <gtest/gtest.h>
 
@@ -76,8 +76,10 @@ protected:
         insertRow(FullRow());
         insertRow({db::Param::integer(2)});  // every other column null
 
-        const auto result = run();
+        // Verified too: the same values read from either server have the same checksum.
+        const auto result = run(converter::RunOptions{.verify = true});
         ASSERT_EQ(result.errors, 0) << ::testing::PrintToString(progress.lines);
+        EXPECT_EQ(tableLines("cameras").back(), "Verified: 2 rows, checksum equal");
 
         const auto expected = readAll(source());
         const auto copied = readAll(destination());

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -270,7 +271,12 @@ TEST(MainWindow, TheRunWorksBesideALiveWindowAndCancelStopsItWhileASecondRunCann
     WaitForRunEnd(form);
     EXPECT_GT(ticksDuringRun, 1);
 
-    const QStringList lines = Lines(form);
+    // The run's own lines, then its summary.
+    const QStringList all = Lines(form);
+    const QStringList lines = all.mid(0, all.indexOf("Summary:"));
+    EXPECT_EQ(all.mid(lines.size()).filter(": ").first().toStdString().rfind("  cameras: ", 0), 0u)
+        << all.join("\n").toStdString();
+    EXPECT_TRUE(all.last().endsWith(" and was cancelled.")) << all.join("\n").toStdString();
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.filter("Current table: ").size(), 1) << lines.join("\n").toStdString();
     EXPECT_TRUE(lines.filter("database opened").isEmpty());
@@ -283,4 +289,35 @@ TEST(MainWindow, TheRunWorksBesideALiveWindowAndCancelStopsItWhileASecondRunCann
     const QString posted = lines[lines.size() - 2].section(' ', 4, 4);
     EXPECT_EQ(form.Label6->text(), posted + " rows posted");
     EXPECT_EQ(form.Label2->text(), "Current table: cameras");
+}
+
+TEST(MainWindow, VerifyAfterCopyAddsAVerifyLinePerTableAndTheSummaryEndsTheList) {
+    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    for (std::string_view entry : converter::TableListFor(converter::kPictera))
+        for (const auto* database : {&source, &destination})
+            testdb::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
+    testdb::Exec(source, "INSERT INTO cameras VALUES (1, 1), (2, 2)");
+    TForm1 form;
+    EXPECT_EQ(form.chkVerify->text(), "Verify after copy");
+    EXPECT_FALSE(form.chkVerify->isChecked());
+    Open(form.Button3, form.edtSrc, source.location());
+    Open(form.Button4, form.edtDest, destination.location());
+    form.RadioPictera->click();
+    form.chkVerify->click();
+
+    form.Button1->click();
+    WaitForRunEnd(form);
+
+    const QStringList lines = Lines(form);
+    const int summary = static_cast<int>(lines.indexOf("Summary:"));
+    ASSERT_GT(summary, 0) << lines.join("\n").toStdString();
+    EXPECT_EQ(lines[summary - 1], "Exiting loop, 0 errors.");
+    EXPECT_EQ(lines.filter(QRegularExpression("^Verified: \\d+ rows, checksum equal$")).size(), 9);
+    EXPECT_EQ(lines.indexOf("Verified: 2 rows, checksum equal"), lines.indexOf("Completed. 2 rows attempted, 2 posted.") + 1);
+    // A line per table, the totals, the run's duration.
+    EXPECT_EQ(lines.size() - summary, 1 + 9 + 2);
+    EXPECT_TRUE(lines[summary + 1].startsWith("  cameras: 2 rows attempted, 2 posted, 0 errors, "));
+    EXPECT_TRUE(lines[summary + 1].endsWith(" seconds (completed, verified)"));
+    EXPECT_TRUE(lines[summary + 10].startsWith("  9 tables: 2 rows attempted, 2 posted, 0 errors, "));
+    EXPECT_TRUE(lines.last().startsWith("  The run took "));
 }

@@ -91,6 +91,10 @@ TEST_P(TableCopyTest, RefusedRowsAreNamedByTheirKeysAndTheOthersAreKept) {
     // The row without a name reaches a NOT NULL column without a default.
     expected.push_back("seq=3001");
     EXPECT_EQ(keys, expected);
+    // A refused row keeps the values it was written with.
+    ASSERT_EQ(refused[1].values.size(), 2u);
+    EXPECT_EQ(refused[1].values[0].asString(), "700");
+    EXPECT_EQ(refused[1].values[1].asString(), "again");
     EXPECT_EQ(Scalar("select count(*) from dst"), "3000");
     EXPECT_EQ(Scalar("select count(*) from dst where name = 'again'"), "0");
 }
@@ -124,6 +128,24 @@ TEST_P(TableCopyTest, ALargeValueAmongSmallOnesArrivesWhole) {
         const std::string expected(id == 20 ? 6 * 1024 * 1024 : 1000, static_cast<char>('a' + id % 26));
         EXPECT_TRUE(Scalar("select data from dst where id = " + std::to_string(id)) == expected) << "row " << id;
     }
+}
+
+TEST_P(TableCopyTest, KeyBoundsRowCountAndDeletingFromAKey) {
+    testdb::Exec(database(), "create table t (seq int, name varchar(10))");
+    db::TableReader empty(connection, "t");
+    EXPECT_EQ(empty.rowCount(), 0);
+    EXPECT_EQ(empty.largestKey("seq"), std::nullopt);
+
+    testdb::Exec(database(), "insert into t values (-3, 'a'), (10, 'b'), (null, 'c'), (11, 'd'), (40, 'e')");
+    db::TableReader reader(connection, "t");
+    EXPECT_EQ(reader.rowCount(), 5);
+    EXPECT_EQ(reader.smallestKey("seq"), -3);
+    EXPECT_EQ(reader.smallestKey("seq", 12), 40);
+    EXPECT_EQ(reader.largestKey("seq"), 40);
+
+    db::DeleteRowsFromKey(connection, "t", "seq", 11);
+    EXPECT_EQ(Scalar("select count(*) from t"), "2");
+    EXPECT_EQ(Scalar("select max(seq) from t"), "10");
 }
 
 INSTANTIATE_BACKENDS(TableCopyTest);

@@ -1,0 +1,12 @@
+#include "cli/ExitStatus.h"
+
+namespace converter {
+
+int ExitStatus(const RunResult& result) {
+    if (result.cancelled) return kExitCancelled;
+    if (result.errors > result.verifyMismatches) return kExitErrors;
+    if (result.verifyMismatches > 0) return kExitVerifyMismatch;
+    return kExitSuccess;
+}
+
+}  // namespace converter

@@ -1,0 +1,65 @@
+#include "engine/CanonicalValue.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace converter {
+namespace {
+
+std::string StampText(const db::Timestamp& s, bool withDate, bool withTime) {
+    std::string text;
+    if (withDate) text = fmt::format("{:04}-{:02}-{:02}", s.year, s.month, s.day);
+    if (withDate && withTime) text += ' ';
+    if (withTime) text += fmt::format("{:02}:{:02}:{:02}", s.hour, s.minute, s.second);
+    return text;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string CanonicalDecimal(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    const std::string trimmed = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::size_t i = 0;
+    const bool negative = trimmed[0] == '-';
+    if (trimmed[0] == '-' || trimmed[0] == '+') ++i;
+    std::string whole, fraction;
+    for (; i < trimmed.size() && IsDigit(trimmed[i]); ++i) whole += trimmed[i];
+    if (i < trimmed.size() && trimmed[i] == '.')
+        for (++i; i < trimmed.size() && IsDigit(trimmed[i]); ++i) fraction += trimmed[i];
+    if (i != trimmed.size() || (whole.empty() && fraction.empty())) return trimmed;
+
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    if (whole.empty()) whole = "0";
+    const bool zero = whole == "0" && fraction.empty();
+    return (negative && !zero ? "-" : "") + whole + (fraction.empty() ? "" : "." + fraction);
+}
+
+std::string CanonicalFloat(double value) {
+    if (value == 0) return "0";
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.2e18)
+        return std::to_string(static_cast<long long>(value));
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string CanonicalText(const db::Field& field) {
+    const db::Field::Storage& value = field.storage();
+    switch (field.type()) {
+        case db::FieldType::Integer: return std::to_string(value.integer);
+        case db::FieldType::Float: return CanonicalFloat(value.real);
+        case db::FieldType::Decimal: return CanonicalDecimal(value.bytes);
+        case db::FieldType::Date:
+        case db::FieldType::DateTime: return StampText(value.stamp, true, true);
+        case db::FieldType::Time: return StampText(value.stamp, false, true);
+        default: return value.bytes;
+    }
+}
+
+}  // namespace converter

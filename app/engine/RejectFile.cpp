@@ -1,0 +1,66 @@
+#include "engine/RejectFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/CanonicalValue.h"
+#include "engine/Sha256.h"
+
+namespace converter {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// An exact numeric as a JSON number when a number can hold it exactly, else as its text.
+Json DecimalValue(const std::string& text) {
+    const std::string canonical = CanonicalDecimal(text);
+    long long integer = 0;
+    const char* end = canonical.data() + canonical.size();
+    if (auto [ptr, error] = std::from_chars(canonical.data(), end, integer); error == std::errc() && ptr == end)
+        return integer;
+    double real = 0;
+    if (auto [ptr, error] = std::from_chars(canonical.data(), end, real);
+        error == std::errc() && ptr == end && CanonicalFloat(real) == canonical)
+        return real;
+    return canonical;
+}
+
+Json Value(const db::Field& field) {
+    if (field.isNull()) return nullptr;
+    const db::Field::Storage& value = field.storage();
+    switch (field.type()) {
+        case db::FieldType::Integer: return value.integer;
+        case db::FieldType::Float: return value.real;
+        case db::FieldType::Decimal: return DecimalValue(value.bytes);
+        case db::FieldType::Bytes:
+        case db::FieldType::LongBytes: return {{"length", value.bytes.size()}, {"sha256", Sha256Hex(value.bytes)}};
+        default: return CanonicalText(field);
+    }
+}
+
+}  // namespace
+
+RejectFile::RejectFile(const std::string& path, bool append)
+    : path_(path), out_(path, append ? std::ios::app : std::ios::trunc) {
+    if (!out_) throw std::runtime_error("cannot write the reject file " + path + ": " + std::strerror(errno));
+}
+
+std::string RejectFile::Line(const std::string& table, const db::RefusedRow& row) {
+    Json values = Json::object();
+    for (const db::Field& field : row.values) values[field.name()] = Value(field);
+    const Json line = {{"table", table},         {"key", row.key},       {"sqlstate", row.sqlState},
+                       {"message", row.message}, {"values", std::move(values)}};
+    return line.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void RejectFile::write(const std::string& table, const db::RefusedRow& row) {
+    out_ << Line(table, row) << '\n';
+    out_.flush();
+    if (!out_) throw std::runtime_error("cannot write the reject file " + path_);
+}
+
+}  // namespace converter

@@ -1,0 +1,43 @@
+#include "engine/ResumeStep.h"
+
+#include "dbaccess/TableReader.h"
+#include "dbaccess/TableWriter.h"
+#include "engine/RunTexts.h"
+#include "engine/TableLists.h"
+
+namespace converter {
+
+ResumeStep PrepareResume(db::Connection& source, db::Connection& destination, const std::string& table, bool batch,
+                         bool verify) {
+    const std::int64_t sourceRows = db::TableReader(source, table).rowCount();
+    db::TableReader destinationReader(destination, table);
+    const std::int64_t destinationRows = destinationReader.rowCount();
+
+    ResumeStep step;
+    bool sameRows = sourceRows == destinationRows;
+    if (sameRows && verify) {
+        step.comparison = CompareTables(source, destination, table);
+        sameRows = step.comparison->equal();
+    }
+    if (sameRows) {
+        step.skip = true;
+        step.line = ResumeSkippedLine(sourceRows, verify);
+        return step;
+    }
+
+    const std::string key(kBatchKey);
+    // Equal counts with another checksum: rows differ anywhere, not only after the largest key.
+    const std::optional<std::int64_t> largest =
+        batch && !step.comparison ? destinationReader.largestKey(key) : std::nullopt;
+    if (largest) {
+        step.fromKey = *largest - kKeyWindow + 1;
+        db::DeleteRowsFromKey(destination, table, key, *step.fromKey);
+        step.line = ResumeFromKeyLine(destinationRows, sourceRows, *largest, *step.fromKey);
+    } else {
+        db::DeleteAllRows(destination, table);
+        step.line = ResumeCopyAgainLine(destinationRows, sourceRows);
+    }
+    return step;
+}
+
+}  // namespace converter

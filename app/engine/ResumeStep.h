@@ -1,0 +1,35 @@
+#pragma once
+// How a table continues an interrupted run into the same destination. A table whose
+// destination already holds the source's row count (and, when verifying, its checksum) is
+// skipped. A batch table keeps the rows of every key window before the one that holds the
+// destination's largest key: windows are copied in key order and committed in order, but a
+// window's rows arrive in no particular order, so that window is copied again, from its
+// lowest possible key, with the rows whose key is null that come last. Any other table is
+// emptied and copied again.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/TableChecksum.h"
+
+namespace db {
+class Connection;
+}  // namespace db
+
+namespace converter {
+
+struct ResumeStep {
+    bool skip = false;
+    // Batch tables: the key the copy starts from; the destination holds no row at or above it.
+    std::optional<std::int64_t> fromKey;
+    // The comparison made to decide, when one was made.
+    std::optional<TableComparison> comparison;
+    std::string line;  // what was decided, for the message list
+};
+
+// Decides, and removes from the destination what is to be copied again.
+ResumeStep PrepareResume(db::Connection& source, db::Connection& destination, const std::string& table, bool batch,
+                         bool verify);
+
+}  // namespace converter

@@ -1,0 +1,53 @@
+#include "engine/RunSummary.h"
+
+#include <fmt/format.h>
+
+#include "engine/RunTexts.h"
+
+namespace converter {
+namespace {
+
+std::string CountsText(long long attempted, long long posted, long long errors, double seconds) {
+    return fmt::format("{} rows attempted, {} posted, {} errors, {} seconds", attempted, posted, errors,
+                       TwoDecimals(seconds));
+}
+
+}  // namespace
+
+const char* OutcomeName(TableOutcome outcome) {
+    switch (outcome) {
+        case TableOutcome::Completed: return "completed";
+        case TableOutcome::Cancelled: return "cancelled";
+        case TableOutcome::Failed: return "table error";
+        case TableOutcome::Skipped: return "skipped";
+    }
+    return "";
+}
+
+RunTotals Totals(const RunResult& result) {
+    RunTotals totals;
+    for (const TableSummary& table : result.tables) {
+        totals.attempted += table.attempted;
+        totals.posted += table.posted;
+        totals.tableSeconds += table.seconds;
+    }
+    return totals;
+}
+
+std::vector<std::string> SummaryLines(const RunResult& result) {
+    std::vector<std::string> lines{"Summary:"};
+    for (const TableSummary& table : result.tables) {
+        std::string state = OutcomeName(table.outcome);
+        if (table.verified) state += *table.verified ? ", verified" : ", verify FAILED";
+        lines.push_back(fmt::format("  {}: {} ({})", table.table,
+                                    CountsText(table.attempted, table.posted, table.errors, table.seconds), state));
+    }
+    const RunTotals totals = Totals(result);
+    lines.push_back(fmt::format("  {} tables: {}", result.tables.size(),
+                                CountsText(totals.attempted, totals.posted, result.errors, totals.tableSeconds)));
+    lines.push_back(fmt::format("  The run took {} seconds{}.", TwoDecimals(result.seconds),
+                                result.cancelled ? " and was cancelled" : ""));
+    return lines;
+}
+
+}  // namespace converter

@@ -1,0 +1,80 @@
+#include "engine/TableChecksum.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+#include <vector>
+
+#include "dbaccess/Names.h"
+#include "dbaccess/TableReader.h"
+#include "engine/CanonicalValue.h"
+#include "engine/Sha256.h"
+
+namespace converter {
+namespace {
+
+// Positions of `names` among a reader's columns.
+std::vector<std::size_t> Positions(const std::vector<db::ColumnInfo>& columns, const std::vector<std::string>& names) {
+    std::vector<std::size_t> positions;
+    for (const std::string& name : names)
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (db::SameName(columns[c].name, name)) {
+                positions.push_back(c);
+                break;
+            }
+    return positions;
+}
+
+TableDigest Digest(db::TableReader& reader, const std::vector<std::size_t>& columns) {
+    Sha256 sha;
+    std::uint64_t high = 0, low = 0;  // sums of the row hashes' first two 64-bit words
+    TableDigest digest;
+    while (reader.next()) {
+        sha.begin();
+        for (std::size_t c : columns) {
+            const db::Field& field = reader.row()[c];
+            if (field.isNull()) {
+                sha.add(std::string_view("\0", 1));
+                continue;
+            }
+            const std::string text = CanonicalText(field);
+            const std::uint64_t length = text.size();
+            sha.add("\1");
+            sha.add(std::string_view(reinterpret_cast<const char*>(&length), sizeof length));
+            sha.add(text);
+        }
+        const Sha256Digest row = sha.end();
+        std::uint64_t words[2];
+        std::memcpy(words, row.data(), sizeof words);
+        high += words[0];
+        low += words[1];
+        ++digest.rows;
+    }
+    digest.checksum = fmt::format("{:016x}{:016x}", high, low);
+    return digest;
+}
+
+}  // namespace
+
+TableComparison CompareTables(db::Connection& source, db::Connection& destination, const std::string& table) {
+    // One side is read at a time, so at most one result is held open.
+    db::TableReader sourceReader(source, table);
+    db::TableReader destinationReader(destination, table);
+    destinationReader.openAll();
+    const std::vector<db::ColumnInfo> destinationColumns = destinationReader.columns();
+    destinationReader.close();
+    sourceReader.openAll();
+    const std::vector<db::ColumnInfo> sourceColumns = sourceReader.columns();
+
+    std::vector<std::string> common;
+    for (const db::ColumnInfo& column : sourceColumns)
+        if (!Positions(destinationColumns, {column.name}).empty()) common.push_back(column.name);
+
+    TableComparison comparison;
+    comparison.source = Digest(sourceReader, Positions(sourceColumns, common));
+    destinationReader.openAll();
+    comparison.destination = Digest(destinationReader, Positions(destinationColumns, common));
+    return comparison;
+}
+
+}  // namespace converter

@@ -1,0 +1,260 @@
+// converter-cli: its options, its exit status, and the built program end to end on SQLite
+// databases: the human lines and the summary, JSON lines, the reject file, exit codes.
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TestDatabase.h"
+#include "cli/CliOptions.h"
+#include "cli/ExitStatus.h"
+#include "dbaccess/Connection.h"
+#include "dbaccess/Query.h"
+#include "engine/TableLists.h"
+
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using Json = nlohmann::json;
+
+extern char** environ;
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Finished {
+    int status = -1;
+    std::vector<std::string> out;
+    std::vector<std::string> err;
+};
+
+// Runs the built converter-cli with `arguments`; `whileRunning` gets its process id and the
+// file its standard output goes to.
+Finished RunCli(std::vector<std::string> arguments,
+                const std::function<void(pid_t, const std::string&)>& whileRunning = nullptr) {
+    const std::string base = (std::filesystem::temp_directory_path() / ("converter-cli-" + std::to_string(getpid()))).string();
+    const std::string outPath = base + ".out", errPath = base + ".err";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    arguments.insert(arguments.begin(), CONVERTER_CLI_PATH);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, CONVERTER_CLI_PATH, &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    Finished finished;
+    if (spawned != 0) return finished;
+    if (whileRunning) whileRunning(pid, outPath);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    finished.out = Split(ReadFile(outPath));
+    finished.err = Split(ReadFile(errPath));
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
+    return finished;
+}
+
+// A Pictera source and destination in SQLite files, every table created on both sides.
+struct Databases {
+    testdb::TestDatabase source{testdb::Backend::SQLite};
+    testdb::TestDatabase destination{testdb::Backend::SQLite};
+    Databases() {
+        for (std::string_view entry : converter::TableListFor(converter::kPictera))
+            for (const auto* database : {&source, &destination})
+                testdb::Exec(*database, "CREATE TABLE " + std::string(entry) +
+                                            " (capture_seq_nbr INTEGER PRIMARY KEY, id INTEGER, name VARCHAR(40))");
+        testdb::Exec(source, "INSERT INTO cameras VALUES (1, 1, 'north'), (2, 2, 'south')");
+        testdb::Exec(source, "INSERT INTO images VALUES (10, 1, 'a'), (11, 2, 'b'), (12, 3, 'c')");
+    }
+    std::vector<std::string> arguments(std::vector<std::string> more) const {
+        std::vector<std::string> all{"--type", "pictera", "--source", source.location(), "--dest", destination.location()};
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }
+};
+
+}  // namespace
+
+TEST(CliOptions, TheRunsChoicesAndTheirConflicts) {
+    const auto parse = [](std::vector<std::string> more) {
+        std::vector<std::string> all{"--type", "norvak", "--source", "s", "--dest", "d"};
+        all.insert(all.end(), more.begin(), more.end());
+        return converter::ParseCliOptions(all);
+    };
+    const converter::CliOptions options = parse({"--verify", "--resume", "--rejects", "r.jsonl", "--json"});
+    EXPECT_TRUE(options.verify);
+    EXPECT_TRUE(options.resume);
+    EXPECT_EQ(options.rejectFile, "r.jsonl");
+    EXPECT_TRUE(options.json);
+    EXPECT_EQ(parse({"--rejects=x.jsonl"}).rejectFile, "x.jsonl");
+    EXPECT_FALSE(parse({}).verify);
+
+    const std::vector<std::string> wrong[] = {{"--resume", "--delete"}, {"--rejects"}, {"--rejects="}, {"--verify=yes"}};
+    for (const auto& arguments : wrong) EXPECT_THROW(parse(arguments), std::invalid_argument) << arguments.front();
+}
+
+TEST(CliOptions, HelpListsTheExitStatuses) {
+    const std::string usage = converter::CliUsage();
+    for (const char* text : {"--verify", "--resume", "--rejects FILE", "--json", "\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ",
+                             "\n  130 "})
+        EXPECT_THAT(usage, HasSubstr(text));
+}
+
+TEST(ExitStatus, TellsTheCasesApart) {
+    struct Case {
+        long long errors, verifyMismatches;
+        bool cancelled;
+        int status;
+    };
+    const Case cases[] = {{0, 0, false, 0}, {2, 0, false, 1}, {1, 1, false, 3},
+                          {3, 1, false, 1}, {0, 0, true, 130}, {2, 1, true, 130}};
+    for (const Case& c : cases) {
+        converter::RunResult result;
+        result.errors = c.errors;
+        result.verifyMismatches = c.verifyMismatches;
+        result.cancelled = c.cancelled;
+        EXPECT_EQ(converter::ExitStatus(result), c.status) << c.errors << " " << c.verifyMismatches << " " << c.cancelled;
+    }
+}
+
+TEST(ConverterCli, TheSummaryFollowsTheRunsLines) {
+    Databases databases;
+    const Finished run = RunCli(databases.arguments({"--verify"}));
+    EXPECT_EQ(run.status, 0) << ::testing::PrintToString(run.err);
+    const auto exiting = std::find(run.out.begin(), run.out.end(), "Exiting loop, 0 errors.");
+    ASSERT_NE(exiting, run.out.end()) << ::testing::PrintToString(run.out);
+    ASSERT_EQ(run.out.end() - exiting, 1 + 1 + 9 + 2);
+    EXPECT_EQ(exiting[1], "Summary:");
+    EXPECT_THAT(exiting[2], ::testing::StartsWith("  cameras: 2 rows attempted, 2 posted, 0 errors, "));
+    EXPECT_THAT(exiting[11], ::testing::StartsWith("  9 tables: 5 rows attempted, 5 posted, 0 errors, "));
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "Verified: 0 rows, checksum equal"), 7);
+}
+
+TEST(ConverterCli, JsonLinesCarryEveryLineProgressAndTheSummary) {
+    Databases databases;
+    const Finished run = RunCli(databases.arguments({"--json"}));
+    EXPECT_EQ(run.status, 0) << ::testing::PrintToString(run.err);
+
+    std::vector<std::string> lineTexts, tables;
+    std::vector<Json> progress;
+    Json summary;
+    for (const std::string& text : run.out) {
+        const Json event = Json::parse(text);
+        if (event["event"] == "line") lineTexts.push_back(event["text"]);
+        if (event["event"] == "table") tables.push_back(event["table"]);
+        if (event["event"] == "progress") progress.push_back(event);
+        if (event["event"] == "summary") summary = event;
+    }
+    // The human lines go to standard error, the summary after them.
+    ASSERT_GE(run.err.size(), lineTexts.size());
+    EXPECT_THAT(std::vector(run.err.begin(), run.err.begin() + static_cast<long>(lineTexts.size())),
+                ElementsAreArray(lineTexts));
+    EXPECT_EQ(run.err[lineTexts.size()], "Summary:");
+    EXPECT_EQ(lineTexts.front(), "Source database opened.");
+    EXPECT_EQ(tables.size(), 9u);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back()["table"], "images");
+    EXPECT_EQ(progress.back()["posted"], 3);
+    EXPECT_EQ(progress.back()["last_key"], 12);
+    EXPECT_EQ(Json::parse(run.out.back())["event"], "summary");
+    EXPECT_EQ(summary["posted"], 5);
+    EXPECT_EQ(summary["exit_status"], 0);
+    EXPECT_EQ(summary["tables"][0]["table"], "cameras");
+    EXPECT_EQ(summary["tables"][0]["outcome"], "completed");
+}
+
+TEST(ConverterCli, RefusedRowsExitWith1AndGoToTheRejectFileWhoseMendedLinesLoadAgain) {
+    Databases databases;
+    testdb::Exec(databases.destination, "INSERT INTO images VALUES (11, 0, 'there')");
+    const std::string rejects = databases.destination.location() + ".rejects";
+    const Finished run = RunCli(databases.arguments({"--rejects", rejects}));
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> lines = Split(ReadFile(rejects));
+    std::filesystem::remove(rejects);
+    ASSERT_EQ(lines.size(), 1u);
+    Json refused = Json::parse(lines[0]);
+    EXPECT_EQ(refused["key"], "capture_seq_nbr=11");
+
+    // Mended (a free key, a name with a quote) and loaded again with the reload script.
+    refused["values"]["capture_seq_nbr"] = 111;
+    refused["values"]["name"] = "O'Brien";
+    const std::string mended = rejects + ".mended";
+    std::ofstream(mended) << refused.dump() << "\n";
+    const std::string reload = "jq -r -f " CONVERTER_SOURCE_DIR "/scripts/rejects-to-sql.jq '" + mended +
+                               "' | sqlite3 '" + databases.destination.location() + "'";
+    EXPECT_EQ(std::system(reload.c_str()), 0) << reload;
+    std::filesystem::remove(mended);
+    db::Connection connection;
+    connection.setConnectionString(databases.destination.connectionString());
+    connection.open();
+    db::Query query(&connection);
+    query.setSql("SELECT id, name FROM images WHERE capture_seq_nbr = 111");
+    query.open();
+    ASSERT_FALSE(query.eof());
+    EXPECT_EQ(query.field(0).asString(), "2");
+    EXPECT_EQ(query.field(1).asString(), "O'Brien");
+}
+
+TEST(ConverterCli, AVerifyMismatchAloneExitsWith3) {
+    Databases databases;
+    testdb::Exec(databases.destination, "CREATE TRIGGER rename AFTER INSERT ON cameras BEGIN "
+                                        "UPDATE cameras SET name = 'renamed' WHERE id = NEW.id; END");
+    const Finished run = RunCli(databases.arguments({"--verify"}));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_THAT(run.out, ::testing::Contains(::testing::StartsWith("Verify FAILED: 2 rows on both sides")));
+}
+
+TEST(ConverterCli, UsageAndConnectionFailuresExitWith2) {
+    Databases databases;
+    EXPECT_EQ(RunCli(databases.arguments({"--resume", "--delete"})).status, 2);
+    EXPECT_EQ(RunCli({"--type", "pictera", "--source", "no_such_data_source", "--dest", "x"}).status, 2);
+    EXPECT_EQ(RunCli(databases.arguments({"--rejects", "/nonexistent-folder/r.jsonl"})).status, 2);
+}
+
+// Ctrl-C while a large table is copied: the run is cancelled and a resumed run completes it.
+TEST(ConverterCli, ACancelledRunExitsWith130AndResumesToAnEqualDestination) {
+    Databases databases;
+    testdb::Exec(databases.source,
+                 "INSERT INTO invtags WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                 "SELECT i, i, 'row' FROM n");
+    const Finished cancelled = RunCli(databases.arguments({}), [](pid_t pid, const std::string& out) {
+        for (int waited = 0; waited < 6000; ++waited) {
+            if (ReadFile(out).find("Current table: invtags") != std::string::npos) break;
+            usleep(10000);
+        }
+        usleep(200000);
+        kill(pid, SIGINT);
+    });
+    EXPECT_EQ(cancelled.status, 130);
+    EXPECT_THAT(cancelled.out, ::testing::Contains(::testing::StartsWith("CANCELLED. ")));
+
+    const Finished resumed = RunCli(databases.arguments({"--resume", "--verify"}));
+    EXPECT_EQ(resumed.status, 0) << ::testing::PrintToString(resumed.out);
+    EXPECT_THAT(resumed.out, ::testing::Contains(::testing::StartsWith("Resume: the destination holds all 2 rows")));
+    EXPECT_THAT(resumed.out, ::testing::Contains("Verified: 100000 rows, checksum equal"));
+}
