@@ -86,6 +86,7 @@ int main(int argc, char* argv[]) {
 
     converter::TableCopyRun run(source, destination, progress, gCancelled, converter::NorvakSchemaCheck());
     CancelOnInterrupt();
+    progress.runStarted();
     try {
         const converter::RunResult result = run.run(options.type);
         return result.errors == 0 && !result.cancelled ? 0 : 1;
