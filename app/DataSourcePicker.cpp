@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 
 #include "dbaccess/DataSources.h"
 
@@ -13,6 +14,8 @@ DataSourcePicker::DataSourcePicker(QLineEdit* field, QWidget* parent)
     setToolTip("Choose a data source, or a SQLite database file");
     setPopupMode(QToolButton::InstantPopup);
     setMenu(menu_);
+    // Room for the text beside the menu's arrow, which the style draws over the button's corner.
+    setMinimumWidth(sizeHint().width() + style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this));
     connect(menu_, &QMenu::aboutToShow, this, &DataSourcePicker::fillMenu);
 }
 
