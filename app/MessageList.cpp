@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kLineHeight = 14;
+constexpr int kMinimumLines = 5;
 
 QString Joined(const QStringList& lines) { return lines.isEmpty() ? QString() : lines.join('\n') + '\n'; }
 
@@ -28,6 +29,7 @@ MessageList::MessageList(QListWidget* list)
     list_->setTextElideMode(Qt::ElideNone);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    list_->setMinimumHeight(kMinimumLines * kLineHeight + 2 * list_->frameWidth());
     connect(selectAll_, &QAction::triggered, list_, &QListWidget::selectAll);
     connect(copy_, &QAction::triggered, this, &MessageList::copySelection);
     connect(save_, &QAction::triggered, this, &MessageList::askWhereToSave);

@@ -31,8 +31,6 @@ const QSize kDesignedClientSize(518, 409);
 const QPoint kDesignedPosition(283, 212);
 const QSize kRunButtonSize(117, 41);
 constexpr int kFieldMinimumWidth = 80;
-constexpr int kListMinimumLines = 5;
-constexpr int kLineHeight = 14;
 const QString kSourceRole = "Source";
 const QString kDestinationRole = "Destination";
 const std::string kConnectionPrefix = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=";
@@ -135,13 +133,9 @@ void TForm1::layOutControls() {
     dataSources->setColumnStretch(0, 1);
     dataSources->setColumnStretch(1, 1);
 
-    ListBox1->setMinimumHeight(kListMinimumLines * kLineHeight + 2 * ListBox1->frameWidth());
-
     auto* bars = new QGridLayout;
-    for (int row : {0, 1}) {
-        QLabel* caption = row == 0 ? lblTableBar : lblRunBar;
-        QProgressBar* bar = row == 0 ? prgTable : prgRun;
-        QLabel* figures = row == 0 ? lblTableFigures : lblRunFigures;
+    for (auto [row, caption, bar, figures] : {std::tuple{0, lblTableBar, prgTable, lblTableFigures},
+                                              std::tuple{1, lblRunBar, prgRun, lblRunFigures}}) {
         bars->addWidget(caption, row, 0);
         bars->addWidget(bar, row, 1);
         bars->addWidget(figures, row, 2);
@@ -167,6 +161,7 @@ void TForm1::layOutControls() {
     run->addLayout(labels, 0, 2, 2, 1);
     run->setColumnStretch(2, 1);
 
+    // The list takes the height to spare.
     auto* window = new QVBoxLayout(this);
     window->addLayout(dataSources);
     window->addWidget(Label5);
