@@ -2,7 +2,6 @@
 // The application's standard error report: a message box titled with the application title,
 // with an error icon and an OK button, showing the error's message.
 
-#include <exception>
 #include <string>
 
 class QWidget;
@@ -12,14 +11,3 @@ class QWidget;
 std::string WithClosingPeriod(const std::string& message);
 
 void ShowErrorBox(QWidget* parent, const std::string& message);
-
-// Runs a window handler; an error escaping it is shown by the standard error report and the
-// program goes on.
-template <class Handler>
-void RunHandler(QWidget* parent, Handler&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        ShowErrorBox(parent, e.what());
-    }
-}

@@ -1,17 +1,31 @@
 #include "WindowProgress.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 
-#include "engine/RunTexts.h"
+#include <cmath>
+
+#include "MessageList.h"
 #include "mfunit.h"
+#include "progress/ProgressTexts.h"
 
 namespace {
 
-void ShowText(QLabel* label, const std::string& text) {
-    label->setText(QString::fromStdString(text));
-    label->resize(label->sizeHint());
+using Clock = converter::RunProgress::Clock;
+
+constexpr int kBarSteps = 1000;
+
+void ShowText(QLabel* label, const std::string& text) { label->setText(QString::fromStdString(text)); }
+
+// A share of nothing known is shown as a busy bar.
+void ShowShare(QProgressBar* bar, std::optional<double> fraction) {
+    if (!fraction) {
+        bar->setRange(0, 0);
+        return;
+    }
+    bar->setRange(0, kBarSteps);
+    bar->setValue(static_cast<int>(std::lround(*fraction * kBarSteps)));
 }
 
 }  // namespace
@@ -35,16 +49,24 @@ void WindowProgress::appendLine(const std::string& line) {
 void WindowProgress::tableStarted(const std::string& entry) {
     std::lock_guard lock(mutex_);
     reported_.table = converter::CurrentTableLabel(entry);
+    progress_.tableStarted(Clock::now());
+}
+
+void WindowProgress::tableSize(std::optional<long long> rows) {
+    std::lock_guard lock(mutex_);
+    progress_.tableSize(rows);
 }
 
 void WindowProgress::rowCopied(const converter::TableCounters& counters) {
     std::lock_guard lock(mutex_);
     reported_.counters = counters;
+    progress_.rowsDone(counters.attempted);
 }
 
 void WindowProgress::setRunButtons(bool goEnabled, bool cancelEnabled) {
     std::lock_guard lock(mutex_);
     reported_.buttons = {goEnabled, cancelEnabled};
+    if (!cancelEnabled) progress_.tableEnded();
 }
 
 void WindowProgress::runFinished(const converter::RunResult& result) {
@@ -53,21 +75,37 @@ void WindowProgress::runFinished(const converter::RunResult& result) {
     reported_.lines.insert(reported_.lines.end(), summary.begin(), summary.end());
 }
 
-void WindowProgress::startDrawing() { timer_.start(); }
 
-void WindowProgress::stopDrawing() {
+void WindowProgress::runStarted() {
+    {
+        std::lock_guard lock(mutex_);
+        progress_.start(Clock::now());
+    }
+    draw();
+    timer_.start();
+}
+
+void WindowProgress::runEnded() {
     timer_.stop();
+    {
+        std::lock_guard lock(mutex_);
+        progress_.finish(Clock::now());
+    }
     draw();
 }
 
 void WindowProgress::draw() {
     Reported reported;
+    converter::RunProgress progress;
     {
         std::lock_guard lock(mutex_);
         reported = std::exchange(reported_, {});
+        progress = progress_;
     }
-    if (reported.cleared) form_.ListBox1->clear();
-    for (const std::string& line : reported.lines) form_.appendLine(QString::fromStdString(line));
+    if (reported.cleared) form_.messages_->clear();
+    QStringList lines;
+    for (const std::string& line : reported.lines) lines << QString::fromStdString(line);
+    form_.messages_->append(lines);
     if (reported.table) ShowText(form_.Label2, *reported.table);
     if (reported.counters) {
         const converter::CounterTexts texts = converter::FormatCounters(*reported.counters);
@@ -80,4 +118,13 @@ void WindowProgress::draw() {
         form_.Button1->setEnabled(reported.buttons->first);
         form_.Button2->setEnabled(reported.buttons->second);
     }
+    drawProgress(progress);
+}
+
+void WindowProgress::drawProgress(const converter::RunProgress& progress) {
+    const auto now = Clock::now();
+    ShowShare(form_.prgTable, progress.table(now).fraction);
+    ShowText(form_.lblTableFigures, converter::TableFiguresText(progress, now));
+    ShowShare(form_.prgRun, progress.run(now).fraction);
+    ShowText(form_.lblRunFigures, converter::RunFiguresText(progress, now));
 }

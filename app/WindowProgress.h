@@ -1,9 +1,9 @@
 #pragma once
 // The main window as the copy run's receiver. The run works on a thread of its own and reports
 // here; the window's thread takes what was reported on a timer and draws it: new message
-// lines, the counters formatted into the labels, the run buttons. Nothing is formatted or
-// drawn per row, so painting never holds the copy back. The run's closing summary ends the
-// message list.
+// lines, the counters formatted into the labels, the progress bars with their figures, the run
+// buttons. Nothing is formatted or drawn per row, so painting never holds the copy back. The
+// run's closing summary ends the message list.
 
 #include <QTimer>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/CopyProgress.h"
+#include "progress/RunProgress.h"
 
 class TForm1;
 
@@ -26,6 +27,7 @@ public:
     void clearLines() override;
     void appendLine(const std::string& line) override;
     void tableStarted(const std::string& entry) override;
+    void tableSize(std::optional<long long> rows) override;
     void rowCopied(const converter::TableCounters& counters) override;
     void setRunButtons(bool goEnabled, bool cancelEnabled) override;
     bool deleteFromDestination() const override { return deleteFirst_.load(); }
@@ -33,9 +35,10 @@ public:
 
     // Called on the window's thread.
     void setDeleteFromDestination(bool on) { deleteFirst_.store(on); }
-    // Draws on the timer while a run goes on, and once more when it has ended.
-    void startDrawing();
-    void stopDrawing();
+    // The run's clock starts and the window draws on the timer until the run has ended, then
+    // once more.
+    void runStarted();
+    void runEnded();
 
 private:
     static constexpr int kDrawIntervalMs = 40;
@@ -49,10 +52,12 @@ private:
         std::optional<std::pair<bool, bool>> buttons;
     };
     void draw();
+    void drawProgress(const converter::RunProgress& progress);
 
     TForm1& form_;
     QTimer timer_;
     std::mutex mutex_;
     Reported reported_;
+    converter::RunProgress progress_;  // guarded by mutex_
     std::atomic<bool> deleteFirst_{false};
 };

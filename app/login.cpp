@@ -9,6 +9,12 @@
 
 #include "WindowLook.h"
 
+namespace {
+
+const QString kTitle = "Database Login";
+
+}  // namespace
+
 TfrmLogin::TfrmLogin(QWidget* owner)
     : QDialog(owner),
       Label1(new QLabel("Login", this)),
@@ -18,7 +24,7 @@ TfrmLogin::TfrmLogin(QWidget* owner)
       bbnOK(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), "&OK", this)),
       bbnCancel(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "&Cancel", this)) {
     setObjectName("frmLogin");
-    setWindowTitle("Database Login");
+    setWindowTitle(kTitle);
     ApplyWindowLook(this);
     setFixedSize(228, 119);
 
@@ -39,6 +45,10 @@ TfrmLogin::TfrmLogin(QWidget* owner)
 
     connect(bbnOK, &QPushButton::clicked, this, &TfrmLogin::bbnOKClick);
     connect(bbnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmLogin::setDataSource(const QString& role, const QString& name) {
+    setWindowTitle(role + ": " + name + " - " + kTitle);
 }
 
 void TfrmLogin::showEvent(QShowEvent* event) {

@@ -12,6 +12,9 @@ class TfrmLogin : public QDialog {
 public:
     explicit TfrmLogin(QWidget* owner);
 
+    // Names the connect the credentials are for in the title: "Source: pictera_mysql - Database Login".
+    void setDataSource(const QString& role, const QString& name);
+
     QLabel* Label1;
     QLabel* Label2;
     QLineEdit* edtUserName;

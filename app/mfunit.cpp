@@ -3,25 +3,43 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
+#include "DataSourcePicker.h"
 #include "ErrorBox.h"
+#include "MessageList.h"
+#include "ScreenPlacement.h"
 #include "WindowLook.h"
 #include "WindowProgress.h"
 #include "dbaccess/ConnectionString.h"
 #include "engine/NorvakSchemaStep.h"
+#include "engine/RunTexts.h"
 #include "engine/TableCopyRun.h"
 #include "login.h"
 
 namespace {
 
 const QSize kDesignedClientSize(518, 409);
+const QPoint kDesignedPosition(283, 212);
+const QSize kRunButtonSize(117, 41);
+constexpr int kFieldMinimumWidth = 80;
+const QString kSourceRole = "Source";
+const QString kDestinationRole = "Destination";
 const std::string kConnectionPrefix = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=";
+
+// A label whose text changes during a run is never narrower than its widest usual text, and a
+// longer text does not make the window's minimum grow under the operator.
+void KeepWidthFor(QLabel* label, const std::string& widestText) {
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString::fromStdString(widestText)));
+}
 
 }  // namespace
 
@@ -30,10 +48,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setWindowTitle("MySQL to SQL Server converter");
     ApplyWindowLook(this);
     createControls();
-    placeControls();
+    layOutControls();
     setTabOrder();
-    move(283, 212);
-    resize(kDesignedClientSize);
+    resetRunLabels();
+    placeOnScreen();
 
     connSrc.setWillConnect([this](db::ConnectEvent& event) { connSrcWillConnect(event); });
     connDest.setWillConnect([this](db::ConnectEvent& event) { connDestWillConnect(event); });
@@ -54,27 +72,36 @@ void TForm1::createControls() {
     radioItems_->addButton(RadioPictera, 0);
     radioItems_->addButton(RadioNorvak, 1);
 
-    GroupBox1 = new QGroupBox("Source", this);
+    GroupBox1 = new QGroupBox(kSourceRole, this);
     Label1 = new QLabel("ODBC", GroupBox1);
     edtSrc = new QLineEdit(GroupBox1);
+    btnSrcPick = new DataSourcePicker(edtSrc, GroupBox1);
     Button3 = new QPushButton("Open", GroupBox1);
-    GroupBox2 = new QGroupBox("Destination", this);
+    GroupBox2 = new QGroupBox(kDestinationRole, this);
     Label3 = new QLabel("ODBC", GroupBox2);
     edtDest = new QLineEdit(GroupBox2);
+    btnDestPick = new DataSourcePicker(edtDest, GroupBox2);
     Button4 = new QPushButton("Open", GroupBox2);
 
     Label5 = new QLabel("Messages:", this);
     ListBox1 = new QListWidget(this);
-    ListBox1->setUniformItemSizes(true);
+    messages_ = new MessageList(ListBox1);
+    lblTableBar = new QLabel("Table:", this);
+    prgTable = new QProgressBar(this);
+    lblTableFigures = new QLabel(this);
+    lblRunBar = new QLabel("Run:", this);
+    prgRun = new QProgressBar(this);
+    lblRunFigures = new QLabel(this);
+
     Button1 = new QPushButton("Go!", this);
     Button2 = new QPushButton("Cancel!", this);
     Button1->setEnabled(false);
     Button2->setEnabled(false);
-    Label2 = new QLabel("Current Table:", this);
-    Label6 = new QLabel("0 rows posted", this);
-    PostTime = new QLabel("Post Rate", this);
-    SeekTime = new QLabel("Seek Rate", this);
-    Label7 = new QLabel("Last val:", this);
+    Label2 = new QLabel(this);
+    Label6 = new QLabel(this);
+    PostTime = new QLabel(this);
+    SeekTime = new QLabel(this);
+    Label7 = new QLabel(this);
     CheckBox1 = new QCheckBox("Delete from destination tables", this);
     chkVerify = new QCheckBox("Verify after copy", this);
 
@@ -85,58 +112,87 @@ void TForm1::createControls() {
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
 }
 
-void TForm1::placeControls() {
-    // Inside the group boxes, which never resize.
-    RadioPictera->setGeometry(8, 16, 225, 17);
-    RadioNorvak->setGeometry(8, 34, 225, 17);
-    Label1->move(24, 22);
-    edtSrc->setGeometry(64, 19, 121, 22);
-    Button3->setGeometry(192, 19, 40, 22);
-    Label3->move(24, 22);
-    edtDest->setGeometry(65, 19, 121, 22);
-    Button4->setGeometry(192, 19, 40, 22);
+void TForm1::layOutControls() {
+    auto* types = new QVBoxLayout(RadioGroup1);
+    types->addWidget(RadioPictera);
+    types->addWidget(RadioNorvak);
 
-    const auto label = [](QLabel* control, int left, int top) {
-        control->adjustSize();
-        return QRect(QPoint(left, top), control->size());
-    };
-    placements_ = {
-        {RadioGroup1, {16, 8, 241, 57}, Anchor::TopLeft},
-        {GroupBox1, {16, 84, 241, 61}, Anchor::TopLeft},
-        {GroupBox2, {273, 84, 237, 61}, Anchor::TopLeft},
-        {Label5, label(Label5, 15, 152), Anchor::TopLeft},
-        {ListBox1, {15, 167, 487, 136}, Anchor::AllSides},
-        {Button1, {16, 322, 117, 41}, Anchor::BottomLeft},
-        {Button2, {172, 322, 117, 41}, Anchor::BottomLeft},
-        {Label2, label(Label2, 304, 317), Anchor::BottomLeft},
-        {Label6, label(Label6, 304, 333), Anchor::BottomLeft},
-        {PostTime, label(PostTime, 304, 350), Anchor::BottomLeft},
-        {SeekTime, label(SeekTime, 304, 366), Anchor::BottomLeft},
-        {Label7, label(Label7, 304, 381), Anchor::BottomLeft},
-        {CheckBox1, {24, 373, 233, 17}, Anchor::BottomLeft},
-        {chkVerify, {24, 390, 233, 17}, Anchor::BottomLeft},
-    };
-    for (const Placement& placement : placements_) placement.control->setGeometry(placement.designed);
+    // The data source boxes share the width; their fields take what the box has to spare.
+    for (auto [box, caption, field, picker, open] : {std::tuple{GroupBox1, Label1, edtSrc, btnSrcPick, Button3},
+                                                     std::tuple{GroupBox2, Label3, edtDest, btnDestPick, Button4}}) {
+        auto* row = new QHBoxLayout(box);
+        row->addWidget(caption);
+        row->addWidget(field, 1);
+        row->addWidget(picker);
+        row->addWidget(open);
+        field->setMinimumWidth(kFieldMinimumWidth);
+    }
+    auto* dataSources = new QGridLayout;
+    dataSources->addWidget(RadioGroup1, 0, 0);
+    dataSources->addWidget(GroupBox1, 1, 0);
+    dataSources->addWidget(GroupBox2, 1, 1);
+    dataSources->setColumnStretch(0, 1);
+    dataSources->setColumnStretch(1, 1);
+
+    auto* bars = new QGridLayout;
+    for (auto [row, caption, bar, figures] : {std::tuple{0, lblTableBar, prgTable, lblTableFigures},
+                                              std::tuple{1, lblRunBar, prgRun, lblRunFigures}}) {
+        bars->addWidget(caption, row, 0);
+        bars->addWidget(bar, row, 1);
+        bars->addWidget(figures, row, 2);
+    }
+    KeepWidthFor(lblTableFigures, "9999999 of 9999999 rows, 59:59 elapsed, ETA 59:59");
+    KeepWidthFor(lblRunFigures, "table 9 of 9, 9:59:59 elapsed, ETA 9:59:59");
+    bars->setColumnStretch(1, 1);
+
+    auto* labels = new QVBoxLayout;
+    labels->setSpacing(1);
+    for (QLabel* label : {Label2, Label6, PostTime, SeekTime, Label7}) labels->addWidget(label);
+    KeepWidthFor(Label2, converter::CurrentTableLabel("transactions"));
+    KeepWidthFor(Label6, converter::PostedLabel(9999999));
+    KeepWidthFor(PostTime, converter::PostRateLabel(99999, 1 / 86400.0));
+    KeepWidthFor(SeekTime, converter::SeekRateLabel(99999, 1 / 86400.0));
+    KeepWidthFor(Label7, converter::LastValueLabel("9999999999"));
+    auto* run = new QGridLayout;
+    Button1->setMinimumSize(kRunButtonSize);
+    Button2->setMinimumSize(kRunButtonSize);
+    run->addWidget(Button1, 0, 0);
+    run->addWidget(Button2, 0, 1);
+    run->addWidget(CheckBox1, 1, 0, 1, 2);
+    run->addWidget(chkVerify, 2, 0, 1, 2);
+    run->addLayout(labels, 0, 2, 3, 1);
+    run->setColumnStretch(2, 1);
+
+    // The list takes the height to spare.
+    auto* window = new QVBoxLayout(this);
+    window->addLayout(dataSources);
+    window->addWidget(Label5);
+    window->addWidget(ListBox1, 1);
+    window->addLayout(bars);
+    window->addLayout(run);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
-    const QSize grown = size() - kDesignedClientSize;
-    for (const Placement& placement : placements_) {
-        QRect place = placement.designed;
-        if (placement.anchor == Anchor::BottomLeft) place.translate(0, grown.height());
-        if (placement.anchor == Anchor::AllSides) place.adjust(0, 0, grown.width(), grown.height());
-        // A label keeps the width its latest text needs.
-        if (auto* text = qobject_cast<QLabel*>(placement.control)) place.setSize(text->sizeHint());
-        placement.control->setGeometry(place);
-    }
-    QWidget::resizeEvent(event);
+// The designed place, and room for the list's lines beyond the designed size, as far as the
+// screen allows.
+void TForm1::placeOnScreen() {
+    const QRect place = PlaceOnScreen(kDesignedClientSize.expandedTo(sizeHint()), kDesignedPosition, screen()->availableGeometry());
+    resize(place.size());
+    move(place.topLeft());
 }
 
 void TForm1::setTabOrder() {
-    const QWidget* order[] = {edtSrc, Button3, Button1, edtDest, Button4, ListBox1, Button2, RadioPictera, RadioNorvak, CheckBox1,
-                              chkVerify};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+    QWidget* const order[] = {edtSrc,   btnSrcPick, Button3, Button1,      edtDest,     btnDestPick,
+                              Button4, ListBox1,   Button2, RadioPictera, RadioNorvak, CheckBox1, chkVerify};
+    for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+// The labels as a new run finds them: nothing of an earlier run is left on them.
+void TForm1::resetRunLabels() {
+    Label2->setText("Current Table:");
+    Label6->setText("0 rows posted");
+    PostTime->setText("Post Rate");
+    SeekTime->setText("Seek Rate");
+    Label7->setText("Last val:");
 }
 
 int TForm1::databaseType() const { return radioItems_->checkedId(); }
@@ -146,7 +202,9 @@ void TForm1::Button1Click() {
     if (runInProgress_) return;
     runInProgress_ = true;
     runError_.clear();
-    progress_->startDrawing();
+    setOpenButtonsEnabled(false);
+    resetRunLabels();
+    progress_->runStarted();
     converter::RunOptions options;
     options.verify = chkVerify->isChecked();
     worker_ = std::thread([this, type = databaseType(), options] {
@@ -163,8 +221,10 @@ void TForm1::Button1Click() {
 void TForm1::runFinished() {
     if (!runInProgress_) return;
     waitForRun();
-    progress_->stopDrawing();
+    progress_->runEnded();
     runInProgress_ = false;
+    setOpenButtonsEnabled(true);
+    applyGoRule();
     if (!runError_.empty()) ShowErrorBox(this, runError_);
 }
 
@@ -174,41 +234,45 @@ void TForm1::waitForRun() {
 
 void TForm1::Button2Click() { Cancelled = true; }
 
-void TForm1::Button3Click() { openDataSource(connSrc, edtSrc, "Source database opened."); }
+void TForm1::Button3Click() { openDataSource(connSrc, edtSrc, kSourceRole); }
 
-void TForm1::Button4Click() { openDataSource(connDest, edtDest, "Destination database opened."); }
+void TForm1::Button4Click() { openDataSource(connDest, edtDest, kDestinationRole); }
 
 void TForm1::RadioGroup1Click() { applyGoRule(); }
 
-void TForm1::openDataSource(db::Connection& connection, const QLineEdit* edit, const char* openedMessage) {
+void TForm1::openDataSource(db::Connection& connection, const QLineEdit* field, const QString& role) {
     // The run works on both connections and their queries: they are not replaced under it.
     if (runInProgress_) return;
-    RunHandler(this, [&] {
-        connection.close();
+    connection.close();
+    applyGoRule();
+    try {
         // The typed name is quoted, so it cannot add attributes to the connection string.
-        connection.setConnectionString(kConnectionPrefix + db::QuoteOdbcValue(edit->text().toStdString()));
+        connection.setConnectionString(kConnectionPrefix + db::QuoteOdbcValue(field->text().toStdString()));
         connection.open();
-        appendLine(openedMessage);
-        applyGoRule();
-    });
+        messages_->append({role + " database opened."});
+    } catch (const std::exception& e) {
+        messages_->append({role + " database not opened: " + QString::fromStdString(e.what())});
+        ShowErrorBox(this, e.what());
+    }
+    applyGoRule();
 }
 
-void TForm1::connSrcWillConnect(db::ConnectEvent& event) { askForLogin(event); }
+void TForm1::setOpenButtonsEnabled(bool enabled) {
+    Button3->setEnabled(enabled);
+    Button4->setEnabled(enabled);
+}
 
-void TForm1::connDestWillConnect(db::ConnectEvent& event) { askForLogin(event); }
+void TForm1::connSrcWillConnect(db::ConnectEvent& event) { askForLogin(event, edtSrc, kSourceRole); }
 
-void TForm1::askForLogin(db::ConnectEvent& event) {
+void TForm1::connDestWillConnect(db::ConnectEvent& event) { askForLogin(event, edtDest, kDestinationRole); }
+
+void TForm1::askForLogin(db::ConnectEvent& event, const QLineEdit* field, const QString& role) {
     // A fresh dialog per connect, so nothing typed is remembered; released after use.
     TfrmLogin dialog(this);
+    dialog.setDataSource(role, field->text());
     if (dialog.exec() != QDialog::Accepted) return;
     event.userName = dialog.edtUserName->text().toStdString();
     event.password = dialog.edtPassword->text().toStdString();
-}
-
-void TForm1::appendLine(const QString& line) {
-    auto* item = new QListWidgetItem(line);
-    item->setSizeHint(QSize(0, 14));
-    ListBox1->addItem(item);
 }
 
 void TForm1::applyGoRule() { Button1->setEnabled(databaseType() >= 0 && connSrc.connected() && connDest.connected()); }

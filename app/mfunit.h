@@ -1,6 +1,8 @@
 #pragma once
 // The converter's main window: the database type, the source and destination data sources
-// with their "Open" buttons, the message list, "Go!" and "Cancel!" and the run's labels.
+// with their pickers and "Open" buttons, the message list, the progress of the table and of
+// the run, "Go!" and "Cancel!" and the run's labels. Laid out to fit any screen: nothing
+// overlaps at its minimum size, and the fields and the list grow with the window.
 
 #include <QWidget>
 
@@ -8,16 +10,18 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "dbaccess/Connection.h"
 
+class DataSourcePicker;
+class MessageList;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class WindowProgress;
@@ -38,13 +42,21 @@ public:
     QGroupBox* GroupBox1;
     QLabel* Label1;
     QLineEdit* edtSrc;
+    DataSourcePicker* btnSrcPick;
     QPushButton* Button3;
     QGroupBox* GroupBox2;
     QLabel* Label3;
     QLineEdit* edtDest;
+    DataSourcePicker* btnDestPick;
     QPushButton* Button4;
     QLabel* Label5;
     QListWidget* ListBox1;
+    QLabel* lblTableBar;
+    QProgressBar* prgTable;
+    QLabel* lblTableFigures;
+    QLabel* lblRunBar;
+    QProgressBar* prgRun;
+    QLabel* lblRunFigures;
     QPushButton* Button1;
     QPushButton* Button2;
     QLabel* Label2;
@@ -66,29 +78,23 @@ public slots:
     void RadioGroup1Click();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     friend class WindowProgress;
 
-    // Where a control sits in the designed window and which edges it follows on resize.
-    enum class Anchor { TopLeft, BottomLeft, AllSides };
-    struct Placement {
-        QWidget* control;
-        QRect designed;
-        Anchor anchor;
-    };
-
     void createControls();
-    void placeControls();
+    void layOutControls();
+    void placeOnScreen();
     void setTabOrder();
-    void openDataSource(db::Connection& connection, const QLineEdit* edit, const char* openedMessage);
+    void resetRunLabels();
+    // `role` names the side in the message lines and the login title: "Source", "Destination".
+    void openDataSource(db::Connection& connection, const QLineEdit* field, const QString& role);
     void connSrcWillConnect(db::ConnectEvent& event);
     void connDestWillConnect(db::ConnectEvent& event);
-    void askForLogin(db::ConnectEvent& event);
-    void appendLine(const QString& line);
+    void askForLogin(db::ConnectEvent& event, const QLineEdit* field, const QString& role);
     void applyGoRule();
+    void setOpenButtonsEnabled(bool enabled);
     void runFinished();
     void waitForRun();
 
@@ -99,6 +105,6 @@ private:
     std::thread worker_;
     std::string runError_;  // an error that escaped the run, shown when it has ended
     QButtonGroup* radioItems_;
-    std::vector<Placement> placements_;
+    MessageList* messages_;
     std::unique_ptr<WindowProgress> progress_;
 };

@@ -1,8 +1,9 @@
 #include "cli/TerminalProgress.h"
 
-#include "engine/RunTexts.h"
+#include "progress/ProgressTexts.h"
 
 #include <optional>
+#include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -33,13 +34,19 @@ void TerminalProgress::runFinished(const RunResult& result) {
     for (const std::string& line : SummaryLines(result)) appendLine(line);
 }
 
-void TerminalProgress::tableStarted(const std::string& entry) { table_ = CurrentTableLabel(entry); }
+void TerminalProgress::tableStarted(const std::string& entry) {
+    table_ = entry;
+    progress_.tableStarted(Clock::now());
+}
 
 void TerminalProgress::setRunButtons(bool /*goEnabled*/, bool cancelEnabled) {
-    if (!cancelEnabled) clearProgressLine();
+    if (cancelEnabled) return;
+    progress_.tableEnded();
+    clearProgressLine();
 }
 
 void TerminalProgress::rowCopied(const TableCounters& counters) {
+    progress_.rowsDone(counters.attempted);
     if (!live_) return;
     const auto now = Clock::now();
     if (now - lastDrawn_ < kRedrawInterval) return;
@@ -54,11 +61,7 @@ void TerminalProgress::sourceStatement(const std::string& sql) {
 }
 
 void TerminalProgress::drawProgressLine(const TableCounters& counters) {
-    const CounterTexts texts = FormatCounters(counters);
-    std::string line = table_ + " | " + texts.posted;
-    for (const std::optional<std::string>& label : {texts.postRate, texts.seekRate, texts.lastValue})
-        if (label) line += " | " + *label;
-    line.resize(std::min(line.size(), TerminalWidth()));
+    const std::string line = ProgressLine(table_, progress_, Clock::now(), FormatCounters(counters), TerminalWidth());
     std::fprintf(stderr, "\r%s\033[K", line.c_str());
     std::fflush(stderr);
     lineShown_ = true;

@@ -1,14 +1,15 @@
 #pragma once
 // The copy run on a terminal or in a pipe: message lines, then the closing summary, on
 // standard output (or standard error when standard output carries JSON), and on a terminal a
-// live progress line on standard error (table, rows posted, both rates, last key) redrawn at
-// most ten times a second.
+// live progress line on standard error (the table's and the run's progress with elapsed time
+// and ETA, then rows posted, both rates, last key) redrawn at most ten times a second.
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "engine/CopyProgress.h"
+#include "progress/RunProgress.h"
 
 namespace converter {
 
@@ -18,9 +19,13 @@ public:
     TerminalProgress(bool deleteFirst, bool verbose, std::FILE* lines);
     ~TerminalProgress() override;
 
+    // The run's clock starts here, after the logins.
+    void runStarted() { progress_.start(Clock::now()); }
+
     void clearLines() override {}
     void appendLine(const std::string& line) override;
     void tableStarted(const std::string& entry) override;
+    void tableSize(std::optional<long long> rows) override { progress_.tableSize(rows); }
     void rowCopied(const TableCounters& counters) override;
     void setRunButtons(bool goEnabled, bool cancelEnabled) override;
     bool deleteFromDestination() const override { return deleteFirst_; }
@@ -40,6 +45,7 @@ private:
     bool live_;  // standard error is a terminal
     bool lineShown_ = false;
     std::string table_;
+    RunProgress progress_;
     Clock::time_point lastDrawn_{};
 };
 

@@ -100,6 +100,7 @@ int main(int argc, char* argv[]) {
     runOptions.rejects = rejects ? &*rejects : nullptr;
     converter::TableCopyRun run(source, destination, progress, gCancelled, converter::NorvakSchemaCheck());
     CancelOnInterrupt();
+    terminal.runStarted();
     try {
         return converter::ExitStatus(run.run(options.type, runOptions));
     } catch (const std::exception& e) {

@@ -30,6 +30,9 @@ public:
 
     // A table starts, named by its list entry.
     virtual void tableStarted(const std::string& entry) = 0;
+    // The rows the source holds for the table just started, counted before its rows are read;
+    // nothing when the count failed (the table is copied all the same).
+    virtual void tableSize(std::optional<long long> /*rows*/) {}
     // After each copied row. Called once per row: keep it cheap and format when drawing.
     virtual void rowCopied(const TableCounters& counters) = 0;
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "dbaccess/TableReader.h"
 #include "engine/RejectFile.h"
 #include "engine/ResumeStep.h"
 #include "engine/RunTexts.h"
@@ -16,6 +17,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A count that fails costs the progress figures only: the copy reports its own errors.
+std::optional<long long> CountOrNothing(db::Connection& source, const std::string& table) {
+    try {
+        return db::TableReader(source, table).rowCount();
+    } catch (const db::Error&) {
+        return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -77,6 +87,7 @@ void TableCopy::copyTable(const std::string& entry) {
     writer_.emplace(destination_, table_);
     progress_.appendLine("Done.");
 
+    progress_.tableSize(CountOrNothing(source_, table_));
     SourceReader reader(source_, table_, batch, progress_);
     if (batch) {
         progress_.appendLine("Finding minimum...");

@@ -1,12 +1,15 @@
-// Renders the converter window after a demo run into an image file, for the documentation.
-//   converter-screenshot SOURCE DEST IMAGE
+// Renders the converter window during and after a demo run into image files, for the
+// documentation.
+//   converter-screenshot SOURCE DEST DURING_IMAGE AFTER_IMAGE
 // Opens both data sources (each login prompt answered with Esc), chooses Pictera, presses
-// "Go!" and saves the window as it stands when the run has ended.
+// "Go!", saves the window once the last table is between a quarter and three quarters copied,
+// and again as it stands when the run has ended.
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -15,12 +18,23 @@
 
 #include "mfunit.h"
 
+namespace {
+
+// The last table's bar is drawn partly filled.
+bool LastTableUnderWay(const TForm1& form) {
+    const QProgressBar* bar = form.prgTable;
+    const int range = bar->maximum() - bar->minimum();
+    return form.Label2->text().endsWith(" images") && range > 0 && bar->value() > range / 4 && bar->value() < range * 3 / 4;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("converter");
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 4) {
-        std::fprintf(stderr, "usage: converter-screenshot SOURCE DEST IMAGE\n");
+    if (arguments.size() != 5) {
+        std::fprintf(stderr, "usage: converter-screenshot SOURCE DEST DURING_IMAGE AFTER_IMAGE\n");
         return 2;
     }
     TForm1 form;
@@ -38,9 +52,13 @@ int main(int argc, char* argv[]) {
     form.Button4->click();
     form.RadioPictera->click();
     form.Button1->click();
-    while (form.runInProgress()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    bool during = false;
+    while (form.runInProgress()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!during && LastTableUnderWay(form)) during = form.grab().save(arguments[3]);
+    }
     closeLogins.stop();
-    form.ListBox1->scrollToBottom();
     QApplication::processEvents();
-    return form.grab().save(arguments[3]) ? 0 : 1;
+    if (!during) std::fprintf(stderr, "converter-screenshot: the run ended before the last table was under way\n");
+    return during && form.grab().save(arguments[4]) ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A copy-run receiver for tests: records every line, table, counter update, button change,
-// source statement and the run's closing result.
+// A copy-run receiver for tests: records every line, table, table size, counter update, button
+// change, source statement and the run's closing result.
 
 #include <functional>
 #include <optional>
@@ -13,6 +13,7 @@
 struct RecordingProgress : converter::CopyProgress {
     std::vector<std::string> lines;
     std::vector<std::string> tables;
+    std::vector<std::optional<long long>> sizes;
     converter::TableCounters counters;  // the latest
     std::vector<std::pair<bool, bool>> buttons;
     std::vector<std::string> statements;
@@ -24,6 +25,7 @@ struct RecordingProgress : converter::CopyProgress {
     void clearLines() override { lines.clear(); }
     void appendLine(const std::string& line) override { lines.push_back(line); }
     void tableStarted(const std::string& entry) override { tables.push_back(entry); }
+    void tableSize(std::optional<long long> rows) override { sizes.push_back(rows); }
     void rowCopied(const converter::TableCounters& latest) override {
         counters = latest;
         if (onRow) onRow(latest);

@@ -62,6 +62,27 @@ TEST_P(CopyRunTest, MessageLinesOfAWholeRunWithEmptyTablesOfBothKinds) {
     EXPECT_EQ(progress.buttons, buttons);
 }
 
+TEST_P(CopyRunTest, EachTableReportsTheSourcesRowCountBeforeItsRowsOrNothingWhenItCannotBeCounted) {
+    createTables(converter::kPictera);
+    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
+    testdb::Exec(source(), "DROP TABLE contracts");
+    auto keys = KeyRange(1, 1200);
+    keys.push_back(std::nullopt);
+    insertKeys(source(), "images", keys);
+    bool sizeBeforeRows = true;
+    progress.onRow = [&](const converter::TableCounters&) { sizeBeforeRows &= progress.sizes.size() == progress.tables.size(); };
+
+    const auto result = run();
+
+    using Size = std::optional<long long>;
+    EXPECT_THAT(progress.sizes, ElementsAre(Size(2), Size(0), std::nullopt, Size(0), Size(0), Size(0), Size(0), Size(0), Size(1201)));
+    EXPECT_TRUE(sizeBeforeRows);
+    // The table that could not be counted fails as it did before, and the run goes on.
+    EXPECT_THAT(tableLines("contracts").back(), ::testing::StartsWith("***"));
+    EXPECT_EQ(result.errors, 1);
+    EXPECT_EQ(countRows(destination(), "images"), 1201);
+}
+
 TEST_P(CopyRunTest, BatchWindowsOf500KeysFromTheSmallestKey) {
     createTables(converter::kPictera);
     insertKeys(source(), "images", KeyRange(1, 1200));

@@ -4,22 +4,38 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAction>
+#include <QClipboard>
+#include <QDebug>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <tuple>
 
+#include "DataSourcePicker.h"
 #include "ErrorBox.h"
+#include "MessageList.h"
+#include "ScreenPlacement.h"
 #include "TestDatabase.h"
+#include "engine/RunTexts.h"
 #include "engine/TableLists.h"
 #include "login.h"
 #include "mfunit.h"
@@ -74,6 +90,14 @@ void RecordNextBox(ShownBox& shown) {
     });
 }
 
+// Answers the next file dialog with `path`.
+void ChooseInNextFileDialog(const std::string& path) {
+    WhenModal<QFileDialog>([path](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(path));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
 QStringList Lines(const TForm1& form) {
     QStringList lines;
     for (int i = 0; i < form.ListBox1->count(); ++i) lines << form.ListBox1->item(i)->text();
@@ -86,6 +110,19 @@ void Open(QPushButton* button, QLineEdit* edit, const std::string& dataSource) {
     button->click();
 }
 
+QStringList RunLabels(const TForm1& form) {
+    return {form.Label2->text(), form.Label6->text(), form.PostTime->text(), form.SeekTime->text(), form.Label7->text()};
+}
+const QStringList kLabelsOfNoRun{"Current Table:", "0 rows posted", "Post Rate", "Seek Rate", "Last val:"};
+
+// The lines of the list that the operator sees.
+QStringList VisibleLines(const QListWidget& list) {
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row)
+        if (list.viewport()->rect().contains(list.visualItemRect(list.item(row)))) lines << list.item(row)->text();
+    return lines;
+}
+
 }  // namespace
 
 TEST(ErrorBox, APeriodIsAddedAfterLettersAndDigitsOnly) {
@@ -96,7 +133,7 @@ TEST(ErrorBox, APeriodIsAddedAfterLettersAndDigitsOnly) {
     for (const auto& [message, shown] : cases) EXPECT_EQ(WithClosingPeriod(message), shown) << message;
 }
 
-TEST(MainWindow, StartsAsDesignedAndFollowsTheEdgesOnResize) {
+TEST(MainWindow, StartsWithNoTypeNoRunAndTheWindowsLook) {
     TForm1 form;
     EXPECT_EQ(form.windowTitle(), "MySQL to SQL Server converter");
     EXPECT_EQ(form.font().family(), "Arial");
@@ -105,15 +142,108 @@ TEST(MainWindow, StartsAsDesignedAndFollowsTheEdgesOnResize) {
     EXPECT_FALSE(form.Button1->isEnabled());
     EXPECT_FALSE(form.Button2->isEnabled());
     EXPECT_FALSE(form.CheckBox1->isChecked());
+    EXPECT_EQ(RunLabels(form), kLabelsOfNoRun);
+}
 
+// Every control of the window that sits directly on `parent`.
+std::vector<QWidget*> ControlsOn(const TForm1& form, const QWidget* parent) {
+    const std::vector<QWidget*> all{
+        form.RadioGroup1, form.RadioPictera, form.RadioNorvak, form.GroupBox1, form.Label1, form.edtSrc,
+        form.btnSrcPick, form.Button3, form.GroupBox2, form.Label3, form.edtDest, form.btnDestPick,
+        form.Button4, form.Label5, form.ListBox1, form.lblTableBar, form.prgTable, form.lblTableFigures,
+        form.lblRunBar, form.prgRun, form.lblRunFigures, form.Button1, form.Button2, form.Label2,
+        form.Label6, form.PostTime, form.SeekTime, form.Label7, form.CheckBox1};
+    std::vector<QWidget*> on;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(on), [&](QWidget* w) { return w->parentWidget() == parent; });
+    return on;
+}
+
+// On the window and inside each box: every control visible, inside its parent's contents (a
+// box's title excluded) and clear of its neighbours; when `whole`, at least as large as it needs.
+void ExpectNothingOverlaps(const TForm1& form, bool whole = true) {
+    for (const QWidget* parent : {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(form.RadioGroup1),
+                                  static_cast<const QWidget*>(form.GroupBox1), static_cast<const QWidget*>(form.GroupBox2)}) {
+        const std::vector<QWidget*> controls = ControlsOn(form, parent);
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const QWidget* control = controls[i];
+            const std::string name = control->metaObject()->className() + (" " + control->objectName().toStdString()) +
+                                     " " + QDebug::toString(control->geometry()).toStdString();
+            EXPECT_TRUE(control->isVisible()) << name;
+            EXPECT_TRUE(parent->contentsRect().contains(control->geometry())) << name << " in " << QDebug::toString(parent->contentsRect()).toStdString();
+            if (whole) {
+                EXPECT_GE(control->width(), control->minimumSizeHint().width()) << name;
+                EXPECT_GE(control->height(), control->minimumSizeHint().height()) << name;
+            }
+            for (std::size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(control->geometry().intersects(controls[j]->geometry()))
+                    << name << " and " << QDebug::toString(controls[j]->geometry()).toStdString();
+        }
+    }
+}
+
+TEST(MainWindowLayout, AtItsMinimumSizeNothingOverlapsAndTheRunsTextsAreWhole) {
+    TForm1 form;
     form.show();
-    form.resize(618, 459);
+    form.resize(form.minimumSize());
     QApplication::processEvents();
-    EXPECT_EQ(form.ListBox1->geometry(), QRect(15, 167, 587, 186));
-    EXPECT_EQ(form.Button1->geometry(), QRect(16, 372, 117, 41));
-    EXPECT_EQ(form.CheckBox1->geometry(), QRect(24, 423, 233, 17));
-    EXPECT_EQ(form.Label7->pos(), QPoint(304, 431));
-    EXPECT_EQ(form.GroupBox2->geometry(), QRect(273, 84, 237, 61));
+    ASSERT_EQ(form.size(), form.minimumSizeHint());
+    for (auto [label, text] : {std::pair{form.Label2, converter::CurrentTableLabel("dev_statuses")},
+                               {form.Label6, converter::PostedLabel(1234567)},
+                               {form.PostTime, converter::PostRateLabel(1234567, 30 / 86400.0)},
+                               {form.Label7, converter::LastValueLabel("123456789")},
+                               {form.lblTableFigures, std::string("1234567 of 2345678 rows, 12:34 elapsed, ETA 23:45")},
+                               {form.lblRunFigures, std::string("table 9 of 9, 1:23:45 elapsed, ETA 1:02:03")}})
+        label->setText(QString::fromStdString(text));
+    QApplication::processEvents();
+    ExpectNothingOverlaps(form);
+    for (const QLabel* label : {form.Label2, form.Label6, form.PostTime, form.Label7, form.lblTableFigures, form.lblRunFigures})
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+
+    // 1280 x 800 pixels at 150 %: the smallest window fits with its frame and a panel.
+    const QSize scaled = form.minimumSize() * 1.5;
+    EXPECT_LE(scaled.width(), 1280 - 50);
+    EXPECT_LE(scaled.height(), 800 - 100);
+
+    // A text longer than any the run gives is cut rather than moving the window's edges.
+    const QSize smallest = form.minimumSize();
+    for (QLabel* label : {form.Label2, form.Label6, form.PostTime, form.SeekTime, form.Label7, form.lblTableFigures, form.lblRunFigures})
+        label->setText(QString("x").repeated(300));
+    QApplication::processEvents();
+    EXPECT_EQ(form.minimumSize(), smallest);
+    EXPECT_EQ(form.size(), smallest);
+    ExpectNothingOverlaps(form, false);
+}
+
+TEST(MainWindowLayout, TheFieldsAndTheListGrowWithTheWindowAndTheRestKeepsItsSize) {
+    TForm1 form;
+    form.show();
+    form.resize(form.minimumSize());
+    QApplication::processEvents();
+    const QSize source = form.edtSrc->size(), destination = form.edtDest->size(), list = form.ListBox1->size();
+    const QSize go = form.Button1->size();
+
+    form.resize(form.minimumSize() + QSize(400, 300));
+    QApplication::processEvents();
+    EXPECT_GE(form.edtSrc->width(), source.width() + 150);
+    EXPECT_GE(form.edtDest->width(), destination.width() + 150);
+    EXPECT_EQ(form.edtSrc->height(), source.height());
+    EXPECT_EQ(form.ListBox1->size(), list + QSize(400, 300));
+    EXPECT_EQ(form.Button1->size(), go);
+    ExpectNothingOverlaps(form);
+}
+
+TEST(MainWindowLayout, TheWindowStartsWholeOnAScreenOf1280By800At150Percent) {
+    TForm1 form;
+    const QRect screen(0, 0, 853, 533);  // logical pixels
+    const QSize frame(16, 40);
+    for (const QRect& available : {screen, screen.adjusted(0, 0, 0, -30), screen.adjusted(0, 30, 0, 0)}) {
+        const QRect place = PlaceOnScreen(form.sizeHint(), QPoint(283, 212), available);
+        EXPECT_TRUE(available.contains(QRect(place.topLeft(), place.size() + frame))) << QDebug::toString(place).toStdString();
+        EXPECT_GE(place.width(), form.minimumSizeHint().width());
+        EXPECT_GE(place.height(), form.minimumSizeHint().height());
+    }
+    // Where the screen has room, the designed place.
+    EXPECT_EQ(PlaceOnScreen(QSize(518, 409), QPoint(283, 212), QRect(0, 0, 1920, 1080)), QRect(283, 212, 518, 409));
 }
 
 TEST(MainWindow, GoIsEnabledExactlyWithATypeAndBothDataSourcesOpen) {
@@ -166,7 +296,7 @@ TEST(MainWindow, EveryOpenPromptsWithEmptyFields) {
     EXPECT_TRUE(form.connSrc.connected());
 }
 
-TEST(MainWindow, AFailedOpenShowsTheProvidersErrorAndAddsNoLine) {
+TEST(MainWindow, AFailedOpenShowsTheProvidersErrorAndLogsIt) {
     TForm1 form;
     form.edtSrc->setText("no_such_data_source");
     ShownBox shown;
@@ -178,9 +308,80 @@ TEST(MainWindow, AFailedOpenShowsTheProvidersErrorAndAddsNoLine) {
     EXPECT_EQ(shown.title, QApplication::applicationDisplayName());
     EXPECT_FALSE(shown.text.isEmpty());
     EXPECT_EQ(shown.text.toStdString(), WithClosingPeriod(shown.text.toStdString()));
-    EXPECT_EQ(form.ListBox1->count(), 0);
+    ASSERT_EQ(Lines(form).size(), 1);
+    EXPECT_TRUE(Lines(form)[0].startsWith("Source database not opened: ")) << Lines(form)[0].toStdString();
+    EXPECT_TRUE(shown.text.startsWith(Lines(form)[0].section(": ", 1))) << "the box's message, whole";
     EXPECT_FALSE(form.connSrc.connected());
     EXPECT_FALSE(form.Button1->isEnabled());
+}
+
+TEST(MainWindow, GoFollowsEveryConnectionChangeAFailedReopenDisablesIt) {
+    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    TForm1 form;
+    form.RadioPictera->click();
+    Open(form.Button3, form.edtSrc, source.location());
+    Open(form.Button4, form.edtDest, destination.location());
+    ASSERT_TRUE(form.Button1->isEnabled());
+
+    // The source re-opened with a name that fails: its connection is closed, so no "Go!".
+    ShownBox shown;
+    RecordNextBox(shown);
+    Open(form.Button3, form.edtSrc, "no_such_data_source");
+    EXPECT_FALSE(shown.text.isEmpty());
+    EXPECT_FALSE(form.connSrc.connected());
+    EXPECT_FALSE(form.Button1->isEnabled());
+    form.RadioNorvak->click();
+    EXPECT_FALSE(form.Button1->isEnabled());
+
+    Open(form.Button3, form.edtSrc, source.location());
+    EXPECT_TRUE(form.Button1->isEnabled());
+    // The same for the destination.
+    RecordNextBox(shown);
+    Open(form.Button4, form.edtDest, "no_such_data_source");
+    EXPECT_FALSE(form.connDest.connected());
+    EXPECT_FALSE(form.Button1->isEnabled());
+    const QStringList lines = Lines(form);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines.filter(QRegularExpression("^(Source|Destination) database opened\\.$")).size(), 3);
+    EXPECT_TRUE(lines[2].startsWith("Source database not opened: "));
+    EXPECT_TRUE(lines[4].startsWith("Destination database not opened: "));
+}
+
+TEST(MainWindow, TheLoginTitleNamesTheSideAndTheDataSource) {
+    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    TForm1 form;
+    QStringList titles;
+    for (auto [button, edit, database] : {std::tuple{form.Button3, form.edtSrc, &source}, {form.Button4, form.edtDest, &destination}}) {
+        edit->setText(QString::fromStdString(database->location()));
+        WhenModal<TfrmLogin>([&titles](TfrmLogin* dialog) {
+            titles << dialog->windowTitle();
+            dialog->reject();
+        });
+        button->click();
+    }
+    EXPECT_EQ(titles, QStringList({"Source: " + QString::fromStdString(source.location()) + " - Database Login",
+                                   "Destination: " + QString::fromStdString(destination.location()) + " - Database Login"}));
+    EXPECT_EQ(TfrmLogin(&form).windowTitle(), "Database Login");
+}
+
+TEST(MainWindow, ThePickerListsTheDriverManagersDataSourcesAndBrowsesForAFile) {
+    testdb::TestDatabase file(testdb::Backend::SQLite);
+    TForm1 form;
+    form.btnDestPick->fillMenu();
+    QStringList entries;
+    for (QAction* action : form.btnDestPick->menu()->actions())
+        if (!action->isSeparator()) entries << action->text();
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_TRUE(entries.contains("mariadb_test")) << entries.join("|").toStdString();
+    EXPECT_EQ(entries.last(), "Browse…");
+
+    form.btnDestPick->menu()->actions()[entries.indexOf("mariadb_test")]->trigger();
+    EXPECT_EQ(form.edtDest->text(), "mariadb_test");
+    EXPECT_TRUE(form.edtSrc->text().isEmpty());
+
+    ChooseInNextFileDialog(file.location());
+    form.btnDestPick->menu()->actions().last()->trigger();
+    EXPECT_EQ(form.edtDest->text(), QString::fromStdString(file.location()));
 }
 
 TEST(LoginDialog, AnEmptyUserNameIsRefusedAndTheDialogStaysOpen) {
@@ -222,13 +423,14 @@ TEST(LoginDialog, CredentialsReachTheConnectAndEscapeConnectsWithoutThem) {
     form.Button3->click();
     EXPECT_FALSE(form.connSrc.connected());
     EXPECT_FALSE(refused.text.isEmpty());
-    EXPECT_EQ(form.ListBox1->count(), 0);
+    ASSERT_EQ(form.ListBox1->count(), 1);
+    EXPECT_TRUE(Lines(form)[0].startsWith("Source database not opened: "));
 
     // Esc: the data source's own credentials are used.
     EscapeNextLogin();
     form.Button3->click();
     EXPECT_TRUE(form.connSrc.connected());
-    EXPECT_EQ(Lines(form), QStringList({"Source database opened."}));
+    EXPECT_EQ(Lines(form).last(), "Source database opened.");
 }
 
 // Lets the window's event loop run until the copy run has ended.
@@ -256,10 +458,12 @@ TEST(MainWindow, TheRunWorksBesideALiveWindowAndCancelStopsItWhileASecondRunCann
     QTimer operatorHand;
     operatorHand.setInterval(1);
     int ticksDuringRun = 0;
+    bool openDisabled = false;
     QObject::connect(&operatorHand, &QTimer::timeout, [&] {
         if (form.runInProgress()) ++ticksDuringRun;
         if (!form.Button2->isEnabled() || form.Label6->text() == "0 rows posted") return;
         operatorHand.stop();
+        openDisabled = !form.Button3->isEnabled() && !form.Button4->isEnabled();
         form.Button1->setEnabled(true);
         form.Button1->click();
         form.Button3->click();
@@ -270,6 +474,9 @@ TEST(MainWindow, TheRunWorksBesideALiveWindowAndCancelStopsItWhileASecondRunCann
     EXPECT_TRUE(form.runInProgress());
     WaitForRunEnd(form);
     EXPECT_GT(ticksDuringRun, 1);
+    EXPECT_TRUE(openDisabled);
+    EXPECT_TRUE(form.Button3->isEnabled());
+    EXPECT_TRUE(form.Button4->isEnabled());
 
     // The run's own lines, then its summary.
     const QStringList all = Lines(form);
@@ -320,4 +527,138 @@ TEST(MainWindow, VerifyAfterCopyAddsAVerifyLinePerTableAndTheSummaryEndsTheList)
     EXPECT_TRUE(lines[summary + 1].endsWith(" seconds (completed, verified)"));
     EXPECT_TRUE(lines[summary + 10].startsWith("  9 tables: 2 rows attempted, 2 posted, 0 errors, "));
     EXPECT_TRUE(lines.last().startsWith("  The run took "));
+}
+
+// Source tables of the Pictera list: each table's rows, keyed 1 up.
+void CreatePicteraTables(testdb::TestDatabase& source, testdb::TestDatabase& destination, int rows) {
+    for (std::string_view entry : converter::TableListFor(converter::kPictera))
+        for (const auto* database : {&source, &destination})
+            testdb::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
+    for (std::string_view entry : converter::TableListFor(converter::kPictera))
+        testdb::Exec(source, "INSERT INTO " + std::string(entry) + " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                 std::to_string(rows) + ") SELECT i, i FROM n");
+}
+
+TEST(MainWindow, ARunStartsWithTheLabelsOfNoTableSoAFailedRunShowsNothingOfTheOneBefore) {
+    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    CreatePicteraTables(source, destination, 300);
+    TForm1 form;
+    Open(form.Button3, form.edtSrc, source.location());
+    Open(form.Button4, form.edtDest, destination.location());
+    form.RadioPictera->click();
+    form.Button1->click();
+    WaitForRunEnd(form);
+    EXPECT_EQ(RunLabels(form).mid(0, 2), QStringList({"Current table: images", "300 rows posted"}));
+    EXPECT_EQ(form.Label7->text(), "Last val: 300");
+    // The bars end full, with the figures of the last table and of the run.
+    EXPECT_EQ(form.prgTable->value(), form.prgTable->maximum());
+    EXPECT_EQ(form.prgRun->value(), form.prgRun->maximum());
+    EXPECT_TRUE(form.lblTableFigures->text().startsWith("300 of 300 rows, ")) << form.lblTableFigures->text().toStdString();
+    EXPECT_TRUE(form.lblRunFigures->text().startsWith("table 9 of 9, ")) << form.lblRunFigures->text().toStdString();
+    EXPECT_FALSE(form.lblRunFigures->text().contains("ETA"));
+
+    // Every source table gone: each table fails before its first row.
+    for (std::string_view entry : converter::TableListFor(converter::kPictera))
+        testdb::Exec(source, "DROP TABLE " + std::string(entry));
+    form.Button1->click();
+    EXPECT_EQ(RunLabels(form), kLabelsOfNoRun);
+    EXPECT_EQ(form.prgTable->value(), form.prgTable->minimum());
+    EXPECT_EQ(form.prgRun->value(), form.prgRun->minimum());
+    EXPECT_EQ(form.lblTableFigures->text(), "");
+    WaitForRunEnd(form);
+    EXPECT_EQ(Lines(form).filter(QRegularExpression("^\\*\\*\\*")).size(), 9) << Lines(form).join("\n").toStdString();
+    EXPECT_EQ(RunLabels(form).mid(1), kLabelsOfNoRun.mid(1));
+}
+
+TEST(MainWindow, TheListShowsTheNewestLinesOfARun) {
+    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    CreatePicteraTables(source, destination, 1);
+    TForm1 form;
+    form.show();
+    Open(form.Button3, form.edtSrc, source.location());
+    Open(form.Button4, form.edtDest, destination.location());
+    form.RadioPictera->click();
+    form.Button1->click();
+    WaitForRunEnd(form);
+    QApplication::processEvents();
+    ASSERT_GT(form.ListBox1->count(), VisibleLines(*form.ListBox1).size() + 10);
+    const QStringList shown = VisibleLines(*form.ListBox1);
+    ASSERT_GE(shown.size(), 3);
+    // The run's summary ends the list.
+    EXPECT_TRUE(shown.last().startsWith("  The run took ")) << shown.join("\n").toStdString();
+}
+
+class MessageListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        list.resize(300, 120);
+        list.show();
+        QApplication::processEvents();
+    }
+    QStringList Numbered(int from, int to) {
+        QStringList lines;
+        for (int i = from; i <= to; ++i) lines << QString("line %1").arg(i);
+        return lines;
+    }
+    QListWidget list;
+    MessageList messages{&list};
+};
+
+TEST_F(MessageListTest, FollowsTheNewestLineUnlessTheOperatorHasScrolledUp) {
+    messages.append(Numbered(1, 40));
+    EXPECT_EQ(VisibleLines(list).last(), "line 40");
+
+    // Scrolled up to read: new lines do not pull the list away.
+    list.verticalScrollBar()->setValue(5);
+    const QStringList reading = VisibleLines(list);
+    messages.append(Numbered(41, 60));
+    QApplication::processEvents();
+    EXPECT_EQ(VisibleLines(list), reading);
+
+    // Back at the end: followed again, one line at a time as in a run.
+    list.scrollToBottom();
+    for (int i = 61; i <= 70; ++i) messages.append(Numbered(i, i));
+    QApplication::processEvents();
+    EXPECT_EQ(VisibleLines(list).last(), "line 70");
+}
+
+TEST_F(MessageListTest, ALongLineCanBeReadWholeOnHoverAndByScrollingSideways) {
+    const QString longLine = "[HY000] " + QString("constraint failed ").repeated(20) + "(images capture_seq_nbr=19)";
+    messages.append({"short", longLine});
+    QApplication::processEvents();
+    EXPECT_EQ(list.item(1)->toolTip(), longLine);
+    EXPECT_EQ(list.textElideMode(), Qt::ElideNone);
+    EXPECT_GE(list.horizontalScrollBar()->maximum() + list.viewport()->width(), list.fontMetrics().horizontalAdvance(longLine));
+}
+
+TEST_F(MessageListTest, SelectAllCopyAndSaveGiveTheWholeTextOfTheLines) {
+    messages.append(Numbered(1, 30));
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), Numbered(1, 30).join('\n') + '\n');
+
+    // Lines chosen out of order are copied in list order.
+    list.clearSelection();
+    list.item(7)->setSelected(true);
+    list.item(2)->setSelected(true);
+    messages.copyAction()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "line 3\nline 8\n");
+    QStringList menu;
+    for (const QAction* action : list.actions()) menu << action->text();
+    EXPECT_EQ(menu, QStringList({"Select all", "Copy", "Save log…"}));
+    EXPECT_EQ(list.contextMenuPolicy(), Qt::ActionsContextMenu);
+
+    const std::string path = ::testing::TempDir() + "window_test_log.txt";
+    ChooseInNextFileDialog(path);
+    QTest::keyClick(&list, Qt::Key_S, Qt::ControlModifier);
+    std::ifstream saved(path);
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_EQ(text.str(), (Numbered(1, 30).join('\n') + '\n').toStdString());
+    std::remove(path.c_str());
+
+    QString error;
+    EXPECT_FALSE(messages.saveTo("/no/such/folder/log.txt", error));
+    EXPECT_TRUE(error.startsWith("Cannot save the log to /no/such/folder/log.txt: ")) << error.toStdString();
 }

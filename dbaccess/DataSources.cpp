@@ -1,0 +1,21 @@
+#include "dbaccess/DataSources.h"
+
+#include "dbaccess/odbc/OdbcCall.h"
+
+namespace db {
+
+std::vector<std::string> DataSourceNames() {
+    std::vector<std::string> names;
+    SQLCHAR name[256];
+    SQLCHAR description[512];
+    SQLSMALLINT nameLength = 0, descriptionLength = 0;
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST;; direction = SQL_FETCH_NEXT) {
+        const SQLRETURN rc = SQLDataSources(Environment(), direction, name, sizeof name, &nameLength, description,
+                                            sizeof description, &descriptionLength);
+        if (!SQL_SUCCEEDED(rc)) break;
+        names.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    return names;
+}
+
+}  // namespace db
