@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "dbaccess/Names.h"
 
@@ -49,6 +50,15 @@ KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValu
         if (FindKey(given, "CHARSET").empty()) extra.emplace_back("CHARSET", "utf8mb4");
     }
     return extra;
+}
+
+std::string DriverOptionFlags(const std::string& driverLibrary, const std::string& flags, bool compressionAsked) {
+    constexpr unsigned long kCompressedProtocol = 2048;
+    if (!IsMariaDbDriver(driverLibrary) || compressionAsked || flags.empty()) return flags;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(flags.c_str(), &end, 10);
+    if (*end != '\0') return flags;
+    return std::to_string(value & ~kCompressedProtocol);
 }
 
 }  // namespace db

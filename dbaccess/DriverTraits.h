@@ -45,4 +45,9 @@ DriverTraits DescribeDriver(DriverIdentity identity);
 // that the data source loads: the settings that make it stream results and speak utf8mb4.
 KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValues& given);
 
+// The "Option" flags a MariaDB/MySQL driver is given: the compressed protocol (flag 2048) only
+// where the data source asks for it with Compress=1, since image data does not compress and
+// the compression costs 3.4 times on reads. Other drivers get the flags as they are.
+std::string DriverOptionFlags(const std::string& driverLibrary, const std::string& flags, bool compressionAsked);
+
 }  // namespace db

@@ -146,7 +146,7 @@ std::unique_ptr<Session> OpenMariaDbSession(const ConnectTarget& target) {
     mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, charset.c_str());
     mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &kConnectTimeoutSeconds);
     // Image data does not compress: the compressed protocol only where the data source asks for it.
-    if (settings.on({"COMPRESS", "COMPRESSED_PROTO"})) mysql_optionsv(mysql, MYSQL_OPT_COMPRESS, nullptr);
+    if (settings.on({"COMPRESS"})) mysql_optionsv(mysql, MYSQL_OPT_COMPRESS, nullptr);
     const std::string sslKey = settings.get({"SSLKEY"}), sslCert = settings.get({"SSLCERT"}),
                       sslCa = settings.get({"SSLCA"}), sslCaPath = settings.get({"SSLCAPATH"}),
                       sslCipher = settings.get({"SSLCIPHER"});

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "dbaccess/Error.h"
+#include "dbaccess/Names.h"
 #include "dbaccess/odbc/Binding.h"
 #include "dbaccess/odbc/OdbcCall.h"
 #include "dbaccess/odbc/OdbcCursor.h"
@@ -176,7 +177,10 @@ std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqlit
     }
     if (!target.user.empty()) odbc.emplace_back("UID", target.user);
     if (!target.user.empty() || !target.password.empty()) odbc.emplace_back("PWD", target.password);
-    for (const auto& pair : target.attributes) odbc.push_back(pair);
+    const bool compressionAsked = SameName(FindKey(target.attributes, "Compress"), "1") ||
+                                  (!sqliteFile && DataSourceSetting(target.dataSource, "Compress") == "1");
+    for (const auto& [key, value] : target.attributes)
+        odbc.emplace_back(key, SameName(key, "Option") ? DriverOptionFlags(driverLibrary, value, compressionAsked) : value);
     for (auto& pair : ExtraConnectAttributes(driverLibrary, target.attributes)) odbc.push_back(std::move(pair));
 
     OdbcHandle dbc = AllocHandle(SQL_HANDLE_DBC, Environment());

@@ -4,6 +4,7 @@
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Currency.h"
 #include "dbaccess/DateTime.h"
+#include "dbaccess/DriverTraits.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/RecordHelpers.h"
 
@@ -100,6 +101,23 @@ TEST(CurrencyText, ExactAndRoundedHalfToEven) {
     EXPECT_EQ(db::Currency::fromDouble(0.00005).units, 0);   // tie to even
     EXPECT_EQ(db::Currency::fromDouble(12.75).units, 127500);
     EXPECT_THROW(db::ParseCurrency("12,5"), db::Error);
+}
+
+// The MariaDB driver's compressed protocol (flag 2048) stays off unless asked for; other
+// drivers and flags are left as they are.
+TEST(DriverOptionFlags, CompressionOnlyWhereAskedFor) {
+    struct Case {
+        const char* library;
+        const char* flags;
+        bool asked;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"/usr/lib/odbc/libmaodbc.so", "149505", false, "147457"},
+                          Case{"/usr/lib/odbc/libmaodbc.so", "149505", true, "149505"},
+                          Case{"/usr/lib/odbc/libmaodbc.so", "3", false, "3"},
+                          Case{"/usr/lib/odbc/libmaodbc.so", "fast", false, "fast"},
+                          Case{"/usr/lib/odbc/libtdsodbc.so", "149505", false, "149505"}})
+        EXPECT_EQ(db::DriverOptionFlags(c.library, c.flags, c.asked), c.expected) << c.library << " " << c.flags;
 }
 
 }  // namespace
