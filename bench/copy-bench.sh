@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Copy speed and peak memory of converter-cli against the alternatives a user has, timed in
-# the same run: a Pictera source whose images table holds ROWS rows of ten columns with a
-# 1 KB blob, copied SQLite -> SQLite, MariaDB -> SQLite and MariaDB -> MariaDB, next to
-# SQLite's in-engine copy (ATTACH + INSERT ... SELECT) and mariadb-dump | mariadb.
+# the same run: a Pictera source whose images table holds ROWS rows of ten columns with an
+# incompressible 1 KB blob, copied SQLite -> SQLite, MariaDB -> SQLite and MariaDB -> MariaDB
+# through the native engines and through the ODBC engine (CONVERTER_ENGINE=odbc), next to
+# SQLite's in-engine copy (ATTACH + INSERT ... SELECT) and mariadb-dump | mariadb, with the
+# ratios of speeds. Then two memory cases: a keyless table of ROWS rows (rt_lookup) read from
+# MariaDB, and 1,000 images of 1 KB with one 4 MB image copied into MariaDB.
 #   copy-bench.sh [ROWS]          (default 1000000)
 # Builds a Release converter-cli in build/bench; uses the private MariaDB server (started when
 # none runs, and then stopped at the end) and leaves its data in build/bench/data until the next run.
@@ -24,7 +27,7 @@ rm -rf "$data" && mkdir -p "$data"
 
 # The data sources: the build's own ODBC configuration plus one DSN per benchmark database.
 cp "$build/odbc/odbc.ini" "$data/odbc.ini"
-for db in bench_src bench_dst; do
+for db in bench_src bench_dst bench_dst_odbc bench_big bench_big_dst bench_keyless; do
   printf '\n[%s]\nDriver=MariaDB\nSOCKET=%s\nDATABASE=%s\nUSER=convtest\nPASSWORD=convtest\n' "$db" "$socket" "$db" >> "$data/odbc.ini"
 done
 export ODBCSYSINI=$build/odbc ODBCINI=$data/odbc.ini
@@ -46,36 +49,78 @@ INSERT INTO images WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM 
   lower(hex(randomblob(16))), 2.5 + i % 40, randomblob(1024) FROM n;
 SQL
 } | sqlite3 "$data/src.db"
-for db in bench_src bench_dst bench_dump; do maria -e "DROP DATABASE IF EXISTS $db; CREATE DATABASE $db"; done
-for db in bench_src bench_dst bench_dump; do tables LONGBLOB | maria "$db"; done
+for db in bench_src bench_dst bench_dst_odbc bench_dump bench_big bench_big_dst bench_keyless; do
+  maria -e "DROP DATABASE IF EXISTS $db; CREATE DATABASE $db"
+  tables LONGBLOB | maria "$db"
+done
 maria bench_src -e "INSERT INTO images SELECT seq, seq % 12, '2024-01-01' + INTERVAL seq SECOND, 640, 480, 'JPEG', 1024,
   MD5(seq), 2.5 + seq % 40, RANDOM_BYTES(1024) FROM seq_1_to_$rows"
-tables BLOB | sqlite3 "$data/dst-cli.db"
-tables BLOB | sqlite3 "$data/dst-maria.db"
-tables BLOB | sqlite3 "$data/dst-engine.db"
+for dst in dst-native dst-odbc dst-maria-native dst-maria-odbc dst-engine dst-keyless-native dst-keyless-odbc; do
+  tables BLOB | sqlite3 "$data/$dst.db"
+done
 
-# measure LABEL COMMAND...: wall time, rows per second and peak resident memory.
-printf '\n%-44s %10s %12s %12s\n' "copy of $rows rows" "seconds" "rows/s" "peak MB"
+# measure LABEL COMMAND...: wall time, rows per second and peak resident memory; the seconds
+# are kept in $seconds for the ratios.
+printf '\n%-48s %10s %12s %12s\n' "copy of $rows rows" "seconds" "rows/s" "peak MB"
 measure() {
   local label=$1; shift
   /usr/bin/time -v -o "$data/time.txt" "$@" >"$data/out.txt" 2>&1 || { echo "$label failed:"; tail -5 "$data/out.txt"; }
-  local wall kb
-  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$data/time.txt")
+  local kb
+  seconds=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$data/time.txt")
   kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$data/time.txt")
-  awk -v l="$label" -v w="$wall" -v r="$rows" -v k="$kb" 'BEGIN {printf "%-44s %10.2f %12.0f %12.1f\n", l, w, r / w, k / 1024}'
+  awk -v l="$label" -v w="$seconds" -v r="$rows" -v k="$kb" 'BEGIN {printf "%-48s %10.2f %12.0f %12.1f\n", l, w, r / w, k / 1024}'
 }
+# ratio LABEL OURS ANCHOR: how many times the anchor's time ours is (above 1: faster).
+ratio() { awk -v l="$1" -v a="$2" -v b="$3" 'BEGIN {printf "  %-46s %.2fx\n", l, b / a}'; }
 copy=("$cli" --type pictera --source)
+odbc=(env CONVERTER_ENGINE=odbc "$cli" --type pictera --source)
 
-measure "converter-cli SQLite -> SQLite" "${copy[@]}" "$data/src.db" --dest "$data/dst-cli.db"
 measure "sqlite3 ATTACH + INSERT ... SELECT" sqlite3 "$data/dst-engine.db" \
   "ATTACH '$data/src.db' AS s; INSERT INTO images SELECT * FROM s.images;"
-measure "converter-cli MariaDB -> SQLite" "${copy[@]}" bench_src --dest "$data/dst-maria.db"
-measure "converter-cli MariaDB -> MariaDB" "${copy[@]}" bench_src --dest bench_dst
+sqlite_anchor=$seconds
+measure "converter-cli SQLite -> SQLite, native" "${copy[@]}" "$data/src.db" --dest "$data/dst-native.db"
+sqlite_native=$seconds
+measure "converter-cli SQLite -> SQLite, ODBC" "${odbc[@]}" "$data/src.db" --dest "$data/dst-odbc.db"
+sqlite_odbc=$seconds
+measure "converter-cli MariaDB -> SQLite, native" "${copy[@]}" bench_src --dest "$data/dst-maria-native.db"
+measure "converter-cli MariaDB -> SQLite, ODBC" "${odbc[@]}" bench_src --dest "$data/dst-maria-odbc.db"
 measure "mariadb-dump | mariadb" bash -c "mariadb-dump --socket='$socket' -uconvtest -pconvtest bench_src images \
   | mariadb --socket='$socket' -uconvtest -pconvtest bench_dump"
+maria_anchor=$seconds
+measure "converter-cli MariaDB -> MariaDB, native" "${copy[@]}" bench_src --dest bench_dst
+maria_native=$seconds
+measure "converter-cli MariaDB -> MariaDB, ODBC" "${odbc[@]}" bench_src --dest bench_dst_odbc
+maria_odbc=$seconds
 
 echo
-for check in "$data/dst-cli.db" "$data/dst-maria.db"; do
-  echo "$(basename "$check"): $(sqlite3 "$check" 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images') (rows, blob bytes)"
+echo "speed against the anchor (same run):"
+ratio "SQLite -> SQLite native / sqlite3" "$sqlite_native" "$sqlite_anchor"
+ratio "SQLite -> SQLite ODBC / sqlite3" "$sqlite_odbc" "$sqlite_anchor"
+ratio "MariaDB -> MariaDB native / mariadb-dump" "$maria_native" "$maria_anchor"
+ratio "MariaDB -> MariaDB ODBC / mariadb-dump" "$maria_odbc" "$maria_anchor"
+
+echo
+echo "Memory: a keyless table of $rows rows (rt_lookup), and one 4 MB image among 1,000"
+maria bench_keyless -e "DROP TABLE rt_lookup; CREATE TABLE rt_lookup (code BIGINT, note VARCHAR(40), data BLOB);
+  INSERT INTO rt_lookup SELECT seq, MD5(seq), RANDOM_BYTES(200) FROM seq_1_to_$rows"
+for dst in dst-keyless-native dst-keyless-odbc; do
+  sqlite3 "$data/$dst.db" "DROP TABLE rt_lookup; CREATE TABLE rt_lookup (code BIGINT, note VARCHAR(40), data BLOB);"
 done
-echo "bench_dst: $(maria -N bench_dst -e 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images')"
+measure "keyless MariaDB table -> SQLite, native" "${copy[@]}" bench_keyless --dest "$data/dst-keyless-native.db"
+measure "keyless MariaDB table -> SQLite, ODBC" "${odbc[@]}" bench_keyless --dest "$data/dst-keyless-odbc.db"
+maria bench_big -e "INSERT INTO images SELECT seq, 1, '2024-01-01', 640, 480, 'JPEG', 1024, MD5(seq), 2.5,
+  RANDOM_BYTES(1024) FROM seq_1_to_1000;
+  SET SESSION group_concat_max_len = 8388608;
+  UPDATE images SET image_data = (SELECT GROUP_CONCAT(RANDOM_BYTES(1024) SEPARATOR '') FROM seq_1_to_4096)
+  WHERE capture_seq_nbr = 500"
+measure "1,000 images, one of 4 MB: MariaDB -> MariaDB" "${copy[@]}" bench_big --dest bench_big_dst
+
+echo
+for check in dst-native dst-odbc dst-maria-native dst-maria-odbc; do
+  echo "$check: $(sqlite3 "$data/$check.db" 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images') (rows, blob bytes)"
+done
+for check in bench_dst bench_dst_odbc; do
+  echo "$check: $(maria -N $check -e 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images')"
+done
+echo "keyless: $(sqlite3 "$data/dst-keyless-native.db" 'SELECT COUNT(*) FROM rt_lookup'), $(sqlite3 "$data/dst-keyless-odbc.db" 'SELECT COUNT(*) FROM rt_lookup') rows"
+echo "bench_big_dst: $(maria -N bench_big_dst -e 'SELECT COUNT(*), MAX(LENGTH(image_data)) FROM images') (rows, largest image)"
