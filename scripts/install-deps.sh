@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev fonts-liberation xvfb xauth x11-apps
   # ODBC and the drivers it talks to
   unixodbc unixodbc-dev libsqliteodbc sqlite3 odbc-mariadb tdsodbc
+  # SQLite's own C API, for the native SQLite engine
+  libsqlite3-dev
   # the MySQL-family server used by tests and benchmarks
   mariadb-server mariadb-client
   # tests: GoogleTest, and OpenSSL as the independent Blowfish for cross-checks
