@@ -38,8 +38,8 @@ std::optional<Number> NumberOf(sqlite3_stmt* stmt, int column, int kind) {
     if (kind == SQLITE_INTEGER) return Number{true, sqlite3_column_int64(stmt, column), 0.0};
     if (kind == SQLITE_FLOAT) return Number{false, 0, sqlite3_column_double(stmt, column)};
     // A copy, because a column's own value may not be converted in place.
-    const std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)> copy(sqlite3_value_dup(sqlite3_column_value(stmt, column)),
-                                                                       sqlite3_value_free);
+    const std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)> copy(
+        sqlite3_value_dup(sqlite3_column_value(stmt, column)), sqlite3_value_free);
     if (copy == nullptr) return std::nullopt;
     switch (sqlite3_value_numeric_type(copy.get())) {
     case SQLITE_INTEGER: return Number{true, sqlite3_value_int64(copy.get()), 0.0};
@@ -74,7 +74,12 @@ Timestamp StampOf(sqlite3_stmt* stmt, int column, int kind, const Field& field) 
     else
         stamp = StampFromText(TextOf(stmt, column));
     if (!stamp) Refuse(field, TextOf(stmt, column), "date-time");
-    if (field.type() == FieldType::Time) stamp->year = 1899, stamp->month = 12, stamp->day = 30;
+    if (field.type() == FieldType::Time) {
+        // The layer's date of a time of day.
+        stamp->year = 1899;
+        stamp->month = 12;
+        stamp->day = 30;
+    }
     return *stamp;
 }
 

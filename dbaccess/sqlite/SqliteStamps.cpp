@@ -62,7 +62,7 @@ bool ReadDate(std::string_view& text, Timestamp& stamp) {
         !ReadDigits(text, 2, day))
         return false;
     if (!std::chrono::year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                        std::chrono::day{static_cast<unsigned>(day)}}
+                                     std::chrono::day{static_cast<unsigned>(day)}}
              .ok())
         return false;
     stamp.year = static_cast<std::int16_t>(year);
