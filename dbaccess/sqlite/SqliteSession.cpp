@@ -43,15 +43,17 @@ public:
     // Statements read lazily whatever the mode: a cursor holds no more than its current row.
     std::unique_ptr<Cursor> query(const std::string& sql, const std::vector<BoundValue>& params, ReadMode) override {
         StatementHandle stmt = db_->prepare(sql, 0);
+        std::string context = Executing(sql);
         // The cursor steps on after the caller's values are gone: SQLite keeps copies.
-        BindValues(*db_, stmt.get(), params, SQLITE_TRANSIENT, Executing(sql));
-        return std::make_unique<SqliteCursor>(db_, std::move(stmt), Executing(sql));
+        BindValues(*db_, stmt.get(), params, SQLITE_TRANSIENT, context);
+        return std::make_unique<SqliteCursor>(db_, std::move(stmt), std::move(context));
     }
 
     std::int64_t execute(const std::string& sql, const std::vector<BoundValue>& params) override {
         StatementHandle stmt = db_->prepare(sql, 0);
-        BindValues(*db_, stmt.get(), params, SQLITE_STATIC, Executing(sql));
-        return db_->runToEnd(stmt.get(), Executing(sql));
+        const std::string context = Executing(sql);
+        BindValues(*db_, stmt.get(), params, SQLITE_STATIC, context);
+        return db_->runToEnd(stmt.get(), context);
     }
 
     std::unique_ptr<Statement> prepare(const std::string& sql) override {
