@@ -1,6 +1,7 @@
 // What the native SQLite engine brings: doubles to the last bit, any file path, no database
 // created by accident, the engine chosen by data source and connection string, values of
-// another kind than their column's, and read locks released with a result's last row.
+// another kind than their column's, read locks released with a result's last row, and
+// transactions an error rolled back told apart from refused rows.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -102,6 +103,36 @@ TEST_F(SqliteNativeTest, DoublesReadBackAndCopyToTheLastBit) {
         }
         EXPECT_EQ(i, values.size());
     }
+}
+
+// A conflict clause of ROLLBACK makes SQLite undo the whole open transaction, not just the
+// refused row: the rows written since the last commit are reported lost, not as posted.
+TEST_F(SqliteNativeTest, AnErrorThatRollsTheTransactionBackLosesThePendingRowsLoudly) {
+    testdb::Exec(database, "create table src (id int, n int)");
+    testdb::Exec(database, "insert into src values (1, 10), (2, 20), (3, 30), (2, 99)");
+    testdb::Exec(database, "create table dst (id int primary key on conflict rollback, n int)");
+    db::TableReader reader(connection, "src");
+    reader.openAll();
+    db::Connection destination;
+    destination.setConnectionString(database.connectionString());
+    destination.open();
+    db::TableWriter writer(destination, "dst");
+    long long lost = -1;
+    try {
+        for (bool first = true; reader.next(); first = false) {
+            if (first) writer.matchColumns(reader.columns(), {});
+            writer.write(reader.row());
+        }
+        writer.finish();
+    } catch (const db::UnkeptRowsError& e) {
+        lost = e.lostRows();
+    }
+    EXPECT_EQ(lost, 3);
+    EXPECT_FALSE(destination.inTransaction());
+    db::Query count(&destination);
+    count.setSql("select count(*) from dst");
+    count.open();
+    EXPECT_EQ(count.field(0).asInteger(), 0);
 }
 
 TEST(SqliteNativePathTest, FilePathsWithOdbcPunctuationOpen) {
