@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include "dbaccess/Error.h"
 #include "dbaccess/Names.h"
 #include "dbaccess/SqliteFile.h"
 #include "dbaccess/mariadb/MariaDbSession.h"
 #include "dbaccess/odbc/OdbcSession.h"
+#include "dbaccess/sqlite/SqliteSession.h"
 
 namespace db {
 namespace {
@@ -17,22 +19,32 @@ bool IsExistingFile(const std::string& path) {
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-// The ODBC engine serves a data source when the connection or the data source asks for it.
-bool WantsOdbc(const ConnectTarget& target) {
-    return target.forceOdbc || SameName(DataSourceSetting(target.dataSource, "Engine"), "ODBC");
+bool IsMariaDbDriver(const std::string& library) {
+    return Contains(library, "maodbc") || Contains(library, "mariadb") || Contains(library, "myodbc") ||
+           Contains(library, "mysql");
 }
 
 }  // namespace
 
 std::unique_ptr<Session> OpenSession(const ConnectTarget& target) {
-    if (IsExistingFile(target.dataSource) || LooksLikeSqliteFile(target.dataSource)) {
-        CheckSqliteFile(target.dataSource);
-        return OpenOdbcSession(target, true);
+    const std::string& source = target.dataSource;
+    // An SQLite file named directly: checked first, since a driver would create a missing one.
+    if (IsExistingFile(source) || LooksLikeSqliteFile(source)) {
+        CheckSqliteFile(source);
+        return target.forceOdbc ? OpenOdbcSession(target, true) : OpenSqliteSession(source);
     }
-    const std::string library = DriverLibraryOf(target.dataSource);
-    const bool mariadbDriver = Contains(library, "maodbc") || Contains(library, "mariadb") ||
-                               Contains(library, "myodbc") || Contains(library, "mysql");
-    if (mariadbDriver && !WantsOdbc(target)) return OpenMariaDbSession(target);
+    // A data source whose driver has a native engine, unless the connection or the data
+    // source asks for ODBC.
+    const bool odbcAsked = target.forceOdbc || SameName(DataSourceSetting(source, "Engine"), "ODBC");
+    const std::string library = DriverLibraryOf(source);
+    if (!odbcAsked && Contains(library, "sqlite")) {
+        const std::string given = FindKey(target.attributes, "Database");
+        const std::string path = given.empty() ? DataSourceSetting(source, "Database") : given;
+        if (path.empty()) throw Error("The data source '" + source + "' names no SQLite database file");
+        CheckSqliteFile(path);
+        return OpenSqliteSession(path);
+    }
+    if (!odbcAsked && IsMariaDbDriver(library)) return OpenMariaDbSession(target);
     return OpenOdbcSession(target, false);
 }
 

@@ -11,7 +11,7 @@ packages=(
   # ODBC and the drivers it talks to
   unixodbc unixodbc-dev libsqliteodbc sqlite3 odbc-mariadb tdsodbc
   # the native engines' client libraries
-  libmariadb-dev
+  libmariadb-dev libsqlite3-dev
   # the MySQL-family server used by tests and benchmarks
   mariadb-server mariadb-client
   # tests: GoogleTest, and OpenSSL as the independent Blowfish for cross-checks

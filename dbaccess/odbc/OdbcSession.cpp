@@ -160,6 +160,7 @@ std::string DataSourceSetting(const std::string& dsn, const std::string& key) {
 
 std::string DriverLibraryOf(const std::string& dsn) {
     const std::string driver = DataSourceSetting(dsn, "Driver");
+    if (driver.empty()) return {};  // not a data source the driver manager knows
     char library[1024] = {0};
     SQLGetPrivateProfileString(driver.c_str(), "Driver", driver.c_str(), library, sizeof library, "odbcinst.ini");
     return Lower(library);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "SchemaTestSupport.h"
@@ -19,6 +20,8 @@ TEST(SchemaPrefix, DataSourceListingSysconstraintsGetsItsTablesCreatedInDbo) {
     TraceCapture trace;
     testdb::TestDatabase main(testdb::Backend::SQLite);
     const std::string dboFile = main.location() + ".dbo";
+    // An empty file is an empty database; a connection creates no database file, attached ones neither.
+    std::ofstream(dboFile).close();
     NorvakDatabase db(main.connectionString());
     db.Exec("attach database '" + dboFile + "' as dbo");
     db.Exec("create table SysConstraints (id integer)");

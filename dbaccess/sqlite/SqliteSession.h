@@ -1,0 +1,16 @@
+#pragma once
+// The SQLite engine: a session on an SQLite database file through SQLite's own C API. Values
+// travel exactly as SQLite keeps them (doubles to the last bit), statements are prepared once
+// and run again and again, and any file path opens.
+
+#include <memory>
+#include <string>
+
+#include "dbaccess/Session.h"
+
+namespace db {
+
+// Opens an existing database file; a missing file is never created. A failure raises db::Error.
+std::unique_ptr<Session> OpenSqliteSession(const std::string& path);
+
+}  // namespace db

@@ -1,0 +1,28 @@
+#pragma once
+// The SQLite engine's prepared statement: prepared once (kept for the whole run), then for
+// each row bound, stepped, reset. Rows of a batch run one by one inside the caller's
+// transaction: SQLite has no round trips for parameter arrays to save.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbaccess/Session.h"
+#include "dbaccess/sqlite/SqliteDb.h"
+
+namespace db {
+
+class SqliteStatement : public Statement {
+public:
+    SqliteStatement(std::shared_ptr<SqliteDb> db, std::string sql);
+
+    std::int64_t run(const std::vector<BoundValue>& values) override;
+    bool runMany(const std::vector<const std::vector<BoundValue>*>& rows) override;
+
+private:
+    std::shared_ptr<SqliteDb> db_;
+    std::string context_;
+    StatementHandle stmt_;
+};
+
+}  // namespace db
