@@ -1,6 +1,5 @@
 #include "dbaccess/Value.h"
 
-#include <cstdio>
 
 namespace db {
 namespace {
@@ -9,10 +8,21 @@ bool IsDateKind(FieldType type) {
     return type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
 }
 
+// Writes `value` as `width` decimal digits ending just before `end`.
+void PutDigits(char* end, unsigned value, int width) {
+    for (int i = 0; i < width; ++i, value /= 10) *--end = static_cast<char>('0' + value % 10);
+}
+
+// "yyyy-mm-dd hh:nn:ss". Written digit by digit: a copy formats one per row, and snprintf
+// cost a tenth of a whole SQLite copy.
 std::string StampText(const Timestamp& s) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", s.year, s.month, s.day, s.hour, s.minute,
-                  s.second);
+    std::string text = "0000-00-00 00:00:00";
+    PutDigits(text.data() + 4, static_cast<unsigned>(s.year < 0 ? 0 : s.year), 4);
+    PutDigits(text.data() + 7, s.month % 100, 2);
+    PutDigits(text.data() + 10, s.day % 100, 2);
+    PutDigits(text.data() + 13, s.hour % 100, 2);
+    PutDigits(text.data() + 16, s.minute % 100, 2);
+    PutDigits(text.data() + 19, s.second % 100, 2);
     return text;
 }
 
