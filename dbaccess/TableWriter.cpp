@@ -81,7 +81,7 @@ std::string TableWriter::keyText(const std::vector<Field>& sourceRow) const {
 void TableWriter::write(const std::vector<Field>& sourceRow) {
     if (!matched_) throw Error("The columns of " + table_ + " are not matched with the source's");
     // Everything written before this row is settled first, so a failure here never counts it.
-    if (batchCommits_ && pending_ >= kRowsPerCommit) {
+    if (batchCommits_ && (pending_ >= kRowsPerCommit || pendingBytes_ >= kBytesPerCommit)) {
         flush();
         commit();
     }
@@ -105,8 +105,11 @@ void TableWriter::write(const std::vector<Field>& sourceRow) {
         return;
     }
     std::vector<size_t> columns;
-    for (size_t d = 0; d < row_.size(); ++d)
-        if (row_[d].modified()) columns.push_back(d);
+    for (size_t d = 0; d < row_.size(); ++d) {
+        if (!row_[d].modified()) continue;
+        columns.push_back(d);
+        pendingBytes_ += row_[d].storage().bytes.size() + 8;
+    }
     if (arrays_)
         queue(columns, sourceRow);
     else
@@ -167,11 +170,13 @@ void TableWriter::commit() {
         lost(e, "Commit failed: ");
     }
     pending_ = 0;
+    pendingBytes_ = 0;
 }
 
 void TableWriter::lost(const Error& error, const char* what) {
     const long long lostRows = pending_;
     pending_ = 0;
+    pendingBytes_ = 0;
     batch_.reset();
     if (connection_.inTransaction()) {
         try {

@@ -2,7 +2,8 @@
 // Writes a bulk copy's rows into one destination table. It describes the table's columns
 // itself, pairs them once with the source's columns by name, and owns how rows reach the
 // server: parameter arrays where each statement is a network round trip, a reused prepared
-// INSERT elsewhere, and commits every kRowsPerCommit rows where a refused row undoes only
+// INSERT elsewhere, and commits every kRowsPerCommit rows or kBytesPerCommit bytes of values,
+// whichever comes first, where a refused row undoes only
 // itself (else each row commits on its own). Refused rows do not raise: they are collected,
 // each named by its key.
 
@@ -40,7 +41,9 @@ void DeleteRowsFromKey(Connection& connection, const std::string& table, const s
 
 class TableWriter {
 public:
-    static constexpr long long kRowsPerCommit = 10000;
+    // Each commit syncs the disk (about 70 ms here on SQLite), so commits come by volume.
+    static constexpr long long kRowsPerCommit = 50000;
+    static constexpr std::size_t kBytesPerCommit = 64 * 1024 * 1024;
     static constexpr std::size_t kRowsPerArray = 500;
 
     // Describes the table's columns; reads no row.
@@ -87,6 +90,7 @@ private:
     std::vector<size_t> batchColumns_;
     std::vector<RefusedRow> refused_;
     long long pending_ = 0;  // rows written since the last commit, refused ones taken off
+    std::size_t pendingBytes_ = 0;  // bytes of values written since the last commit
 };
 
 }  // namespace db
