@@ -14,9 +14,9 @@
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
-#include "engine/NorvakSchemaStep.h"
 #include "engine/RejectFile.h"
 #include "engine/TableCopyRun.h"
+#include "schema/CheckTables.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ int main(int argc, char* argv[]) {
     runOptions.verify = options.verify;
     runOptions.resume = options.resume;
     runOptions.rejects = rejects ? &*rejects : nullptr;
-    converter::TableCopyRun run(source, destination, progress, gCancelled, converter::NorvakSchemaCheck());
+    converter::TableCopyRun run(source, destination, progress, gCancelled, schema::CheckNorvakSchema);
     CancelOnInterrupt();
     terminal.runStarted();
     try {
