@@ -224,8 +224,7 @@ TEST_P(CopyRunTest, ASchemaCheckErrorEndsTheRunBeforeAnyTable) {
 TEST_P(CopyRunTest, NorvakRunOnAnEmptyDestinationBuildsTheSchemaThenCopies) {
     {
         db::Connection sourceSchema;
-        sourceSchema.setConnectionString(source().connectionString());
-        sourceSchema.open();
+        testdb::Connect(sourceSchema, source());
         schema::CheckNorvakSchema(sourceSchema);
     }
     testdb::Exec(source(), "update auth_params set val1 = val1 + 1000");
