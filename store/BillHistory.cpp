@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dbaccess/DateTime.h"
+#include "support/DateTime.h"
 #include "store/CurrencyFields.h"
 #include "store/Device.h"
 #include "store/LogText.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "dbaccess/DateTime.h"
+#include "support/DateTime.h"
 #include "store/CurrencyFields.h"
 #include "store/LogText.h"
 #include "store/NorvakDB.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "dbaccess/DateTime.h"
+#include "support/DateTime.h"
 #include "store/CurrencyFields.h"
 #include "store/Device.h"
 #include "store/DispenserNames.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dbaccess/Connection.h"
-#include "dbaccess/DateTime.h"
+#include "support/DateTime.h"
 #include "dbaccess/Query.h"
 #include "store/Retry.h"
 #include "store/TransactionDB.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dbaccess/DateTime.h"
+#include "support/DateTime.h"
 #include "store/CurrencyFields.h"
 #include "store/LogText.h"
 #include "store/NorvakDB.h"

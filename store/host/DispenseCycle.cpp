@@ -7,7 +7,7 @@
 
 #include "ErrorLines.h"
 #include "TestRows.h"
-#include "dbaccess/DateTime.h"
+#include "support/DateTime.h"
 #include "store/Device.h"
 #include "store/DispenserNames.h"
 #include "store/LogText.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "dbaccess/Error.h"
+#include "support/ValueError.h"
 
 const char* const kHostUsage =
     "usage: norvak-host [options] DATA_SOURCE\n"
@@ -62,7 +62,7 @@ bool ParseAmount(const std::string& text, db::Currency& amount)
     try {
         amount = db::ParseCurrency(text);
         return true;
-    } catch (const db::Error&) {
+    } catch (const ValueError&) {
         return false;
     }
 }
