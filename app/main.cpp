@@ -2,28 +2,28 @@
 // data source names already typed in.
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLineEdit>
 
 #include "Startup.h"
 #include "mfunit.h"
 
-namespace {
-
-void TypeDataSourceNames(const QStringList& arguments, TForm1& form) {
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == "--source") form.edtSrc->setText(arguments[i + 1]);
-        if (arguments[i] == "--dest") form.edtDest->setText(arguments[i + 1]);
-    }
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
     InitSupportModules();
     QApplication application(argc, argv);
     QApplication::setApplicationName("converter");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("MySQL to SQL Server converter");
+    parser.addHelpOption();
+    const QCommandLineOption source("source", "Source data source name (or SQLite file path).", "NAME");
+    const QCommandLineOption dest("dest", "Destination data source name (or SQLite file path).", "NAME");
+    parser.addOptions({source, dest});
+    parser.process(application);  // --help prints the options and ends; a wrong option ends with status 1
+
     TForm1 Form1;
-    TypeDataSourceNames(QApplication::arguments(), Form1);
+    Form1.edtSrc->setText(parser.value(source));
+    Form1.edtDest->setText(parser.value(dest));
     Form1.show();
     return QApplication::exec();
 }

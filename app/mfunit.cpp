@@ -20,9 +20,9 @@
 #include "WindowLook.h"
 #include "WindowProgress.h"
 #include "dbaccess/ConnectionString.h"
-#include "engine/NorvakSchemaStep.h"
 #include "engine/RunTexts.h"
 #include "engine/TableCopyRun.h"
+#include "schema/CheckTables.h"
 #include "login.h"
 
 namespace {
@@ -209,7 +209,7 @@ void TForm1::Button1Click() {
     options.verify = chkVerify->isChecked();
     worker_ = std::thread([this, type = databaseType(), options] {
         try {
-            converter::TableCopyRun run(connSrc, connDest, *progress_, Cancelled, converter::NorvakSchemaCheck());
+            converter::TableCopyRun run(connSrc, connDest, *progress_, Cancelled, schema::CheckNorvakSchema);
             run.run(type, options);
         } catch (const std::exception& e) {
             runError_ = e.what();

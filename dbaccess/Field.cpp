@@ -8,9 +8,21 @@
 
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
+#include "support/ValueError.h"
 
 namespace db {
 namespace {
+
+// The value helpers raise ValueError; from a field it is a db::Error with the same text, like
+// every other failure of the data layer, so that code catching any database error catches it.
+template <class Convert>
+auto Converted(Convert&& convert) -> decltype(convert()) {
+    try {
+        return convert();
+    } catch (const ValueError& e) {
+        throw Error(e.what());
+    }
+}
 
 std::string FloatText(double value) {
     char buffer[40];
@@ -117,7 +129,7 @@ std::int64_t Field::asInt64() const {
     switch (info_.type) {
     case FieldType::Integer: return value_.integer;
     case FieldType::Float: return static_cast<std::int64_t>(std::nearbyint(value_.real));
-    case FieldType::Decimal: return ParseCurrency(value_.bytes).units / Currency::kScale;
+    case FieldType::Decimal: return Converted([&] { return ParseCurrency(value_.bytes); }).units / Currency::kScale;
     case FieldType::Date:
     case FieldType::Time:
     case FieldType::DateTime: return static_cast<std::int64_t>(asDateTime());
@@ -153,8 +165,8 @@ double Field::asFloat() const {
 
 TDateTime Field::asDateTime() const {
     if (null_) return 0.0;
-    if (IsDateKind(info_.type)) return StampToDateTime(value_.stamp, info_.type);
-    if (IsText(info_.type)) return ParseDbDateTime(value_.bytes);
+    if (IsDateKind(info_.type)) return Converted([&] { return StampToDateTime(value_.stamp, info_.type); });
+    if (IsText(info_.type)) return Converted([&] { return ParseDbDateTime(value_.bytes); });
     return asFloat();
 }
 
@@ -165,7 +177,7 @@ Currency Field::asCurrency() const {
     case FieldType::Float: return Currency::fromDouble(value_.real);
     case FieldType::Decimal:
     case FieldType::Text:
-    case FieldType::LongText: return ParseCurrency(value_.bytes);
+    case FieldType::LongText: return Converted([&] { return ParseCurrency(value_.bytes); });
     default: return Currency::fromDouble(asFloat());
     }
 }
@@ -195,7 +207,9 @@ void Field::setString(const std::string& value) {
         break;
     case FieldType::Date:
     case FieldType::Time:
-    case FieldType::DateTime: value_.stamp = DateTimeToStamp(ParseDbDateTime(value), info_.type); break;
+    case FieldType::DateTime:
+        value_.stamp = DateTimeToStamp(Converted([&] { return ParseDbDateTime(value); }), info_.type);
+        break;
     default: value_.bytes = value;
     }
     markWritten(false);

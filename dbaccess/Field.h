@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dbaccess/Currency.h"
-#include "dbaccess/DateTime.h"
+#include "support/Currency.h"
+#include "support/DateTime.h"
 
 namespace db {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
-#include "dbaccess/Currency.h"
-#include "dbaccess/DateTime.h"
+#include "support/Currency.h"
+#include "support/DateTime.h"
 
 namespace db {
 

@@ -19,6 +19,8 @@ packages=(
   # the copy run: formatting, JSON lines, SHA-256 (libssl-dev above); jq for the reject file's
   # reload script
   libfmt-dev nlohmann-json3-dev jq
+  # command-line parsing of converter-cli and norvak-host
+  libcli11-dev
 )
 
 missing=()

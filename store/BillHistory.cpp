@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "dbaccess/DateTime.h"
+#include <fmt/format.h>
+
 #include "store/CurrencyFields.h"
 #include "store/Device.h"
 #include "store/LogText.h"
 #include "store/NorvakDB.h"
+#include "support/DateTime.h"
 #include "support/TraceStuff.h"
 
 namespace {
@@ -34,7 +36,7 @@ std::string CutLineText(const CutLine& line, const TDevice& device)
     std::string text = line.label;
     for (const auto& cassette : device.Cassettes) {
         if (line.count) {
-            text += store::FormatText(" %8d", (*cassette).*line.count);
+            text += fmt::format(" {:8d}", (*cassette).*line.count);
         } else {
             text += ' ';
             text += store::MoneyText(cassette->Denomination.toDouble(), 8);

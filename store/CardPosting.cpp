@@ -4,11 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "dbaccess/DateTime.h"
+#include <fmt/format.h>
+
 #include "store/CurrencyFields.h"
 #include "store/LogText.h"
 #include "store/NorvakDB.h"
 #include "store/TranRec.h"
+#include "support/DateTime.h"
 #include "support/TraceStuff.h"
 
 using store::ReadCurrency;
@@ -73,8 +75,8 @@ bool TNorvakDB::InsertUpdateCard(const TTranRec& tran)
     return Retrying(
         "Error in InsertUpdateCard: ",
         [&] {
-            WriteTrace(store::FormatText("InsertUpdateCard: Amount req=%.2f, auth=%.2f", tran.AmtReq.toDouble(),
-                                         tran.AmtAuth.toDouble()));
+            WriteTrace(fmt::format("InsertUpdateCard: Amount req={:.2f}, auth={:.2f}", tran.AmtReq.toDouble(),
+                                   tran.AmtAuth.toDouble()));
             OpenCardRow(*Query1, "cards", tran);
             const bool isNew = Query1->eof();
             if (isNew) {

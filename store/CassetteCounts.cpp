@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <string>
 
-#include "dbaccess/DateTime.h"
+#include <fmt/format.h>
+
 #include "store/CurrencyFields.h"
 #include "store/Device.h"
 #include "store/DispenserNames.h"
-#include "store/LogText.h"
 #include "store/NorvakDB.h"
 #include "store/TranRec.h"
+#include "support/DateTime.h"
 #include "support/TraceStuff.h"
 
-using store::FormatText;
 
 namespace {
 
@@ -51,7 +51,7 @@ bool TNorvakDB::LoadCashSat(TDevice& device)
             cassette.Added = Query1->fieldByName("added_count").asInteger();
             cassette.Denomination = store::ReadCurrency(Query1->fieldByName("denomination"));
             cassette.SetStatus(static_cast<std::uint8_t>(Query1->fieldByName("status").asInteger()));
-            WriteTrace(FormatText("  Can %d has denom %.2f and status ", position, cassette.Denomination.toDouble()) + '"' +
+            WriteTrace(fmt::format("  Can {} has denom {:.2f} and status ", position, cassette.Denomination.toDouble()) + '"' +
                        std::string(CassetteStatusName(cassette.Status)) + '"');
         }
         LastActivity = db::Now();
@@ -91,11 +91,11 @@ bool TNorvakDB::UpdateTermTotals(TDevice& device)
             const int cassetteId = Query1->fieldByName("cassette_id").asInteger();
             const TCassette* cassette = device.Cassette(device.CassettePosition(cassetteId));
             if (!cassette) {
-                WriteTrace(FormatText("Could not find can %d", cassetteId));
+                WriteTrace(fmt::format("Could not find can {}", cassetteId));
                 Query1->cancel();
                 continue;
             }
-            WriteTrace(FormatText("Updating can %d cycle count to %d", cassetteId, cassette->TermCycles));
+            WriteTrace(fmt::format("Updating can {} cycle count to {}", cassetteId, cassette->TermCycles));
             Query1->fieldByName("dev_cycle_count").setInteger(cassette->TermCycles);
             Query1->post();
         }

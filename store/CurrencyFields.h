@@ -2,7 +2,7 @@
 // Currency amounts travel to the database as floating point and come back rounded to the
 // nearest 1/10000 (ties to even).
 
-#include "dbaccess/Currency.h"
+#include "support/Currency.h"
 #include "dbaccess/Field.h"
 
 namespace store {

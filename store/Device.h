@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dbaccess/Currency.h"
+#include "support/Currency.h"
 
 class TDevice;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <strings.h>
 
-#include "dbaccess/DateTime.h"
+#include "support/DateTime.h"
 #include "store/Device.h"
 #include "store/NorvakDB.h"
 #include "support/TraceStuff.h"

@@ -1,31 +1,16 @@
 #include "store/LogText.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
+#include <fmt/format.h>
 #include <monetary.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace store {
 
-std::string FormatText(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        std::vsnprintf(text.data(), text.size() + 1, format, args);
-    va_end(args);
-    return text;
-}
-
 std::string GeneralFloatText(double value)
 {
-    std::string text = FormatText("%.15G", value);
+    std::string text = fmt::format("{:.15G}", value);
     const auto exponent = text.find('E');
     if (exponent == std::string::npos)
         return text;
@@ -43,7 +28,7 @@ std::string MoneyText(double amount, int width)
     const std::string format = "%" + std::to_string(width) + "n";
     const ssize_t length = strfmon(buffer.data(), buffer.size(), format.c_str(), amount);
     if (length < 0)
-        return FormatText("%*.2f", width, amount);
+        return fmt::format("{:>{}.2f}", amount, width);
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 

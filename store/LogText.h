@@ -1,13 +1,10 @@
 #pragma once
-// Texts of the store's trace lines: printf-style formatting, the general float form and the
-// money form of the C library's monetary locale.
+// Texts of the store's trace lines: the general float form and the money form of the C
+// library's monetary locale.
 
 #include <string>
 
 namespace store {
-
-// printf-style formatting into a std::string.
-[[gnu::format(printf, 1, 2)]] std::string FormatText(const char* format, ...);
 
 // Up to 15 significant digits, no trailing zeros; exponents written as "E15" or "E-7".
 std::string GeneralFloatText(double value);

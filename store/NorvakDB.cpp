@@ -2,6 +2,7 @@
 
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
+#include "schema/CheckTables.h"
 #include "store/Settings.h"
 #include "support/PasswordScrambler.h"
 #include "support/TraceStuff.h"
@@ -82,6 +83,14 @@ void TNorvakDB::Close() {
     } catch (const db::Error& e) {
         WriteTrace(std::string("Error while closing: ") + e.what());
     }
+}
+
+void TNorvakDB::CheckTables() {
+    // The check runs on queries of its own; an open result of the store's would keep the
+    // connection busy on engines that stream rows.
+    Query1->close();
+    Query2->close();
+    SchemaPrefix = schema::CheckNorvakSchema(*Connection);
 }
 
 bool TNorvakDB::ReservedOpA() { return false; }

@@ -13,15 +13,10 @@
 #include <vector>
 
 #include "dbaccess/Connection.h"
-#include "dbaccess/DateTime.h"
+#include "support/DateTime.h"
 #include "dbaccess/Query.h"
 #include "store/Retry.h"
 #include "store/TransactionDB.h"
-
-namespace schema {
-struct Session;
-struct TableDefinition;
-}
 
 class TNorvakDB : public TTransactionDB {
 public:
@@ -72,7 +67,8 @@ public:
     void ClearFitness(TDevice& device);
 
     // Creates the Norvak tables that are missing, upgrades older ones and fills the rows
-    // they need. The store and both queries must be bound to an open connection.
+    // they need (schema::CheckNorvakSchema on Connection), and keeps the prefix it used in
+    // SchemaPrefix. Connection must be open; both queries are closed first.
     void CheckTables();
 
 private:
@@ -81,28 +77,6 @@ private:
     bool Retrying(const std::string& errorLine, const std::function<void()>& attempt,
                   store::RetryPause pause = store::RetryPause::Standard);
     void CloseAfterError();
-
-    schema::Session SchemaSession();
-    void RunTableCheck(const schema::TableDefinition& table);
-    void DecideSchemaPrefix();
-    void CheckDevicesTable();
-    void CheckBankIds();
-    void fCheckUsedCards();
-    void fCheckCardFieldDesc();
-    void fCheckBillCounts();
-    void fCheckBillHist();
-    void fCheckDenomsTable();
-    void CheckDevStatusTable();
-    void CheckTransactionTable();
-    void fCheckErrorDesc();
-    void fCheckTranStatusDesc();
-    void CheckCardsTable();
-    void fCheckStatusDesc();
-    void fCheckAuthParams();
-    void fCheckUserRoles();
-    void fCheckPasswordRules();
-    void fCheckChangeLog();
-    void fCheckTranFieldDesc();
 
     // The connection the store made itself; the only one it releases.
     std::unique_ptr<db::Connection> ownConnection_;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "dbaccess/DateTime.h"
+#include "support/DateTime.h"
 #include "store/CurrencyFields.h"
 #include "store/Device.h"
 #include "store/NorvakDB.h"

@@ -2,13 +2,15 @@
 // The retry pattern of the store's database operations: up to three attempts; after each
 // failed one the operation's error line and the message go to the trace log, the caller's
 // recovery runs (usually: close the connection so that the next statement reconnects) and
-// the thread pauses. Only db::Error is caught; anything else passes to the caller.
+// the thread pauses. Only db::Error, and the ValueError of a date-time or amount the operation
+// converts itself, is caught; anything else passes to the caller.
 
 #include <chrono>
 #include <string>
 
 #include "dbaccess/Error.h"
 #include "support/TraceStuff.h"
+#include "support/ValueError.h"
 
 namespace store {
 
@@ -21,19 +23,24 @@ std::chrono::milliseconds StandardRetryPause();
 void SetStandardRetryPause(std::chrono::milliseconds pause);
 void PauseAfterFailure(RetryPause pause);
 
-// Runs attempt until it completes without a db::Error, at most kAttempts times; the pause
+// Runs attempt until it completes without such an error, at most kAttempts times; the pause
 // follows every failure, the last one included. Returns whether an attempt completed.
 template <class Attempt, class Recover>
 bool RetryAttempts(const std::string& errorLine, Attempt&& attempt, Recover&& recover,
                    RetryPause pause = RetryPause::Standard) {
+    const auto failed = [&](const std::exception& e) {
+        WriteTrace(errorLine + e.what());
+        recover();
+        PauseAfterFailure(pause);
+    };
     for (int left = kAttempts; left > 0; --left) {
         try {
             attempt();
             return true;
         } catch (const db::Error& e) {
-            WriteTrace(errorLine + e.what());
-            recover();
-            PauseAfterFailure(pause);
+            failed(e);
+        } catch (const ValueError& e) {
+            failed(e);
         }
     }
     return false;

@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "dbaccess/DateTime.h"
+#include <fmt/format.h>
+
 #include "store/CurrencyFields.h"
-#include "store/LogText.h"
 #include "store/NorvakDB.h"
 #include "store/TranRec.h"
+#include "support/DateTime.h"
 #include "support/TraceStuff.h"
 
-using store::FormatText;
 using store::WriteCurrency;
 
 bool TNorvakDB::InitTran(TTranRec& tran)
@@ -46,14 +46,14 @@ bool TNorvakDB::InsertUpdateTran(TTranRec tran)
     return Retrying("Error in UpdateTran: ", [&] {
         WriteTrace("Entering InsertUpdateTran");
         const auto* disp = tran.CassDisp;
-        WriteTrace(FormatText("  Cassette disp=%d %d %d %d %d %d", disp[0], disp[1], disp[2], disp[3], disp[4], disp[5]));
+        WriteTrace(fmt::format("  Cassette disp={} {} {} {} {} {}", disp[0], disp[1], disp[2], disp[3], disp[4], disp[5]));
 
         const std::string stamp = db::FormatDbDateTime(tran.DateTime);
         // The date-time is bound rather than written as text: SQLite keeps date-times written
         // through the driver with milliseconds, which a text literal would not match.
         Query1->setSql("select * from transactions where date_time=? and dev_id=" + std::to_string(tran.DevId));
         Query1->setParams({db::Param::dateTime(db::ParseDbDateTime(stamp))});
-        WriteTrace(FormatText("Date/Time=%s, dev=%d", stamp.c_str(), tran.DevId));
+        WriteTrace(fmt::format("Date/Time={}, dev={}", stamp, tran.DevId));
         Query1->open();
         const bool isNew = Query1->eof();
         if (isNew) {

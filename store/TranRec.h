@@ -39,8 +39,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "dbaccess/Currency.h"
-#include "dbaccess/DateTime.h"
+#include "support/Currency.h"
+#include "support/DateTime.h"
 
 // A length byte followed by room for N 8-bit characters.
 template <std::size_t N>

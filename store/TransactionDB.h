@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dbaccess/Currency.h"
-#include "dbaccess/DateTime.h"
+#include "support/Currency.h"
+#include "support/DateTime.h"
 
 struct TTranRec;
 class TDevice;

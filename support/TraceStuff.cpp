@@ -1,5 +1,6 @@
 #include "TraceStuff.h"
 
+#include "LocaleTime.h"
 #include "TraceTimeStamp.h"
 
 #include <atomic>

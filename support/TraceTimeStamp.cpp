@@ -1,7 +1,5 @@
 #include "TraceTimeStamp.h"
 
-#include <langinfo.h>
-
 
 std::string FormatTraceStamp(const std::tm& localTime, const std::string& timeSeparator)
 {
@@ -11,17 +9,4 @@ std::string FormatTraceStamp(const std::tm& localTime, const std::string& timeSe
     return twoDigits(localTime.tm_mon + 1) + "-" + twoDigits(localTime.tm_mday) + " " +
            twoDigits(localTime.tm_hour) + timeSeparator + twoDigits(localTime.tm_min) + timeSeparator +
            twoDigits(localTime.tm_sec);
-}
-
-std::string LocaleTimeSeparator()
-{
-    // The locale's time format names the hour first; the separator is whatever stands between
-    // the hour conversion and the next one, e.g. "%H:%M:%S" or "%H.%M.%S".
-    const std::string format = nl_langinfo(T_FMT);
-    const auto hour = format.find_first_of("HIkl", format.find('%'));
-    if (format.find("%T") != std::string::npos || format.find("%R") != std::string::npos ||
-        hour == std::string::npos)
-        return ":";
-    const auto next = format.find('%', hour + 1);
-    return format.substr(hour + 1, next == std::string::npos ? std::string::npos : next - hour - 1);
 }

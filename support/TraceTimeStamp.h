@@ -6,6 +6,3 @@
 
 // Formats a local broken-down time as month-day hour:minute:second, two digits each.
 std::string FormatTraceStamp(const std::tm& localTime, const std::string& timeSeparator);
-
-// The time separator of the C library's current LC_TIME locale (":" in the "C" locale).
-std::string LocaleTimeSeparator();

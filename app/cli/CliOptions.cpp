@@ -1,8 +1,9 @@
 #include "cli/CliOptions.h"
 
-#include <functional>
-#include <map>
+#include <CLI/CLI.hpp>
+
 #include <stdexcept>
+#include <utility>
 
 namespace converter {
 namespace {
@@ -58,38 +59,35 @@ Exit status:
 
 CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     CliOptions options;
-    const std::map<std::string, std::function<void(const std::string&)>> withValue{
-        {"--type", [&](const std::string& v) { options.type = ParseType(v); }},
-        {"--source", [&](const std::string& v) { options.source = v; }},
-        {"--dest", [&](const std::string& v) { options.destination = v; }},
-        {"--source-user", [&](const std::string& v) { options.sourceUser = v; }},
-        {"--dest-user", [&](const std::string& v) { options.destinationUser = v; }},
-        {"--rejects", [&](const std::string& v) { options.rejectFile = v; }},
-    };
-    const std::map<std::string, bool*> flags{
-        {"--delete", &options.deleteFirst}, {"--verbose", &options.verbose}, {"--verify", &options.verify},
-        {"--resume", &options.resume},      {"--json", &options.json},       {"--help", &options.help},
-        {"-h", &options.help}};
+    CLI::App app("converter-cli", "converter-cli");
+    app.set_help_flag();  // --help is an option of ours: main prints CliUsage()
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::string type;
+    std::string sourceUser;
+    std::string destinationUser;
+    std::string rejectFile;
+    app.add_option("--type", type);
+    app.add_option("--source", options.source);
+    app.add_option("--dest", options.destination);
+    auto* sourceUserOption = app.add_option("--source-user", sourceUser);
+    auto* destinationUserOption = app.add_option("--dest-user", destinationUser);
+    auto* rejectsOption = app.add_option("--rejects", rejectFile);
+    for (auto [name, flag] : {std::pair{"--delete", &options.deleteFirst}, std::pair{"--verbose", &options.verbose},
+                              std::pair{"--verify", &options.verify}, std::pair{"--resume", &options.resume},
+                              std::pair{"--json", &options.json}, std::pair{"-h,--help", &options.help}})
+        app.add_flag(name, *flag)->disable_flag_override();
 
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string name = arguments[i];
-        std::optional<std::string> value;
-        if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
-        }
-        if (const auto flag = flags.find(name); flag != flags.end() && !value) {
-            *flag->second = true;
-        } else if (const auto option = withValue.find(name); option != withValue.end()) {
-            if (!value) {
-                if (++i == arguments.size()) throw std::invalid_argument(name + " needs a value");
-                value = arguments[i];
-            }
-            option->second(*value);
-        } else {
-            throw std::invalid_argument("unknown argument '" + arguments[i] + "'");
-        }
+    // CLI11 reads the arguments from the back.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        throw std::invalid_argument(e.what());
     }
+    if (sourceUserOption->count() > 0) options.sourceUser = sourceUser;
+    if (destinationUserOption->count() > 0) options.destinationUser = destinationUser;
+    if (rejectsOption->count() > 0) options.rejectFile = rejectFile;
+    if (app.count("--type") > 0) options.type = ParseType(type);
     if (options.help) return options;
     if (options.type < 0) throw std::invalid_argument("--type is required");
     if (options.source.empty() || options.destination.empty()) throw std::invalid_argument("--source and --dest are required");

@@ -5,18 +5,20 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "cli/CliOptions.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonProgress.h"
-#include "cli/PasswordPrompt.h"
 #include "cli/TerminalProgress.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
-#include "engine/NorvakSchemaStep.h"
 #include "engine/RejectFile.h"
 #include "engine/TableCopyRun.h"
+#include "schema/CheckTables.h"
+#include "support/PasswordPrompt.h"
 
 namespace {
 
@@ -44,7 +46,10 @@ struct Credentials {
 std::optional<Credentials> AskCredentials(const std::optional<std::string>& user, const char* passwordVariable,
                                           const std::string& dataSource) {
     if (!user) return std::nullopt;
-    return Credentials{*user, converter::ReadPassword(passwordVariable, "Password for " + *user + " on " + dataSource + ": ")};
+    auto password = ReadPassword(passwordVariable, "Password for " + *user + " on " + dataSource + ": ");
+    if (!password)
+        throw std::runtime_error(std::string("no terminal to ask for the password on; set ") + passwordVariable);
+    return Credentials{*user, *password};
 }
 
 void Open(db::Connection& connection, const std::string& dataSource, const std::optional<Credentials>& credentials) {
@@ -98,7 +103,7 @@ int main(int argc, char* argv[]) {
     runOptions.verify = options.verify;
     runOptions.resume = options.resume;
     runOptions.rejects = rejects ? &*rejects : nullptr;
-    converter::TableCopyRun run(source, destination, progress, gCancelled, converter::NorvakSchemaCheck());
+    converter::TableCopyRun run(source, destination, progress, gCancelled, schema::CheckNorvakSchema);
     CancelOnInterrupt();
     terminal.runStarted();
     try {

@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "ErrorLines.h"
 #include "TestRows.h"
-#include "dbaccess/DateTime.h"
 #include "store/Device.h"
 #include "store/DispenserNames.h"
-#include "store/LogText.h"
 #include "store/NorvakDB.h"
 #include "store/TranRec.h"
+#include "support/DateTime.h"
 
-using store::FormatText;
 
 namespace {
 
-std::string Amount(db::Currency amount) { return FormatText("%.2f", amount.toDouble()); }
+std::string Amount(db::Currency amount) { return fmt::format("{:.2f}", amount.toDouble()); }
 
 constexpr const char* kRuleKindNames[] = {"denom_thresh", "force_denom", "max_short", "one_bundle"};
 

@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "ErrorLines.h"
-#include "PasswordPrompt.h"
 #include "dbaccess/ConnectionString.h"
 #include "store/IniSettings.h"
 #include "store/NorvakDB.h"
+#include "support/PasswordPrompt.h"
 
 namespace {
 
@@ -31,7 +31,9 @@ std::string ConnectStore(TNorvakDB& store, const HostOptions& options, ErrorLine
         return "norvak";
     }
     // Credentials go to the driver through the connect hook, never into the string.
-    const std::string password = options.user.empty() ? std::string() : ReadHostPassword();
+    // Empty when NORVAK_PASSWORD is unset and there is no terminal to ask on.
+    const std::string password =
+        options.user.empty() ? std::string() : ReadPassword("NORVAK_PASSWORD", "Password: ").value_or(std::string());
     store.Connection->setConnectionString(ConnectionStringFor(options));
     store.Connection->setWillConnect([&](db::ConnectEvent& event) {
         if (!options.user.empty()) {

@@ -1,11 +1,13 @@
 #include "HostOptions.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <functional>
 #include <map>
 #include <sstream>
 
-#include "dbaccess/Error.h"
+#include "support/ValueError.h"
 
 const char* const kHostUsage =
     "usage: norvak-host [options] DATA_SOURCE\n"
@@ -62,7 +64,7 @@ bool ParseAmount(const std::string& text, db::Currency& amount)
     try {
         amount = db::ParseCurrency(text);
         return true;
-    } catch (const db::Error&) {
+    } catch (const ValueError&) {
         return false;
     }
 }
@@ -87,28 +89,32 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         {"--retry-pause", [&](const std::string& v) { return ParseInt(v, options.retryPauseMs) && options.retryPauseMs >= 0; }},
     };
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-            return options;
-        } else if (arg == "--check-tables") {
-            options.checkTables = true;
-        } else if (arg == "--delete-test") {
-            options.deleteTest = true;
-        } else if (auto setter = valued.find(arg); setter != valued.end()) {
-            if (i + 1 == args.size() || !setter->second(args[i + 1])) {
-                error = "bad or missing value for " + arg;
-                return std::nullopt;
-            }
-            ++i;
-        } else if (arg.rfind("--", 0) == 0) {
-            error = "unknown option " + arg;
-            return std::nullopt;
-        } else if (options.dataSource.empty()) {
-            options.dataSource = arg;
-        } else {
-            error = "more than one data source given";
+    CLI::App app("norvak-host", "norvak-host");
+    app.set_help_flag();  // --help is an option of ours: main prints kHostUsage
+    app.allow_extras();   // unknown options and a second data source are reported below
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag("-h,--help", options.help);
+    app.add_flag("--check-tables", options.checkTables);
+    app.add_flag("--delete-test", options.deleteTest);
+    std::map<std::string, std::string> texts;
+    for (const auto& [name, setter] : valued)
+        app.add_option(name, texts[name]);
+    app.add_option("DATA_SOURCE", options.dataSource);
+    try {
+        app.parse(std::vector<std::string>(args.rbegin(), args.rend()));  // CLI11 reads from the back
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+    if (options.help)
+        return options;
+    for (const std::string& extra : app.remaining()) {
+        error = extra.rfind("-", 0) == 0 ? "unknown option " + extra : "more than one data source given";
+        return std::nullopt;
+    }
+    for (const auto& [name, setter] : valued) {
+        if (app.count(name) > 0 && !setter(texts[name])) {
+            error = "bad or missing value for " + name;
             return std::nullopt;
         }
     }

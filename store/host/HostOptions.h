@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dbaccess/Currency.h"
+#include "support/Currency.h"
 
 struct HostOptions {
     std::string dataSource;    // ODBC data source name or SQLite file path

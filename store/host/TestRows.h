@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dbaccess/DateTime.h"
+#include "support/DateTime.h"
 
 namespace db {
 class Connection;

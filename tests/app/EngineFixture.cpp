@@ -50,8 +50,7 @@ std::vector<std::optional<long long>> EngineTest::KeyRange(long long first, long
 
 long long EngineTest::countRows(testdb::TestDatabase& database, const std::string& table, const std::string& where) {
     db::Connection connection;
-    connection.setConnectionString(database.connectionString());
-    connection.open();
+    testdb::Connect(connection, database);
     db::Query query(&connection);
     query.setSql("SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where));
     query.open();
@@ -62,8 +61,7 @@ converter::RunResult EngineTest::run(int type, converter::SchemaCheck checkNorva
                                      const converter::RunOptions& options) {
     for (auto [connection, database] : {std::pair{&sourceConnection_, &source()}, std::pair{&destinationConnection_, &destination()}}) {
         connection->close();
-        connection->setConnectionString(database->connectionString());
-        connection->open();
+        testdb::Connect(*connection, *database);
     }
     converter::TableCopyRun copyRun(sourceConnection_, destinationConnection_, progress, cancelled, std::move(checkNorvakSchema));
     return copyRun.run(type, options);

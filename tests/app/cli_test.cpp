@@ -210,8 +210,7 @@ TEST(ConverterCli, RefusedRowsExitWith1AndGoToTheRejectFileWhoseMendedLinesLoadA
     EXPECT_EQ(std::system(reload.c_str()), 0) << reload;
     std::filesystem::remove(mended);
     db::Connection connection;
-    connection.setConnectionString(databases.destination.connectionString());
-    connection.open();
+    testdb::Connect(connection, databases.destination);
     db::Query query(&connection);
     query.setSql("SELECT id, name FROM images WHERE capture_seq_nbr = 111");
     query.open();

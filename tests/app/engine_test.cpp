@@ -6,9 +6,9 @@
 
 #include "EngineFixture.h"
 #include "dbaccess/Error.h"
-#include "engine/NorvakSchemaStep.h"
 #include "engine/RunTexts.h"
 #include "engine/TableLists.h"
+#include "schema/CheckTables.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -224,14 +224,13 @@ TEST_P(CopyRunTest, ASchemaCheckErrorEndsTheRunBeforeAnyTable) {
 TEST_P(CopyRunTest, NorvakRunOnAnEmptyDestinationBuildsTheSchemaThenCopies) {
     {
         db::Connection sourceSchema;
-        sourceSchema.setConnectionString(source().connectionString());
-        sourceSchema.open();
-        converter::NorvakSchemaCheck()(sourceSchema);
+        testdb::Connect(sourceSchema, source());
+        schema::CheckNorvakSchema(sourceSchema);
     }
     testdb::Exec(source(), "update auth_params set val1 = val1 + 1000");
     progress.deleteFirst = true;
 
-    const auto result = run(converter::kNorvak, converter::NorvakSchemaCheck());
+    const auto result = run(converter::kNorvak, schema::CheckNorvakSchema);
 
     ASSERT_GE(progress.lines.size(), 3u);
     EXPECT_EQ(progress.lines[0], "Checking Norvak tables...");

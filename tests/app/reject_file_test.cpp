@@ -53,8 +53,7 @@ TEST_P(RejectFileTest, EachRefusedRowIsALineWithItsKeyAndValues) {
     const std::string photo("\x89PNG\0\x01\xff", 7);
     {
         db::Connection connection;
-        connection.setConnectionString(source().connectionString());
-        connection.open();
+        testdb::Connect(connection, source());
         db::Query insert(&connection);
         insert.setSql("INSERT INTO images VALUES (?, ?, ?, ?, ?)");
         for (int key = 1; key <= 10; ++key) {

@@ -21,8 +21,7 @@ using Rows = std::vector<std::vector<std::string>>;
 // these are equal.
 Rows SortedRows(testdb::TestDatabase& database, const std::string& table) {
     db::Connection connection;
-    connection.setConnectionString(database.connectionString());
-    connection.open();
+    testdb::Connect(connection, database);
     db::Query query(&connection);
     query.setSql("SELECT * FROM " + table);
     Rows rows;

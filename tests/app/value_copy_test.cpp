@@ -95,8 +95,7 @@ protected:
 private:
     void insertRow(std::vector<db::Param> params) {
         db::Connection connection;
-        connection.setConnectionString(source().connectionString());
-        connection.open();
+        testdb::Connect(connection, source());
         db::Query query(&connection);
         std::string names, markers;
         for (std::size_t i = 0; i < params.size(); ++i) {
@@ -111,8 +110,7 @@ private:
     // Every value as text, nulls as "<null>", rows in id order.
     static std::vector<std::vector<std::string>> readAll(testdb::TestDatabase& database) {
         db::Connection connection;
-        connection.setConnectionString(database.connectionString());
-        connection.open();
+        testdb::Connect(connection, database);
         db::Query query(&connection);
         query.setSql("SELECT * FROM cameras ORDER BY id");
         std::vector<std::vector<std::string>> rows;

@@ -80,6 +80,11 @@ TestDatabase::~TestDatabase() {
     }
 }
 
+void Connect(db::Connection& connection, const TestDatabase& database) {
+    connection.setConnectionString(database.connectionString());
+    connection.open();
+}
+
 void Exec(const TestDatabase& database, const std::string& sql) { ExecOn(database.connectionString(), sql); }
 
 void BackendTest::SetUp() {

@@ -5,7 +5,7 @@
 // native engine and through the ODBC engine.
 //
 //   class MyTest : public BackendTest {};
-//   TEST_P(MyTest, Something) { db::Connection c; c.setConnectionString(database().connectionString()); c.open(); ... }
+//   TEST_P(MyTest, Something) { db::Connection c; Connect(c, database()); ... }
 //   INSTANTIATE_BACKENDS(MyTest);
 //
 // Without a running MariaDB server its cases are skipped, unless CONVERTER_REQUIRE_MARIADB=1.
@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "dbaccess/Connection.h"
 
 namespace testdb {
 
@@ -51,6 +53,9 @@ private:
     std::string location_;
     std::string connectionString_;
 };
+
+// Points the connection at the database and opens it.
+void Connect(db::Connection& connection, const TestDatabase& database);
 
 // Runs one statement on the database through its own short-lived connection.
 void Exec(const TestDatabase& database, const std::string& sql);

@@ -17,8 +17,7 @@ protected:
     void SetUp() override {
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        connection.setConnectionString(database().connectionString());
-        connection.open();
+        testdb::Connect(connection, database());
     }
     db::Connection connection;
 };

@@ -18,8 +18,7 @@ protected:
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         testdb::Exec(database(), "create table keyed (id int primary key, name varchar(20) not null)");
-        connection.setConnectionString(database().connectionString());
-        connection.open();
+        testdb::Connect(connection, database());
         query.setConnection(&connection);
     }
 

@@ -19,8 +19,7 @@ protected:
         testdb::Exec(database(), "create table dst (qty int, only_in_dest varchar(10), dev_id int primary key, label varchar(20))");
         testdb::Exec(database(), "insert into src values (7, 'seven', null, 1)");
         testdb::Exec(database(), "insert into dst values (5, 'kept', 7, 'old')");
-        connection.setConnectionString(database().connectionString());
-        connection.open();
+        testdb::Connect(connection, database());
     }
 
     // Runs a statement on the test's own connection (SQLite would make a second one wait for

@@ -20,8 +20,7 @@ protected:
         testdb::Exec(database(), "insert into loose values ('a', 1)");
         testdb::Exec(database(), "insert into loose values ('b', 2)");
         testdb::Exec(database(), "insert into loose values ('b', 2)");
-        connection.setConnectionString(database().connectionString());
-        connection.open();
+        testdb::Connect(connection, database());
         query.setConnection(&connection);
     }
 

@@ -21,10 +21,8 @@ protected:
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         sourceDatabase = std::make_unique<testdb::TestDatabase>(backend());
-        source.setConnectionString(sourceDatabase->connectionString());
-        source.open();
-        connection.setConnectionString(database().connectionString());
-        connection.open();
+        testdb::Connect(source, *sourceDatabase);
+        testdb::Connect(connection, database());
     }
 
     std::string Scalar(const std::string& sql) {

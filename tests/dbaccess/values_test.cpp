@@ -24,8 +24,7 @@ std::string BinaryWithZeros(size_t size) {
 TEST_P(ValuesTest, EveryKindRoundTripsExactly) {
     testdb::Exec(database(), dbtest::ValuesTable(backend()));
     db::Connection connection;
-    connection.setConnectionString(database().connectionString());
-    connection.open();
+    testdb::Connect(connection, database());
 
     const std::string text = std::string("quote ' double \" backslash \\ semicolon ; UTF-8 \xC3\xA9\xE2\x82\xAC ") +
                              std::string(4500, 'x');
@@ -80,8 +79,7 @@ TEST_P(ValuesTest, EveryKindRoundTripsExactly) {
 TEST_P(ValuesTest, ShortAndEmptyBlobsRoundTrip) {
     testdb::Exec(database(), "create table blobs (id int primary key, b " + dbtest::BlobType(backend()) + ")");
     db::Connection connection;
-    connection.setConnectionString(database().connectionString());
-    connection.open();
+    testdb::Connect(connection, database());
     const std::vector<std::string> values = {"", std::string("\0\xff", 2), "plain", std::string(70000, '\x5a')};
     db::Query dest(&connection);
     dest.setSql("select * from blobs where 1=0");
@@ -107,8 +105,7 @@ TEST_P(ValuesTest, ShortAndEmptyBlobsRoundTrip) {
 TEST_P(ValuesTest, ReadsAcrossFetchBlocks) {
     testdb::Exec(database(), "create table seq (n int primary key, label varchar(20))");
     db::Connection connection;
-    connection.setConnectionString(database().connectionString());
-    connection.open();
+    testdb::Connect(connection, database());
     db::Query dest(&connection);
     dest.setSql("select * from seq where 1=0");
     dest.open();

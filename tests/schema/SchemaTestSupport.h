@@ -14,7 +14,7 @@
 #include "TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
-#include "schema/NorvakPreStep.h"
+#include "schema/CheckTables.h"
 
 // The eighteen tables in the order the check creates them.
 inline const std::vector<std::string> kNorvakTables = {
@@ -31,7 +31,7 @@ public:
         connection.open();
     }
 
-    void RunCheck() { CheckNorvakSchema(connection); }
+    void RunCheck() { schema::CheckNorvakSchema(connection); }
 
     void Exec(const std::string& sql) {
         db::Query query(&connection);

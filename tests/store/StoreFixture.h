@@ -26,8 +26,7 @@ protected:
         store::SetStandardRetryPause(std::chrono::milliseconds(5));
         trace_ = std::make_unique<TraceCapture>();
         store_ = std::make_unique<TNorvakDB>();
-        store_->Connection->setConnectionString(database().connectionString());
-        store_->Connection->open();
+        testdb::Connect(*store_->Connection, database());
         store_->CheckTables();
         trace_->clear();
     }
@@ -50,8 +49,7 @@ protected:
     // The rows of a query, each as its fields' texts in column order.
     std::vector<Lines> rows(const std::string& sql) {
         db::Connection connection;
-        connection.setConnectionString(database().connectionString());
-        connection.open();
+        testdb::Connect(connection, database());
         db::Query query(&connection);
         query.setSql(sql);
         query.open();

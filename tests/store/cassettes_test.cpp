@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreFixture.h"
-#include "dbaccess/DateTime.h"
+#include "support/DateTime.h"
 #include "store/Device.h"
 
 class CassettesTest : public StoreTest {

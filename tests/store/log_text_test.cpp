@@ -1,5 +1,6 @@
 // The number forms of the store's trace lines.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "store/LogText.h"
@@ -22,5 +23,6 @@ TEST(LogText, MoneyFormRightAligned)
     // The C library's own monetary locale: two decimals, no symbol, no grouping.
     EXPECT_EQ(store::MoneyText(20.0, 8), "   20.00");
     EXPECT_EQ(store::MoneyText(1234567.5, 8), "1234567.50");
-    EXPECT_EQ(store::FormatText("%8d|%.2f", 42, 2.005), "      42|2.00");
+    // The counts and amounts of the trace lines: fixed width, two decimals of the binary value.
+    EXPECT_EQ(fmt::format("{:8d}|{:.2f}", 42, 2.005), "      42|2.00");
 }

@@ -9,7 +9,7 @@
 #include "ScratchFolder.h"
 #include "TraceCapture.h"
 #include "dbaccess/ConnectionString.h"
-#include "dbaccess/DateTime.h"
+#include "support/DateTime.h"
 #include "store/IniSettings.h"
 #include "store/NorvakDB.h"
 #include "store/Retry.h"

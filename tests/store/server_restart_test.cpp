@@ -14,7 +14,7 @@
 
 #include "TestDatabase.h"
 #include "TraceCapture.h"
-#include "dbaccess/DateTime.h"
+#include "support/DateTime.h"
 #include "dbaccess/Query.h"
 #include "store/NorvakDB.h"
 #include "store/Retry.h"

@@ -1,13 +1,13 @@
-#include "dbaccess/DateTime.h"
+#include "support/DateTime.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <langinfo.h>
 #include <sys/time.h>
 
-#include "dbaccess/Error.h"
+#include "support/LocaleTime.h"
+#include "support/ValueError.h"
 
 namespace db {
 namespace {
@@ -17,16 +17,22 @@ using namespace std::chrono;
 constexpr double kMsPerDay = 86400000.0;
 const sys_days kEpoch = sys_days{year{1899} / December / 30};
 
+std::string TwoDigits(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
 // A decimal integer as the user typed it: optional blanks and sign, then digits only.
 int ParseInteger(const std::string& text) {
     size_t i = text.find_first_not_of(' ');
     bool negative = false;
     if (i != std::string::npos && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    if (i == std::string::npos || i >= text.size()) throw Error("'" + text + "' is not a valid integer value");
+    if (i == std::string::npos || i >= text.size()) throw ValueError("'" + text + "' is not a valid integer value");
     long long value = 0;
     for (; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9' || value > 100000000)
-            throw Error("'" + text + "' is not a valid integer value");
+            throw ValueError("'" + text + "' is not a valid integer value");
         value = value * 10 + (text[i] - '0');
     }
     return static_cast<int>(negative ? -value : value);
@@ -41,13 +47,13 @@ std::string Copy(const std::string& text, size_t from, size_t count) {
 
 TDateTime EncodeDate(int y, int m, int d) {
     const year_month_day date{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
-    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || !date.ok()) throw Error("Invalid argument to date encode");
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || !date.ok()) throw ValueError("Invalid argument to date encode");
     return static_cast<double>((sys_days{date} - kEpoch).count());
 }
 
 TDateTime EncodeTime(int h, int n, int s, int ms) {
     if (h < 0 || h > 23 || n < 0 || n > 59 || s < 0 || s > 59 || ms < 0 || ms > 999)
-        throw Error("Invalid argument to time encode");
+        throw ValueError("Invalid argument to time encode");
     return ((h * 60.0 + n) * 60.0 * 1000.0 + s * 1000.0 + ms) / kMsPerDay;
 }
 
@@ -86,20 +92,12 @@ TDateTime Now() {
                            local.tm_sec, static_cast<int>(tv.tv_usec / 1000)});
 }
 
-char LocaleTimeSeparator() {
-    const std::string format = nl_langinfo(T_FMT);
-    const auto hour = format.find("%H");
-    if (hour != std::string::npos && hour + 2 < format.size() && format[hour + 2] != '%') return format[hour + 2];
-    return ':';
-}
-
 std::string FormatDbDateTime(TDateTime value) {
     const DateTimeParts p = DecodeDateTime(value);
-    const char sep = LocaleTimeSeparator();
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d%c%02d%c%02d", p.year, p.month, p.day, p.hour, sep,
-                  p.minute, sep, p.second);
-    return buffer;
+    const std::string sep = LocaleTimeSeparator();
+    char date[40];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d ", p.year, p.month, p.day);
+    return date + TwoDigits(p.hour) + sep + TwoDigits(p.minute) + sep + TwoDigits(p.second);
 }
 
 TDateTime ParseDbDateTime(const std::string& input) {

@@ -1,3 +1,4 @@
+#include "LocaleTime.h"
 #include "TraceStuff.h"
 #include "TraceTimeStamp.h"
 

@@ -1,15 +1,15 @@
-#include "dbaccess/Currency.h"
+#include "support/Currency.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "dbaccess/Error.h"
+#include "support/ValueError.h"
 
 namespace db {
 
 Currency ParseCurrency(const std::string& text) {
     size_t i = text.find_first_not_of(' ');
-    if (i == std::string::npos) throw Error("'" + text + "' is not a valid currency value");
+    if (i == std::string::npos) throw ValueError("'" + text + "' is not a valid currency value");
     const bool negative = text[i] == '-';
     if (text[i] == '-' || text[i] == '+') ++i;
     std::int64_t units = 0;
@@ -21,11 +21,11 @@ Currency ParseCurrency(const std::string& text) {
         if (c == '.' && decimals < 0) { decimals = 0; continue; }
         if (c < '0' || c > '9') {
             if (text.find_first_not_of(' ', i) == std::string::npos) break;
-            throw Error("'" + text + "' is not a valid currency value");
+            throw ValueError("'" + text + "' is not a valid currency value");
         }
         anyDigit = true;
         if (decimals < 4) {
-            if (units > (INT64_MAX - 9) / 10) throw Error("'" + text + "' is out of the currency range");
+            if (units > (INT64_MAX - 9) / 10) throw ValueError("'" + text + "' is out of the currency range");
             units = units * 10 + (c - '0');
             if (decimals >= 0) ++decimals;
         } else if (roundDigit < 0) {
@@ -34,7 +34,7 @@ Currency ParseCurrency(const std::string& text) {
             sticky = true;
         }
     }
-    if (!anyDigit) throw Error("'" + text + "' is not a valid currency value");
+    if (!anyDigit) throw ValueError("'" + text + "' is not a valid currency value");
     for (int d = decimals < 0 ? 0 : decimals; d < 4; ++d) units *= 10;
     if (roundDigit > 5 || (roundDigit == 5 && (sticky || units % 2 != 0))) ++units;
     return {negative ? -units : units};

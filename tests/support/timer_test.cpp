@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 QCoreApplication& App()
 {
     static int argc = 1;
-    static char name[] = "test_support_timer";
+    static char name[] = "support_timer_test";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     return app;

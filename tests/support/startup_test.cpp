@@ -22,7 +22,7 @@ TEST(SupportStartup, CreatesTheSharedObjectsBeforeTheApplication)
     EXPECT_FALSE(timer.TickerActive());
 
     int argc = 1;
-    char name[] = "test_support_startup";
+    char name[] = "support_startup_test";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     bool ran = false;

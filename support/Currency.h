@@ -21,7 +21,8 @@ struct Currency {
     friend auto operator<=>(Currency, Currency) = default;
 };
 
-// Exact conversion of a decimal text such as "-12.75" (more than four decimals round half to even).
+// Exact conversion of a decimal text such as "-12.75" (more than four decimals round half to
+// even); raises ValueError for a text that is not one.
 Currency ParseCurrency(const std::string& text);
 // Decimal text with exactly four decimals, e.g. "-12.7500".
 std::string FormatCurrency(Currency value);

@@ -1,9 +1,0 @@
-#include "engine/NorvakSchemaStep.h"
-
-#include "schema/NorvakPreStep.h"
-
-namespace converter {
-
-SchemaCheck NorvakSchemaCheck() { return CheckNorvakSchema; }
-
-}  // namespace converter

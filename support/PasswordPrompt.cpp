@@ -1,0 +1,12 @@
+#include "PasswordPrompt.h"
+
+#include <cstdlib>
+
+#include "HiddenInput.h"
+
+std::optional<std::string> ReadPassword(const char* environmentVariable, const std::string& prompt)
+{
+    if (const char* value = std::getenv(environmentVariable))
+        return value;
+    return ReadHiddenLine(prompt);
+}
