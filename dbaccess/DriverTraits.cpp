@@ -61,6 +61,9 @@ KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValu
     if (IsMariaDbDriver(driverLibrary)) {
         extra.emplace_back("NO_CACHE", "1");
         add("CHARSET", "utf8mb4");
+        // The driver waits for the server's greeting without end unless told (the login
+        // timeout does not reach it).
+        add("CONN_TIMEOUT", std::to_string(timeouts.connect.count()));
         add("READ_TIMEOUT", std::to_string(timeouts.io.count()));
         add("WRITE_TIMEOUT", std::to_string(timeouts.io.count()));
     }

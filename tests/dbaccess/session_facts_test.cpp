@@ -126,6 +126,7 @@ TEST(DriverTraits, DriversAreToldHowLongToWait) {
     using namespace std::chrono_literals;
     const db::Timeouts timeouts{15s, 7s};
     const db::KeyValues mariadb = db::ExtraConnectAttributes("/usr/lib/odbc/libmaodbc.so", {}, timeouts);
+    EXPECT_EQ(db::FindKey(mariadb, "CONN_TIMEOUT"), "15");
     EXPECT_EQ(db::FindKey(mariadb, "READ_TIMEOUT"), "7");
     EXPECT_EQ(db::FindKey(mariadb, "WRITE_TIMEOUT"), "7");
     const db::KeyValues given = db::ExtraConnectAttributes("libmaodbc.so", {{"READ_TIMEOUT", "99"}}, timeouts);
