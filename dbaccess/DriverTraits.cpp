@@ -37,10 +37,11 @@ DriverTraits DescribeDriver(DriverIdentity identity) {
         traits.keepsTransactionOnStatementError = true;
         traits.insertDefaultsClause = " () VALUES ()";
         traits.errorCodes = ErrorCodes::MariaDb;
-        // Cancelling a running statement kills its query from a connection of its own.
-        traits.cancelsFromAnotherThread = true;
+        // Its SQLCancel kills the query over a connection of its own, which waits without end
+        // for a frozen server: the I/O timeout ends a blocked call instead.
     } else if (Contains(dbms, "sql server")) {
         traits.comparesLongTexts = false;
+        // A cancel is an attention packet on the statement's own connection.
         traits.cancelsFromAnotherThread = true;
         traits.queryTimeoutWaitsForAnswer = true;
     }

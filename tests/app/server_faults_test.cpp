@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "CliRun.h"
 #include "EngineFixture.h"
@@ -146,6 +147,38 @@ TEST_P(ServerFaultsTest, AFrozenServerEndsTheRunWithinItsTimeouts) {
                                            std::to_string(invtags.posted) + " posted.");
     EXPECT_THAT(lines.back(), StartsWith("***Run stopped, a lost connection could not be made again: "));
     EXPECT_EQ(result.errors, 2);
+    EXPECT_EQ(countRows(destination(), "invtags"), invtags.posted);
+}
+
+// "Cancel!" (or Ctrl-C) while the run waits on a frozen server: the native engine's call is
+// interrupted a moment after the request; through ODBC the MariaDB driver cannot be
+// interrupted safely, and the I/O timeout ends the call. Either way the table closes as
+// cancelled with exact counts.
+TEST_P(ServerFaultsTest, ACancelEndsARunBlockedOnAFrozenServer) {
+    createTables(converter::kPictera);
+    insertKeys(source(), "invtags", KeyRange(1, 5000));
+    timeouts = {2s, 6s};
+    std::future<std::chrono::steady_clock::time_point> cancelling;
+    progress.onRow = [&](const converter::TableCounters& counters) {
+        if (counters.attempted != 1000) return;
+        FaultServer::server->freeze();
+        cancelling = std::async(std::launch::async, [this] {
+            std::this_thread::sleep_for(1500ms);  // the run is now blocked on the server
+            cancelled = true;
+            return std::chrono::steady_clock::now();
+        });
+    };
+
+    const converter::RunResult result = run();
+    const auto took = std::chrono::steady_clock::now() - cancelling.get();
+    FaultServer::server->thaw();
+
+    EXPECT_LT(took, engine() == testdb::Engine::Native ? 4s : 9s);
+    EXPECT_TRUE(result.cancelled);
+    const converter::TableSummary& invtags = result.tables.at(3);
+    EXPECT_EQ(invtags.outcome, converter::TableOutcome::Cancelled);
+    EXPECT_EQ(tableLines("invtags").back(), "CANCELLED. " + std::to_string(invtags.attempted) + " rows attempted, " +
+                                                std::to_string(invtags.posted) + " posted.");
     EXPECT_EQ(countRows(destination(), "invtags"), invtags.posted);
 }
 
