@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dbaccess/ConnectionString.h"
+#include "dbaccess/Timeouts.h"
 
 namespace db {
 
@@ -17,9 +18,11 @@ struct ConnectTarget {
     std::string password;
     KeyValues attributes;  // Option, Database, ... as the connection string gives them
     bool forceOdbc = false;
+    Timeouts timeouts;
 };
 
 // The target of a connection string, with the user and password the pre-connect hook chose.
-ConnectTarget TargetOf(const KeyValues& connectionString, std::string user, std::string password);
+ConnectTarget TargetOf(const KeyValues& connectionString, std::string user, std::string password,
+                       const Timeouts& timeouts);
 
 }  // namespace db

@@ -40,20 +40,36 @@ void Connection::open() {
 }
 
 void Connection::ensureConnected() {
+    if (connected() && session_->lost()) close();
     if (!connected()) connectWith(lastUser_, lastPassword_);
 }
 
 void Connection::connectWith(const std::string& user, const std::string& password) {
-    session_ = OpenSession(TargetOf(settings_, user, password));
+    replaceSession(OpenSession(TargetOf(settings_, user, password, timeouts_)));
     lastUser_ = user;
     lastPassword_ = password;
     inTransaction_ = false;
 }
 
+void Connection::replaceSession(std::unique_ptr<Session> session) {
+    {
+        const std::lock_guard<std::mutex> lock(sessionMutex_);
+        session_.swap(session);
+    }
+    session.reset();  // the old one disconnects outside the lock, which interrupt() waits for
+}
+
+void Connection::interrupt() {
+    const std::lock_guard<std::mutex> lock(sessionMutex_);
+    if (session_) session_->interrupt();
+}
+
 Session& Connection::session() {
-    ensureConnected();
+    if (!connected()) connectWith(lastUser_, lastPassword_);
     return *session_;
 }
+
+const DatabaseIdentity& Connection::identity() { return session().identity(); }
 
 const DriverTraits& Connection::traits() const {
     static const DriverTraits kUnconnected;
@@ -64,10 +80,14 @@ void Connection::close() {
     if (!connected()) return;
     for (Query* query : queries_) query->releaseStatement();
     inTransaction_ = false;
-    session_.reset();
+    replaceSession(nullptr);
 }
 
 std::vector<std::string> Connection::tableNames() { return session().tableNames(); }
+
+std::vector<ColumnInfo> Connection::tableColumns(const std::string& table) {
+    return session().query("Select * from " + table + " where 1=0", {}, ReadMode::Buffered)->columns();
+}
 
 std::vector<std::string> Connection::primaryKey(const std::string& table) { return session().primaryKey(table); }
 

@@ -8,12 +8,16 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "dbaccess/ConnectionString.h"
+#include "dbaccess/DatabaseIdentity.h"
 #include "dbaccess/DriverTraits.h"
+#include "dbaccess/Field.h"
+#include "dbaccess/Timeouts.h"
 
 namespace db {
 
@@ -43,6 +47,9 @@ public:
     void setConnectionString(const std::string& text);
     const std::string& connectionString() const { return connectionString_; }
     void setWillConnect(WillConnectHook hook) { willConnect_ = std::move(hook); }
+    // How long connecting and each call may wait for the server; used from the next connect.
+    void setTimeouts(const Timeouts& timeouts) { timeouts_ = timeouts; }
+    const Timeouts& timeouts() const { return timeouts_; }
 
     // Runs the pre-connect hook, then connects. A failure raises db::Error with the driver's
     // diagnostics and leaves the connection closed.
@@ -53,6 +60,8 @@ public:
 
     // All table names, system tables included.
     std::vector<std::string> tableNames();
+    // The columns of a table, as a statement that reads it describes them; reads no row.
+    std::vector<ColumnInfo> tableColumns(const std::string& table);
 
     // Transactions: autocommit is on unless a transaction is open.
     void beginTransaction();
@@ -70,26 +79,34 @@ public:
 
     // What the driver can do, read at connect.
     const DriverTraits& traits() const;
+    // The database reached; connects a closed connection first.
+    const DatabaseIdentity& identity();
     // Quotes an identifier with the server's identifier quote character.
     std::string quoteIdentifier(const std::string& name) const;
 
     // The engine's session, for the layer's own statements; connects a closed connection first.
     Session& session();
     // Connects a closed connection again with the stored string and the last credentials,
-    // without the hook; nothing when it is open.
+    // without the hook. A session whose connection is gone (lost, timed out or interrupted) is
+    // closed first, so that it is replaced; nothing happens to a working one.
     void ensureConnected();
+    // From another thread: makes a call blocked on this connection end soon with an error.
+    void interrupt();
 
 private:
     friend class Query;
     void attach(Query* query) { queries_.insert(query); }
     void detach(Query* query) { queries_.erase(query); }
     void connectWith(const std::string& user, const std::string& password);
+    void replaceSession(std::unique_ptr<Session> session);
 
     std::string connectionString_;
     KeyValues settings_;  // the connection string, parsed once per open
     WillConnectHook willConnect_;
     std::string lastUser_, lastPassword_;
+    Timeouts timeouts_;
     std::unique_ptr<Session> session_;
+    std::mutex sessionMutex_;  // session_ changes while interrupt() may use it
     bool inTransaction_ = false;
     std::set<Query*> queries_;
 };

@@ -29,25 +29,45 @@ DriverTraits DescribeDriver(DriverIdentity identity) {
         traits.enforcesDeclaredSizes = false;
         traits.blobsAsHexText = IsSqliteDriver(identity.driverName);
         traits.keepsTransactionOnStatementError = true;
+        traits.errorCodes = ErrorCodes::Sqlite;
+        // The SQLite driver frees the statement it is asked to cancel, even while it runs.
     } else if (Contains(dbms, "mariadb") || Contains(dbms, "mysql")) {
         // MariaDB Connector/ODBC streams results from 3.1.17 on.
         traits.streamsResults = !IsMariaDbDriver(identity.driverName) || identity.driverVersion >= "03.01.0017";
         traits.parameterArraysPayOff = true;
         traits.keepsTransactionOnStatementError = true;
         traits.insertDefaultsClause = " () VALUES ()";
+        traits.errorCodes = ErrorCodes::MariaDb;
+        // Its SQLCancel kills the query over a connection of its own, which waits without end
+        // for a frozen server: the I/O timeout ends a blocked call instead.
     } else if (Contains(dbms, "sql server")) {
         traits.comparesLongTexts = false;
+        // A cancel is an attention packet on the statement's own connection.
+        traits.cancelsFromAnotherThread = true;
+        traits.queryTimeoutWaitsForAnswer = true;
     }
     traits.identity = std::move(identity);
     return traits;
 }
 
-KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValues& given) {
+KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValues& given, const Timeouts& timeouts) {
     KeyValues extra;
-    if (IsSqliteDriver(driverLibrary)) extra.emplace_back("StepAPI", "1");
+    const auto add = [&](const char* key, std::string value) {
+        if (FindKey(given, key).empty()) extra.emplace_back(key, std::move(value));
+    };
+    if (IsSqliteDriver(driverLibrary)) {
+        extra.emplace_back("StepAPI", "1");
+        // How long a statement waits for a lock another connection holds, in milliseconds.
+        add("Timeout", std::to_string(std::chrono::milliseconds(timeouts.io).count()));
+    }
     if (IsMariaDbDriver(driverLibrary)) {
         extra.emplace_back("NO_CACHE", "1");
-        if (FindKey(given, "CHARSET").empty()) extra.emplace_back("CHARSET", "utf8mb4");
+        add("CHARSET", "utf8mb4");
+        // The driver waits for the server's greeting without end unless told (the login
+        // timeout does not reach it).
+        add("CONN_TIMEOUT", std::to_string(timeouts.connect.count()));
+        add("READ_TIMEOUT", std::to_string(timeouts.io.count()));
+        add("WRITE_TIMEOUT", std::to_string(timeouts.io.count()));
     }
     return extra;
 }

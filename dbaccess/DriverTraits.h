@@ -2,9 +2,12 @@
 // What a connected driver and its server can do and how they behave, learnt once at connect.
 // The layer consults this description instead of testing driver names.
 
+#include <cstddef>
 #include <string>
 
 #include "dbaccess/ConnectionString.h"
+#include "dbaccess/ErrorKinds.h"
+#include "dbaccess/Timeouts.h"
 
 namespace db {
 
@@ -37,13 +40,24 @@ struct DriverTraits {
     bool comparesLongTexts = true;
     // How an INSERT that assigns no column ends after the table name.
     std::string insertDefaultsClause = " DEFAULT VALUES";
+    // Whose native error codes the driver reports, to tell what an error means.
+    ErrorCodes errorCodes = ErrorCodes::Generic;
+    // The largest packet the server accepts, which bounds one statement with its values
+    // (MariaDB's max_allowed_packet, asked at connect); 0 when there is no such limit.
+    std::size_t maxPacketBytes = 0;
+    // The driver's SQLCancel may be called from another thread while a statement runs.
+    bool cancelsFromAnotherThread = false;
+    // The driver's query timeout bounds the wait for the server's answer, on the client side
+    // (a server-side statement time limit would end long legitimate reads).
+    bool queryTimeoutWaitsForAnswer = false;
 };
 
 DriverTraits DescribeDriver(DriverIdentity identity);
 
 // Attributes a driver needs beside those the data source gives, chosen by the driver library
-// that the data source loads: the settings that make it stream results and speak utf8mb4.
-KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValues& given);
+// that the data source loads: the settings that make it stream results, speak utf8mb4 and
+// wait no longer than the timeouts allow.
+KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValues& given, const Timeouts& timeouts);
 
 // The "Option" flags a MariaDB/MySQL driver is given: the compressed protocol (flag 2048) only
 // where the data source asks for it with Compress=1, since image data does not compress and

@@ -15,8 +15,9 @@ std::size_t ElementBytes(const BoundValue& value) { return std::max<std::size_t>
 
 }  // namespace
 
-InsertBatch::InsertBatch(Connection& connection, std::string sql, std::vector<ColumnInfo> columns)
-    : connection_(connection), sql_(std::move(sql)), columns_(std::move(columns)) {}
+InsertBatch::InsertBatch(Connection& connection, std::string sql, std::vector<ColumnInfo> columns,
+                         std::size_t budgetBytes)
+    : connection_(connection), sql_(std::move(sql)), columns_(std::move(columns)), budgetBytes_(budgetBytes) {}
 
 InsertBatch::~InsertBatch() = default;
 
@@ -24,7 +25,7 @@ bool InsertBatch::fits(const std::vector<BoundValue>& values) const {
     if (rows_.empty()) return true;
     std::size_t rowWidth = 0;
     for (size_t c = 0; c < values.size(); ++c) rowWidth += std::max(widths_[c], ElementBytes(values[c]));
-    return rowWidth * (rows_.size() + 1) <= kArrayBudgetBytes;
+    return rowWidth * (rows_.size() + 1) <= budgetBytes_;
 }
 
 void InsertBatch::add(std::string key, std::vector<BoundValue> values) {
@@ -35,38 +36,57 @@ void InsertBatch::add(std::string key, std::vector<BoundValue> values) {
 
 void InsertBatch::write(std::vector<RefusedRow>& refused) {
     if (rows_.empty()) return;
-    Session& session = connection_.session();
-    if (!stmt_) stmt_ = session.prepare(sql_);
-    if (rows_.size() == 1) {
-        writeOneByOne(refused);
-    } else {
-        std::vector<const std::vector<BoundValue>*> rows;
-        rows.reserve(rows_.size());
-        for (const QueuedRow& row : rows_) rows.push_back(&row.values);
-        session.execute(std::string("SAVEPOINT ") + kSavepoint, {});
-        if (!stmt_->runMany(rows)) {
-            session.execute(std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint, {});
-            writeOneByOne(refused);
-        }
-        session.execute(std::string("RELEASE SAVEPOINT ") + kSavepoint, {});
+    const size_t refusedBefore = refused.size();
+    try {
+        writeRows(refused);
+    } catch (const Error&) {
+        refused.resize(refusedBefore);
+        rows_.clear();
+        throw;
     }
     rows_.clear();
     std::fill(widths_.begin(), widths_.end(), 0);
 }
 
+void InsertBatch::writeRows(std::vector<RefusedRow>& refused) {
+    Session& session = connection_.session();
+    if (!stmt_) stmt_ = session.prepare(sql_);
+    if (rows_.size() == 1) return writeOneByOne(refused);
+    std::vector<const std::vector<BoundValue>*> rows;
+    rows.reserve(rows_.size());
+    for (const QueuedRow& row : rows_) rows.push_back(&row.values);
+    session.execute(std::string("SAVEPOINT ") + kSavepoint, {});
+    try {
+        if (!stmt_->runMany(rows)) {
+            session.execute(std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint, {});
+            writeOneByOne(refused);
+        }
+    } catch (const Error&) {
+        try {
+            session.execute(std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint, {});
+        } catch (const Error&) {
+            // The transaction went with the error; nothing of the batch is left either way.
+        }
+        throw;
+    }
+    session.execute(std::string("RELEASE SAVEPOINT ") + kSavepoint, {});
+}
+
 void InsertBatch::writeOneByOne(std::vector<RefusedRow>& refused) {
+    Session& session = connection_.session();
     for (QueuedRow& row : rows_) {
         try {
             stmt_->run(row.values);
         } catch (const Error& e) {
-            if (e.isConnectionFailure()) throw;
+            if (e.endsWrites() || !session.transactionOpenAfter(e)) throw;
             std::vector<Field> written;
             for (size_t c = 0; c < row.values.size(); ++c) {
                 Field& field = written.emplace_back(nullptr, columns_[c]);
                 field.storage() = std::move(row.values[c].storage);
                 if (!row.values[c].null) field.loadValue();
             }
-            refused.push_back({e.what(), e.sqlState(), std::move(row.key), std::move(written)});
+            refused.push_back(
+                {e.what(), e.sqlState(), std::move(row.key), std::move(written), e.kind() == ErrorKind::ValueCut});
         }
     }
 }

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "dbaccess/DatabaseIdentity.h"
 #include "dbaccess/DriverTraits.h"
+#include "dbaccess/Error.h"
 #include "dbaccess/Field.h"
 #include "dbaccess/Value.h"
 
@@ -48,8 +50,9 @@ public:
     // Runs once; returns the affected row count (-1 unknown).
     virtual std::int64_t run(const std::vector<BoundValue>& values) = 0;
     // Runs once per row in as few round trips as the engine can; false when the server
-    // refused the statement or any row of it (which one is not told). A lost connection or a
-    // transaction the server rolled back whole raises db::Error.
+    // refused the statement or any row of it (which one is not told). An error that ends
+    // writes (a lost connection, a full or read-only database) or a transaction the server
+    // rolled back whole raises db::Error.
     virtual bool runMany(const std::vector<const std::vector<BoundValue>*>& rows) = 0;
 };
 
@@ -61,6 +64,8 @@ class Session {
 public:
     virtual ~Session() = default;
     virtual const DriverTraits& traits() const = 0;
+    // The database the session reached, as the database told it at connect.
+    virtual const DatabaseIdentity& identity() const = 0;
 
     virtual std::unique_ptr<Cursor> query(const std::string& sql, const std::vector<BoundValue>& params,
                                           ReadMode mode) = 0;
@@ -70,6 +75,17 @@ public:
 
     virtual void setAutoCommit(bool on) = 0;
     virtual void endTransaction(bool commit) = 0;
+    // After `error`, raised by a statement run inside a transaction: whether that transaction
+    // is still open. The database may have rolled it back whole (SQLite on a full disk, an I/O
+    // error and others; a server on a deadlock or a lost connection), and the rows written in
+    // it with it.
+    virtual bool transactionOpenAfter(const Error& error) = 0;
+
+    // Whether the connection is gone (lost, timed out or interrupted): only a new session helps.
+    virtual bool lost() = 0;
+    // Called from another thread while this session's thread may be blocked in a call: makes
+    // that call end soon with an error. Does nothing where the engine cannot.
+    virtual void interrupt() = 0;
 
     // All table names, system tables included.
     virtual std::vector<std::string> tableNames() = 0;

@@ -28,8 +28,7 @@ void DeleteRowsFromKey(Connection& connection, const std::string& table, const s
 
 TableWriter::TableWriter(Connection& destination, std::string table)
     : connection_(destination), table_(std::move(table)) {
-    const std::vector<ColumnInfo> columns =
-        connection_.session().query("Select * from " + table_ + " where 1=0", {}, ReadMode::Buffered)->columns();
+    const std::vector<ColumnInfo> columns = connection_.tableColumns(table_);
     const std::vector<std::string> notNull = connection_.notNullColumns(table_);
     for (ColumnInfo info : columns) {
         if (IsAny(notNull, info.name)) info.nullable = false;
@@ -110,10 +109,43 @@ void TableWriter::write(const std::vector<Field>& sourceRow) {
         columns.push_back(d);
         pendingBytes_ += row_[d].storage().bytes.size() + 8;
     }
+    if (!fitsServer(columns, sourceRow)) return;
     if (arrays_)
         queue(columns, sourceRow);
     else
         insertOne(sourceRow);
+}
+
+std::vector<Field> TableWriter::assignedFields() const {
+    std::vector<Field> written;
+    for (const Field& field : row_)
+        if (field.modified()) written.push_back(field);
+    return written;
+}
+
+// A row larger than the server accepts in one packet would make it drop the connection:
+// refused before it is sent, naming its size, its largest value and the server's limit.
+bool TableWriter::fitsServer(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow) {
+    const std::size_t limit = connection_.traits().maxPacketBytes;
+    if (limit == 0) return true;
+    constexpr std::size_t kStatementOverhead = 1024, kValueOverhead = 16;
+    std::size_t bytes = kStatementOverhead, largest = 0;
+    const Field* largestField = nullptr;
+    for (size_t c : columns) {
+        const std::size_t size = row_[c].isNull() ? 0 : std::max<std::size_t>(row_[c].storage().bytes.size(), 8);
+        bytes += size + kValueOverhead;
+        if (size >= largest) {
+            largest = size;
+            largestField = &row_[c];
+        }
+    }
+    if (bytes <= limit) return true;
+    refused_.push_back({"Row too large for the server: " + std::to_string(bytes) + " bytes to send (" +
+                            (largestField ? largestField->name() : std::string("no value")) + ": " +
+                            std::to_string(largest) + " bytes), the server accepts " + std::to_string(limit) +
+                            " bytes in one packet (max_allowed_packet)",
+                        "", keyText(sourceRow), assignedFields()});
+    return false;
 }
 
 void TableWriter::queue(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow) {
@@ -124,7 +156,11 @@ void TableWriter::queue(const std::vector<size_t>& columns, const std::vector<Fi
         flush();
         std::vector<ColumnInfo> infos;
         for (size_t c : columns) infos.push_back(row_[c].info());
-        batch_ = std::make_unique<InsertBatch>(connection_, single_->insertSql(row_, columns), std::move(infos));
+        // Half the server's packet at most: the values travel with lengths and indicators.
+        const std::size_t packet = connection_.traits().maxPacketBytes;
+        const std::size_t budget = packet == 0 ? InsertBatch::kArrayBudgetBytes
+                                               : std::min(InsertBatch::kArrayBudgetBytes, packet / 2);
+        batch_ = std::make_unique<InsertBatch>(connection_, single_->insertSql(row_, columns), std::move(infos), budget);
         batchColumns_ = columns;
     } else if (batch_->rows() >= kRowsPerArray || !batch_->fits(values)) {
         flush();
@@ -138,24 +174,26 @@ void TableWriter::insertOne(const std::vector<Field>& sourceRow) {
         single_->insert(row_);
         ++pending_;
     } catch (const Error& e) {
-        if (undoesTransaction(e)) lost(e, "Transaction rolled back: ");
-        if (e.isConnectionFailure()) throw;
-        std::vector<Field> written;
-        for (const Field& field : row_)
-            if (field.modified()) written.push_back(field);
-        refused_.push_back({e.what(), e.sqlState(), keyText(sourceRow), std::move(written)});
+        const bool transactionLost = connection_.inTransaction() && !connection_.session().transactionOpenAfter(e);
+        if (transactionLost || e.endsWrites()) endWrites(e, 0, transactionLost ? "Transaction rolled back: " : "");
+        const bool kept = e.kind() == ErrorKind::ValueCut;
+        if (kept) ++pending_;
+        refused_.push_back({e.what(), e.sqlState(), keyText(sourceRow), assignedFields(), kept});
     }
 }
 
 void TableWriter::flush() {
     if (!batch_ || batch_->rows() == 0) return;
     const size_t before = refused_.size();
+    const auto queued = static_cast<long long>(batch_->rows());
     try {
         batch_->write(refused_);
     } catch (const Error& e) {
-        lost(e, "Transaction rolled back: ");
+        const bool transactionLost = connection_.inTransaction() && !connection_.session().transactionOpenAfter(e);
+        endWrites(e, queued, transactionLost ? "Transaction rolled back: " : "");
     }
-    pending_ -= static_cast<long long>(refused_.size() - before);
+    for (size_t i = before; i < refused_.size(); ++i)
+        if (!refused_[i].kept) --pending_;
 }
 
 void TableWriter::finish() {
@@ -167,32 +205,40 @@ void TableWriter::commit() {
     try {
         connection_.commit();
     } catch (const Error& e) {
-        lost(e, "Commit failed: ");
+        endWrites(e, 0, "Commit failed: ");
     }
     pending_ = 0;
     pendingBytes_ = 0;
 }
 
-void TableWriter::lost(const Error& error, const char* what) {
-    const long long lostRows = pending_;
-    pending_ = 0;
+// `unwritten` of the pending rows are known not to be written (a failed batch). The rest are
+// committed while the transaction is open; what is not committed is counted as lost.
+void TableWriter::endWrites(const Error& error, long long unwritten, const char* what) {
+    pending_ -= unwritten;
     pendingBytes_ = 0;
     batch_.reset();
     if (connection_.inTransaction()) {
-        try {
-            connection_.rollback();
-        } catch (const Error&) {
-            // Whatever the server still held of the transaction is gone with it.
+        bool committed = false;
+        if (connection_.session().transactionOpenAfter(error)) {
+            try {
+                connection_.commit();
+                committed = true;
+            } catch (const Error&) {
+                // The commit rolled back; the rows it held are counted below.
+            }
         }
+        if (!committed && connection_.inTransaction()) {
+            try {
+                connection_.rollback();
+            } catch (const Error&) {
+                // Whatever the server still held of the transaction is gone with it.
+            }
+        }
+        if (committed) pending_ = 0;
     }
-    throw UnkeptRowsError(what + std::string(error.what()), lostRows);
-}
-
-// SQLSTATE class 40 (deadlock, serialization) or a lost connection: the server rolled the
-// whole open transaction back, not just the statement.
-bool TableWriter::undoesTransaction(const Error& error) const {
-    return batchCommits_ && connection_.inTransaction() && pending_ > 0 &&
-           (error.sqlState().rfind("40", 0) == 0 || error.isConnectionFailure());
+    const long long lostRows = unwritten + pending_;
+    pending_ = 0;
+    throw UnkeptRowsError(what + std::string(error.what()), lostRows, error);
 }
 
 std::vector<RefusedRow> TableWriter::takeRefusedRows() { return std::exchange(refused_, {}); }

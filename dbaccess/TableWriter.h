@@ -5,7 +5,10 @@
 // INSERT elsewhere, and commits every kRowsPerCommit rows or kBytesPerCommit bytes of values,
 // whichever comes first, where a refused row undoes only
 // itself (else each row commits on its own). Refused rows do not raise: they are collected,
-// each named by its key.
+// each named by its key; so is a row too large for the server, before it is sent. An error
+// that ends writes (a full or read-only database, a lost connection) or a transaction the
+// database rolled back ends the writing: what can be kept is committed and the rows that are
+// not in the destination are counted, never written one by one after a lost transaction.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,11 +26,14 @@ class Connection;
 class InsertBatch;
 class RowWriter;
 
-// Rows counted as written that did not reach the destination: a failed commit, or a server
-// that rolled the open transaction back.
+// Writing a table ended with an error, and `lostRows` of the rows counted as written are not
+// in the destination (0 when every one is): a failed commit, a database that rolled the open
+// transaction back, or an error that ends writes (a full or read-only database, a lost
+// connection) with rows queued or uncommitted.
 class UnkeptRowsError : public Error {
 public:
-    UnkeptRowsError(const std::string& message, long long lostRows) : Error(message), lostRows_(lostRows) {}
+    UnkeptRowsError(const std::string& message, long long lostRows, const Error& cause)
+        : Error(message, cause.sqlState(), cause.nativeCode(), cause.kind()), lostRows_(lostRows) {}
     long long lostRows() const { return lostRows_; }
 
 private:
@@ -60,22 +66,23 @@ public:
     bool columnsMatched() const { return matched_; }
 
     // Writes one source row. A null value is written as NULL where the column accepts null;
-    // a NOT NULL column is left to its default. Raises UnkeptRowsError when rows written
-    // since the last commit were lost, db::Error when the connection fails.
+    // a NOT NULL column is left to its default. Raises UnkeptRowsError when the writing ends
+    // (the row itself is then not written).
     void write(const std::vector<Field>& sourceRow);
-    // Writes what is queued and commits it.
+    // Writes what is queued and commits it; UnkeptRowsError as write().
     void finish();
     // Rows refused since the last call, in the order written.
     std::vector<RefusedRow> takeRefusedRows();
 
 private:
     std::string keyText(const std::vector<Field>& sourceRow) const;
+    std::vector<Field> assignedFields() const;
+    bool fitsServer(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow);
     void queue(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow);
     void insertOne(const std::vector<Field>& sourceRow);
     void flush();
     void commit();
-    [[noreturn]] void lost(const Error& error, const char* what);
-    bool undoesTransaction(const Error& error) const;
+    [[noreturn]] void endWrites(const Error& error, long long unwritten, const char* what = "");
 
     Connection& connection_;
     std::string table_;
@@ -89,7 +96,7 @@ private:
     std::unique_ptr<InsertBatch> batch_;
     std::vector<size_t> batchColumns_;
     std::vector<RefusedRow> refused_;
-    long long pending_ = 0;  // rows written since the last commit, refused ones taken off
+    long long pending_ = 0;  // rows written or queued since the last commit, refused ones taken off
     std::size_t pendingBytes_ = 0;  // bytes of values written since the last commit
 };
 

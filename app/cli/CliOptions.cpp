@@ -14,6 +14,19 @@ int ParseType(const std::string& text) {
     throw std::invalid_argument("unknown database type '" + text + "' (pictera or norvak)");
 }
 
+long long ParseCount(const std::string& option, const std::string& text) {
+    std::size_t used = 0;
+    long long value = 0;
+    try {
+        value = std::stoll(text, &used);
+    } catch (const std::logic_error&) {
+        used = 0;
+    }
+    if (used != text.size() || text.empty() || value < 1)
+        throw std::invalid_argument(option + " needs a whole number of at least 1, not '" + text + "'");
+    return value;
+}
+
 }  // namespace
 
 std::string CliUsage() {
@@ -39,20 +52,26 @@ standard output.
                        the summary); the human lines then go to standard error
   --source-user NAME   user name for the source (otherwise the data source's own)
   --dest-user NAME     user name for the destination
+  --max-errors N       stop a table after N row errors (default: no limit)
+  --timeout S          give up a call when the server has not answered for S seconds
+                       (default 60; connecting gives up after 15)
   --verbose            also list each source statement on standard error
   --help               this text
 
 Passwords never go on the command line: they are read from CONVERTER_SOURCE_PASSWORD and
 CONVERTER_DEST_PASSWORD, or asked for on the terminal without echo when a user name is given.
-On a terminal a progress line is shown on standard error. Ctrl-C cancels the run as "Cancel!"
-does (a second Ctrl-C ends the program at once). The run's lines end with a summary: per
-table rows attempted, posted, errors and seconds, then the totals and the run's duration.
+On a terminal a progress line is shown on standard error. Ctrl-C (or SIGTERM) cancels the run
+as "Cancel!" does, even while a call waits for a server (a second Ctrl-C ends the program at
+once). Before it changes anything the run refuses a destination that is the source itself and
+a source that lacks tables of the chosen type. The run's lines end with a summary: per table
+rows attempted, posted, errors and seconds, then the totals and the run's duration.
 
 Exit status:
   0    the run ended with no error
   1    rows or tables failed (refused rows, table errors)
   2    the command line was wrong, or a data source or the reject file could not be opened
   3    every table copied, but a verified destination differs from its source
+  4    the run was refused before it changed anything
   130  the run was cancelled
 )";
 }
@@ -72,6 +91,10 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     auto* sourceUserOption = app.add_option("--source-user", sourceUser);
     auto* destinationUserOption = app.add_option("--dest-user", destinationUser);
     auto* rejectsOption = app.add_option("--rejects", rejectFile);
+    std::string maxErrors;
+    std::string timeout;
+    auto* maxErrorsOption = app.add_option("--max-errors", maxErrors);
+    auto* timeoutOption = app.add_option("--timeout", timeout);
     for (auto [name, flag] : {std::pair{"--delete", &options.deleteFirst}, std::pair{"--verbose", &options.verbose},
                               std::pair{"--verify", &options.verify}, std::pair{"--resume", &options.resume},
                               std::pair{"--json", &options.json}, std::pair{"-h,--help", &options.help}})
@@ -87,6 +110,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     if (sourceUserOption->count() > 0) options.sourceUser = sourceUser;
     if (destinationUserOption->count() > 0) options.destinationUser = destinationUser;
     if (rejectsOption->count() > 0) options.rejectFile = rejectFile;
+    if (maxErrorsOption->count() > 0) options.maxErrors = ParseCount("--max-errors", maxErrors);
+    if (timeoutOption->count() > 0) options.timeoutSeconds = ParseCount("--timeout", timeout);
     if (app.count("--type") > 0) options.type = ParseType(type);
     if (options.help) return options;
     if (options.type < 0) throw std::invalid_argument("--type is required");

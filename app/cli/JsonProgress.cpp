@@ -90,6 +90,7 @@ std::string JsonProgress::SummaryJson(const RunResult& result) {
                  {"errors", result.errors},
                  {"verify_mismatches", result.verifyMismatches},
                  {"cancelled", result.cancelled},
+                 {"refused", result.refused},
                  {"seconds", result.seconds},
                  {"exit_status", ExitStatus(result)}});
 }

@@ -24,7 +24,7 @@ namespace {
 
 const std::string kConnectionPrefix = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=";
 
-// The cancel request; Ctrl-C sets it as "Cancel!" does.
+// The cancel request; Ctrl-C and SIGTERM set it as "Cancel!" does.
 std::atomic<bool> gCancelled{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -33,9 +33,10 @@ extern "C" void OnInterrupt(int) { gCancelled.store(true); }
 void CancelOnInterrupt() {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the program
+    action.sa_flags = SA_RESETHAND;  // a second one ends the program
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 struct Credentials {
@@ -52,8 +53,10 @@ std::optional<Credentials> AskCredentials(const std::optional<std::string>& user
     return Credentials{*user, *password};
 }
 
-void Open(db::Connection& connection, const std::string& dataSource, const std::optional<Credentials>& credentials) {
+void Open(db::Connection& connection, const std::string& dataSource, const std::optional<Credentials>& credentials,
+          const db::Timeouts& timeouts) {
     connection.setConnectionString(kConnectionPrefix + db::QuoteOdbcValue(dataSource));
+    connection.setTimeouts(timeouts);
     connection.setWillConnect([credentials](db::ConnectEvent& event) {
         if (!credentials) return;
         event.userName = credentials->user;
@@ -90,9 +93,11 @@ int main(int argc, char* argv[]) {
         if (options.rejectFile) rejects.emplace(*options.rejectFile, options.resume);
         const auto sourceLogin = AskCredentials(options.sourceUser, "CONVERTER_SOURCE_PASSWORD", options.source);
         const auto destinationLogin = AskCredentials(options.destinationUser, "CONVERTER_DEST_PASSWORD", options.destination);
-        Open(source, options.source, sourceLogin);
+        db::Timeouts timeouts;
+        if (options.timeoutSeconds) timeouts.io = std::chrono::seconds(*options.timeoutSeconds);
+        Open(source, options.source, sourceLogin, timeouts);
         progress.appendLine("Source database opened.");
-        Open(destination, options.destination, destinationLogin);
+        Open(destination, options.destination, destinationLogin, timeouts);
         progress.appendLine("Destination database opened.");
     } catch (const std::exception& e) {
         std::cerr << "converter-cli: " << e.what() << "\n";
@@ -103,6 +108,7 @@ int main(int argc, char* argv[]) {
     runOptions.verify = options.verify;
     runOptions.resume = options.resume;
     runOptions.rejects = rejects ? &*rejects : nullptr;
+    runOptions.maxRowErrors = options.maxErrors;
     converter::TableCopyRun run(source, destination, progress, gCancelled, schema::CheckNorvakSchema);
     CancelOnInterrupt();
     terminal.runStarted();

@@ -12,6 +12,8 @@ struct RunOptions {
     bool resume = false;
     // Where refused rows are written, when given.
     RejectFile* rejects = nullptr;
+    // A table stops after this many row errors; 0: no limit.
+    long long maxRowErrors = 0;
 };
 
 }  // namespace converter

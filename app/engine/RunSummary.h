@@ -23,6 +23,7 @@ struct RunResult {
     long long errors = 0;            // every error of the run, verify mismatches included
     long long verifyMismatches = 0;  // tables whose destination differs from the source
     bool cancelled = false;
+    bool refused = false;              // the checks before the run refused it: nothing changed
     std::vector<TableSummary> tables;  // the tables the run reached, in order
     double seconds = 0;                // the whole run, schema step included
 };

@@ -1,6 +1,7 @@
 #include "engine/RunTexts.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <locale>
 
@@ -12,6 +13,8 @@ namespace {
 std::string RateText(const char* what, long long attempted, double days) {
     return what + TwoDecimals(static_cast<double>(attempted) / days / 3600 / 24) + " rps";
 }
+
+std::string Listed(const std::vector<std::string>& names) { return fmt::format("{}", fmt::join(names, ", ")); }
 
 }  // namespace
 
@@ -54,9 +57,43 @@ std::string CancelledLine(long long attempted, long long posted) {
     return "CANCELLED. " + std::to_string(attempted) + " rows attempted, " + std::to_string(posted) + " posted.";
 }
 
+std::string FailedLine(long long attempted, long long posted) {
+    return "FAILED. " + std::to_string(attempted) + " rows attempted, " + std::to_string(posted) + " posted.";
+}
+
 std::string ExitLine(long long errors) { return "Exiting loop, " + std::to_string(errors) + " errors."; }
 
 std::string TableErrorLine(const std::string& message) { return "***" + message; }
+
+std::string UnkeptRowsErrorLine(const std::string& message, long long lostRows) {
+    return TableErrorLine(fmt::format("{} ({} posted rows not kept)", message, lostRows));
+}
+
+std::string RowErrorLimitLine(long long limit) {
+    return fmt::format("Stopped after {} row errors, the most allowed for one table.", limit);
+}
+
+std::string RunStoppedLine(const std::string& message) {
+    return TableErrorLine("Run stopped, a lost connection could not be made again: " + message);
+}
+
+std::string RefusedRunLine(const std::string& reason) {
+    return TableErrorLine("Run refused, nothing changed: " + reason);
+}
+
+std::string SameDatabaseReason(const std::string& database) {
+    return "the source and the destination are the same database (" + database + ").";
+}
+
+std::string MissingSourceTablesReason(std::string_view typeName, const std::vector<std::string>& tables) {
+    return fmt::format("the source has no table {} of the {} type. Is the database type right?", Listed(tables),
+                       typeName);
+}
+
+std::string MissingColumnsLine(const std::string& table, const std::vector<std::string>& columns) {
+    return fmt::format("Warning: {}: the destination has no column {}; the source's values there are not copied.",
+                       table, Listed(columns));
+}
 
 std::string RefusedRowLine(const std::string& table, const std::string& message, const std::string& key) {
     return message + " (" + table + " " + key + ")";

@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/CopyProgress.h"
 
@@ -18,10 +20,25 @@ std::string PostRateLabel(long long attempted, double days);
 std::string SeekRateLabel(long long attempted, double days);
 std::string CompletedLine(long long attempted, long long posted);
 std::string CancelledLine(long long attempted, long long posted);
+// The closing line of a table that ended with a table error.
+std::string FailedLine(long long attempted, long long posted);
 std::string ExitLine(long long errors);
 
 // A table error is its message after "***".
 std::string TableErrorLine(const std::string& message);
+// A table error that left rows counted as posted out of the destination.
+std::string UnkeptRowsErrorLine(const std::string& message, long long lostRows);
+// A table that stopped at the most row errors allowed.
+std::string RowErrorLimitLine(long long limit);
+// The run ends before its next table: a connection lost could not be made again.
+std::string RunStoppedLine(const std::string& message);
+
+// Checks before a run changes anything: the reason a run is refused, and a table whose
+// destination lacks some of the source's columns.
+std::string RefusedRunLine(const std::string& reason);
+std::string SameDatabaseReason(const std::string& database);
+std::string MissingSourceTablesReason(std::string_view typeName, const std::vector<std::string>& tables);
+std::string MissingColumnsLine(const std::string& table, const std::vector<std::string>& columns);
 // A refused row: the server's message, then the table and the row's key.
 std::string RefusedRowLine(const std::string& table, const std::string& message, const std::string& key);
 

@@ -47,13 +47,9 @@ TableSummary TableCopy::run(const std::string& entry) {
     try {
         copyTable(entry);
     } catch (const db::UnkeptRowsError& e) {
-        reportUnkeptRows(e);
-        summary_.outcome = TableOutcome::Failed;
+        reportTableError(e.what(), e.lostRows());
     } catch (const db::Error& e) {
-        progress_.appendLine(TableErrorLine(e.what()));
-        ++result_.errors;
-        keepWrittenRows();
-        summary_.outcome = TableOutcome::Failed;
+        reportTableError(e.what(), keepWrittenRows());
     }
     writer_.reset();
     progress_.setRunButtons(true, false);
@@ -100,6 +96,12 @@ void TableCopy::copyTable(const std::string& entry) {
     copyRows(reader, batch);
     writer_->finish();
     reportRefusedRows();
+    if (tooManyRowErrors()) {
+        summary_.outcome = TableOutcome::Failed;
+        progress_.appendLine(RowErrorLimitLine(options_.maxRowErrors));
+        progress_.appendLine(FailedLine(counters_.attempted, counters_.posted));
+        return;
+    }
     if (cancelled()) {
         summary_.outcome = TableOutcome::Cancelled;
         progress_.appendLine(CancelledLine(counters_.attempted, counters_.posted));
@@ -131,7 +133,7 @@ void TableCopy::copyRows(SourceReader& reader, bool batch) {
                                                           : std::vector<std::string>{};
         writer_->matchColumns(reader.columns(), keyColumns);
     }
-    while (haveRow && !cancelled()) {
+    while (haveRow && !cancelled() && !tooManyRowErrors()) {
         ++counters_.attempted;
         start = Clock::now();
         writer_->write(reader.row());
@@ -150,37 +152,43 @@ void TableCopy::copyRows(SourceReader& reader, bool batch) {
 }
 
 // Rows the destination refused: each is a row error, its line the server's message and the
-// row's key, and a line of the reject file when there is one.
+// row's key, and a line of the reject file when there is one. A row written with a value cut
+// to fit is an error too, though it stays posted.
 void TableCopy::reportRefusedRows() {
     for (const db::RefusedRow& row : writer_->takeRefusedRows()) {
         progress_.appendLine(RefusedRowLine(table_, row.message, row.key));
         if (options_.rejects) options_.rejects->write(table_, row);
         ++result_.errors;
-        --counters_.posted;
+        ++rowErrors_;
+        if (!row.kept) --counters_.posted;
     }
 }
 
-void TableCopy::reportUnkeptRows(const db::UnkeptRowsError& error) {
-    counters_.posted -= error.lostRows();
-    progress_.appendLine(TableErrorLine(std::string(error.what()) + " (" + std::to_string(error.lostRows()) +
-                                        " posted rows not kept; " + std::to_string(counters_.attempted) +
-                                        " rows attempted, " + std::to_string(counters_.posted) + " posted)"));
+bool TableCopy::tooManyRowErrors() const { return options_.maxRowErrors > 0 && rowErrors_ >= options_.maxRowErrors; }
+
+// One "***" line, the rows the destination did not keep taken off the posted count, and the
+// table's closing line with both counts.
+void TableCopy::reportTableError(const std::string& message, long long lostRows) {
+    counters_.posted -= lostRows;
+    progress_.appendLine(lostRows > 0 ? UnkeptRowsErrorLine(message, lostRows) : TableErrorLine(message));
     ++result_.errors;
-    progress_.rowCopied(counters_);
+    summary_.outcome = cancelled() ? TableOutcome::Cancelled : TableOutcome::Failed;
+    progress_.appendLine(cancelled() ? CancelledLine(counters_.attempted, counters_.posted)
+                                     : FailedLine(counters_.attempted, counters_.posted));
+    if (lostRows > 0) progress_.rowCopied(counters_);
 }
 
-// A table error leaves the rows written before it in the destination, as a row-by-row commit
-// would have.
-void TableCopy::keepWrittenRows() {
-    if (!writer_) return;
+// A table error outside the writer leaves the rows written before it in the destination, as a
+// row-by-row commit would have; returns how many of them could not be kept.
+long long TableCopy::keepWrittenRows() {
+    if (!writer_) return 0;
     try {
         writer_->finish();
         reportRefusedRows();
     } catch (const db::UnkeptRowsError& e) {
-        reportUnkeptRows(e);
-    } catch (const db::Error&) {
-        // The connection that failed the table cannot commit either; its line is written.
+        return e.lostRows();
     }
+    return 0;
 }
 
 }  // namespace converter

@@ -1,7 +1,10 @@
 #pragma once
 // The copy of one table from the source connection to the destination connection: its message
 // lines, the row loop with its counters, row errors and table errors, and, when asked for,
-// resuming an interrupted copy, verifying the copy and writing refused rows to a reject file.
+// resuming an interrupted copy, verifying the copy, writing refused rows to a reject file and
+// stopping at the most row errors allowed. The counters stay exact after any error: rows the
+// destination did not keep are taken off the posted count, and the table's closing line gives
+// both counts whatever ended it.
 
 #include <atomic>
 #include <optional>
@@ -31,9 +34,10 @@ private:
     void copyTable(const std::string& entry);
     void copyRows(SourceReader& reader, bool batch);
     void reportRefusedRows();
-    void reportUnkeptRows(const db::UnkeptRowsError& error);
+    void reportTableError(const std::string& message, long long lostRows);
     void reportComparison(const TableComparison& comparison);
-    void keepWrittenRows();
+    long long keepWrittenRows();
+    bool tooManyRowErrors() const;
     bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
 
     db::Connection& source_;
@@ -46,6 +50,7 @@ private:
     std::string table_;
     std::optional<db::TableWriter> writer_;
     TableCounters counters_;
+    long long rowErrors_ = 0;
     TableSummary summary_;
 };
 

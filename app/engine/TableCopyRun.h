@@ -1,7 +1,11 @@
 #pragma once
-// The run behind "Go!": the Norvak schema step for type 1, then the nine tables of the chosen
-// type copied from the source connection to the destination connection, and what the run did
-// handed to the progress receiver for its closing summary.
+// The run behind "Go!": checks that refuse a run before anything changes (the same database on
+// both sides, tables of the chosen type missing from the source), the Norvak schema step for
+// type 1, a warning for source columns the destination lacks, then the nine tables of the
+// chosen type copied from the source connection to the destination connection, and what the
+// run did handed to the progress receiver for its closing summary. A connection lost in a
+// table is made again before the next one; a cancel request that a blocked call keeps the run
+// from seeing interrupts that call.
 
 #include <atomic>
 #include <functional>
@@ -9,6 +13,7 @@
 #include "engine/CopyProgress.h"
 #include "engine/RunOptions.h"
 #include "engine/RunSummary.h"
+#include "engine/TableLists.h"
 
 namespace db {
 class Connection;
@@ -31,6 +36,9 @@ public:
     RunResult run(int type, const RunOptions& options = {});
 
 private:
+    void copyTables(const TableList& tables, const RunOptions& options, RunResult& result);
+    bool reconnect(RunResult& result);
+
     db::Connection& source_;
     db::Connection& destination_;
     CopyProgress& progress_;

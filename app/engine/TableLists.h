@@ -16,6 +16,8 @@ using TableList = std::array<std::string_view, 9>;
 // The nine tables of a database type, in copy order. Throws std::invalid_argument for an
 // unknown type.
 const TableList& TableListFor(int type);
+// The type's name as the window's radio group shows it ("Pictera", "Norvak").
+std::string_view TypeName(int type);
 
 // The key column of the batch tables and the width of one key window.
 inline constexpr std::string_view kBatchKey = "capture_seq_nbr";

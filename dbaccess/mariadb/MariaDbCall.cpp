@@ -3,6 +3,7 @@
 #include <errmsg.h>
 
 #include "dbaccess/Error.h"
+#include "dbaccess/ErrorKinds.h"
 
 namespace db {
 namespace {
@@ -18,16 +19,20 @@ std::string StateOf(unsigned int code, const char* state) {
 
 std::string Shortened(const std::string& text) { return text.size() > 300 ? text.substr(0, 300) + "..." : text; }
 
+[[noreturn]] void Raise(const char* message, unsigned int code, const char* state, const std::string& context) {
+    const std::string sqlState = StateOf(code, state);
+    throw Error(std::string(message) + " (" + Shortened(context) + ")", sqlState, static_cast<long>(code),
+                KindOf(ErrorCodes::MariaDb, sqlState, static_cast<long>(code)));
+}
+
 }  // namespace
 
 void RaiseConnectionError(MYSQL* mysql, const std::string& context) {
-    throw Error(std::string(mysql_error(mysql)) + " (" + Shortened(context) + ")",
-                StateOf(mysql_errno(mysql), mysql_sqlstate(mysql)));
+    Raise(mysql_error(mysql), mysql_errno(mysql), mysql_sqlstate(mysql), context);
 }
 
 void RaiseStatementError(MYSQL_STMT* stmt, const std::string& context) {
-    throw Error(std::string(mysql_stmt_error(stmt)) + " (" + Shortened(context) + ")",
-                StateOf(mysql_stmt_errno(stmt), mysql_stmt_sqlstate(stmt)));
+    Raise(mysql_stmt_error(stmt), mysql_stmt_errno(stmt), mysql_stmt_sqlstate(stmt), context);
 }
 
 StatementHandle PrepareStatement(MYSQL* mysql, const std::string& sql) {

@@ -1,11 +1,16 @@
 #include "dbaccess/mariadb/MariaDbSession.h"
 
 #include <mysql.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "dbaccess/Error.h"
+#include "dbaccess/ErrorKinds.h"
 #include "dbaccess/Names.h"
+#include "dbaccess/SessionFacts.h"
 #include "dbaccess/mariadb/MariaDbCall.h"
 #include "dbaccess/mariadb/MariaDbCursor.h"
 #include "dbaccess/mariadb/MariaDbParams.h"
@@ -15,7 +20,6 @@
 namespace db {
 namespace {
 
-constexpr unsigned int kConnectTimeoutSeconds = 15;
 // MariaDB servers run a parameter array in one round trip from 10.2.6 on.
 constexpr unsigned long kFirstBulkServer = 100206;
 
@@ -50,9 +54,25 @@ struct MysqlCloser {
 class MariaDbSession : public Session {
 public:
     MariaDbSession(std::unique_ptr<MYSQL, MysqlCloser> mysql, DriverTraits traits, bool bulk)
-        : mysql_(std::move(mysql)), traits_(std::move(traits)), bulk_(bulk) {}
+        : mysql_(std::move(mysql)), traits_(std::move(traits)), bulk_(bulk) {
+        // A socket of its own on the connection, which stays valid whatever the client library
+        // does with its own, so that interrupt() can shut the connection down from another thread.
+        const my_socket socket = mysql_get_socket(mysql_.get());
+        socketCopy_ = socket == MARIADB_INVALID_SOCKET ? -1 : ::dup(socket);
+    }
+    ~MariaDbSession() override {
+        if (socketCopy_ >= 0) ::close(socketCopy_);
+    }
+
+    // Strict mode on, and what the server is, asked once.
+    void describeDatabase() {
+        const MariaDbFacts facts = SetUpMariaDbSession(*this);
+        identity_ = facts.identity;
+        traits_.maxPacketBytes = facts.maxPacketBytes;
+    }
 
     const DriverTraits& traits() const override { return traits_; }
+    const DatabaseIdentity& identity() const override { return identity_; }
 
     std::unique_ptr<Cursor> query(const std::string& sql, const std::vector<BoundValue>& params, ReadMode mode) override {
         return std::make_unique<MariaDbCursor>(executePrepared(sql, params), mode);
@@ -84,6 +104,17 @@ public:
     void endTransaction(bool commit) override {
         if ((commit ? mysql_commit(mysql_.get()) : mysql_rollback(mysql_.get())) != 0)
             RaiseConnectionError(mysql_.get(), commit ? "committing the transaction" : "rolling back the transaction");
+    }
+
+    bool transactionOpenAfter(const Error& error) override { return !RollsBackTransaction(ErrorCodes::MariaDb, error); }
+
+    // The client library closes its socket when the connection fails or times out.
+    bool lost() override { return interrupted_ || mysql_get_socket(mysql_.get()) == MARIADB_INVALID_SOCKET; }
+
+    // A call blocked on the server (even a frozen one) returns at once with a lost connection.
+    void interrupt() override {
+        interrupted_ = true;
+        if (socketCopy_ >= 0) ::shutdown(socketCopy_, SHUT_RDWR);
     }
 
     std::vector<std::string> tableNames() override {
@@ -132,7 +163,10 @@ private:
 
     std::unique_ptr<MYSQL, MysqlCloser> mysql_;
     DriverTraits traits_;
+    DatabaseIdentity identity_;
     bool bulk_;
+    int socketCopy_ = -1;
+    std::atomic<bool> interrupted_{false};
 };
 
 }  // namespace
@@ -144,7 +178,11 @@ std::unique_ptr<Session> OpenMariaDbSession(const ConnectTarget& target) {
     if (!mysql) throw Error("Cannot start a MariaDB client connection");
     const std::string charset = settings.get({"CHARSET"}).empty() ? "utf8mb4" : settings.get({"CHARSET"});
     mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, charset.c_str());
-    mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &kConnectTimeoutSeconds);
+    const auto connectSeconds = static_cast<unsigned int>(target.timeouts.connect.count());
+    const auto ioSeconds = static_cast<unsigned int>(target.timeouts.io.count());
+    mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
+    mysql_optionsv(mysql, MYSQL_OPT_READ_TIMEOUT, &ioSeconds);
+    mysql_optionsv(mysql, MYSQL_OPT_WRITE_TIMEOUT, &ioSeconds);
     // Image data does not compress: the compressed protocol only where the data source asks for it.
     if (settings.on({"COMPRESS"})) mysql_optionsv(mysql, MYSQL_OPT_COMPRESS, nullptr);
     const std::string sslKey = settings.get({"SSLKEY"}), sslCert = settings.get({"SSLCERT"}),
@@ -174,7 +212,9 @@ std::unique_ptr<Session> OpenMariaDbSession(const ConnectTarget& target) {
                                           mysql_get_client_info(), "`"});
     traits.streamsResults = true;
     const bool bulk = mariadb && mysql_get_server_version(mysql) >= kFirstBulkServer;
-    return std::make_unique<MariaDbSession>(std::move(owned), std::move(traits), bulk);
+    auto session = std::make_unique<MariaDbSession>(std::move(owned), std::move(traits), bulk);
+    session->describeDatabase();
+    return session;
 }
 
 }  // namespace db

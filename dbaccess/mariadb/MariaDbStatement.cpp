@@ -69,7 +69,7 @@ bool MariaDbStatement::executeRefusable(MYSQL_STMT* stmt, const std::string& con
     try {
         RaiseStatementError(stmt, context);
     } catch (const Error& e) {
-        if (e.isConnectionFailure() || e.sqlState().rfind("40", 0) == 0) throw;
+        if (e.endsWrites() || e.sqlState().rfind("40", 0) == 0) throw;
     }
     return false;
 }

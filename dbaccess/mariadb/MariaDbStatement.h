@@ -21,8 +21,8 @@ public:
 
 private:
     bool runMultiRow(const ValueRows& rows);
-    // False when the server refused the statement; a lost connection or a transaction the
-    // server rolled back whole raises.
+    // False when the server refused the statement; an error that ends writes or a
+    // transaction the server rolled back whole raises.
     bool executeRefusable(MYSQL_STMT* stmt, const std::string& context);
 
     MYSQL* mysql_;

@@ -40,7 +40,11 @@ Diagnostics ReadDiagnostics(SQLSMALLINT type, SQLHANDLE handle) {
         const SQLRETURN rc = SQLGetDiagRec(type, handle, record, state, &native, message, sizeof message, &length);
         if (!SQL_SUCCEEDED(rc)) break;
         const std::string stateText(reinterpret_cast<char*>(state));
-        if (result.firstState.empty()) result.firstState = stateText;
+        if (record == 1) {
+            result.firstState = stateText;
+            result.firstNative = static_cast<long>(native);
+        }
+        result.valueCut = result.valueCut || stateText == "01004";
         if (!result.text.empty()) result.text += "; ";
         result.text += "[" + stateText + "] " + reinterpret_cast<char*>(message);
         if (record >= 20) break;  // some drivers repeat records endlessly
@@ -48,11 +52,17 @@ Diagnostics ReadDiagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     return result;
 }
 
-SQLRETURN Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const std::string& context) {
+Error ErrorOf(const Diagnostics& diagnostics, const std::string& context, ErrorCodes codes) {
+    const std::string text = diagnostics.text.empty() ? std::string("ODBC call failed") : diagnostics.text;
+    return Error(text + " (" + context + ")", diagnostics.firstState, diagnostics.firstNative,
+                 KindOf(codes, diagnostics.firstState, diagnostics.firstNative));
+}
+
+SQLRETURN Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const std::string& context, ErrorCodes codes) {
     if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA || rc == SQL_NEED_DATA) return rc;
     Diagnostics diag = ReadDiagnostics(type, handle);
-    if (diag.text.empty()) diag.text = rc == SQL_INVALID_HANDLE ? "invalid ODBC handle" : "ODBC call failed";
-    throw Error(diag.text + " (" + context + ")", diag.firstState);
+    if (diag.text.empty() && rc == SQL_INVALID_HANDLE) diag.text = "invalid ODBC handle";
+    throw ErrorOf(diag, context, codes);
 }
 
 }  // namespace db

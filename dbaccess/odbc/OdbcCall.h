@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "dbaccess/Error.h"
+#include "dbaccess/ErrorKinds.h"
 #include "dbaccess/odbc/OdbcHandle.h"
 
 namespace db {
@@ -15,15 +17,22 @@ namespace db {
 SQLHENV Environment();
 OdbcHandle AllocHandle(SQLSMALLINT type, SQLHANDLE parent);
 
-// All diagnostic records of a handle, "[SQLSTATE] message" joined by "; ", and the first SQLSTATE.
+// All diagnostic records of a handle, "[SQLSTATE] message" joined by "; ", with the first
+// record's SQLSTATE and native code, and whether any record tells of a value cut to fit (01004).
 struct Diagnostics {
     std::string text;
     std::string firstState;
+    long firstNative = 0;
+    bool valueCut = false;
 };
 Diagnostics ReadDiagnostics(SQLSMALLINT type, SQLHANDLE handle);
 
+// The error "<diagnostics> (<context>)", its kind read with the driver's error codes.
+Error ErrorOf(const Diagnostics& diagnostics, const std::string& context, ErrorCodes codes);
+
 // Raises db::Error when rc is not a success: "<diagnostics> (<context>)". Returns rc otherwise
 // (SQL_SUCCESS, SQL_SUCCESS_WITH_INFO, SQL_NO_DATA, SQL_NEED_DATA).
-SQLRETURN Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const std::string& context);
+SQLRETURN Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const std::string& context,
+                ErrorCodes codes = ErrorCodes::Generic);
 
 }  // namespace db

@@ -98,9 +98,9 @@ void DecodeHexLiteral(std::string& text) {
     text.resize(count);
 }
 
-std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, const DriverTraits& driver) {
+std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, const DriverTraits& driver, const OdbcLink& link) {
     SQLSMALLINT count = 0;
-    Check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt, "describing the result");
+    link.check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt, "describing the result");
     std::vector<ColumnInfo> columns;
     const bool sizesEnforced = driver.enforcesDeclaredSizes;
     for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i) {
@@ -108,7 +108,7 @@ std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, const DriverTraits& drive
         SQLSMALLINT nameLength = 0, nullable = SQL_NULLABLE_UNKNOWN;
         SQLSMALLINT sqlType = SQL_UNKNOWN_TYPE, digits = 0;
         SQLULEN size = 0;
-        Check(SQLDescribeCol(stmt, i, reinterpret_cast<SQLCHAR*>(name), sizeof name, &nameLength, &sqlType, &size,
+        link.check(SQLDescribeCol(stmt, i, reinterpret_cast<SQLCHAR*>(name), sizeof name, &nameLength, &sqlType, &size,
                              &digits, &nullable),
               SQL_HANDLE_STMT, stmt, "describing result column " + std::to_string(i));
         ColumnInfo info;
@@ -136,8 +136,8 @@ std::string OdbcCursor::baseTable() const {
     return {};
 }
 
-OdbcCursor::OdbcCursor(OdbcHandle stmt, const DriverTraits& driver)
-    : handle_(std::move(stmt)), stmt_(handle_.get()), info_(DescribeColumns(stmt_, driver)) {
+OdbcCursor::OdbcCursor(OdbcHandle stmt, const DriverTraits& driver, std::shared_ptr<OdbcLink> link)
+    : link_(std::move(link)), handle_(std::move(stmt)), stmt_(handle_.get()), info_(DescribeColumns(stmt_, driver, *link_)) {
     if (info_.empty()) {
         finished_ = true;
         return;
@@ -170,20 +170,20 @@ OdbcCursor::OdbcCursor(OdbcHandle stmt, const DriverTraits& driver)
 
 void OdbcCursor::bindColumns() {
     rowStatus_.assign(blockRows_, 0);
-    Check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
+    link_->check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
           SQL_HANDLE_STMT, stmt_, "setting column-wise binding");
-    Check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(blockRows_), 0),
+    link_->check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(blockRows_), 0),
           SQL_HANDLE_STMT, stmt_, "setting the fetch block size");
-    Check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0), SQL_HANDLE_STMT, stmt_,
+    link_->check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0), SQL_HANDLE_STMT, stmt_,
           "setting the fetched-rows counter");
-    Check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_STATUS_PTR, rowStatus_.data(), 0), SQL_HANDLE_STMT, stmt_,
+    link_->check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_STATUS_PTR, rowStatus_.data(), 0), SQL_HANDLE_STMT, stmt_,
           "setting the row status array");
     for (size_t i = 0; i < columns_.size(); ++i) {
         Column& column = columns_[i];
         if (!column.bound) continue;
         column.buffer.assign(static_cast<size_t>(column.width) * blockRows_, 0);
         column.indicators.assign(blockRows_, 0);
-        Check(SQLBindCol(stmt_, static_cast<SQLUSMALLINT>(i + 1), column.cType, column.buffer.data(), column.width,
+        link_->check(SQLBindCol(stmt_, static_cast<SQLUSMALLINT>(i + 1), column.cType, column.buffer.data(), column.width,
                          column.indicators.data()),
               SQL_HANDLE_STMT, stmt_, "binding result column " + std::to_string(i + 1));
     }
@@ -197,7 +197,12 @@ bool OdbcCursor::fetch(std::vector<Field>& fields) {
     }
     if (finished_) return false;
     fetched_ = 0;
-    const SQLRETURN rc = Check(SQLFetch(stmt_), SQL_HANDLE_STMT, stmt_, "fetching rows");
+    SQLRETURN rc;
+    {
+        const OdbcLink::Running running(*link_, stmt_);
+        rc = SQLFetch(stmt_);
+    }
+    link_->check(rc, SQL_HANDLE_STMT, stmt_, "fetching rows");
     if (rc == SQL_NO_DATA || fetched_ == 0) {
         // The driver's cursor ends with the last row, so the connection is free for other
         // statements while the caller keeps the last row.
@@ -245,7 +250,7 @@ void OdbcCursor::readUnbound(Field& field, SQLUSMALLINT number, Column& column) 
     SQLLEN indicator = 0;
     if (cType != SQL_C_CHAR && cType != SQL_C_BINARY) {
         SQL_TIMESTAMP_STRUCT buffer{};  // large enough for every fixed-size C type used here
-        Check(SQLGetData(stmt_, number, cType, &buffer, sizeof buffer, &indicator), SQL_HANDLE_STMT, stmt_, context);
+        link_->check(SQLGetData(stmt_, number, cType, &buffer, sizeof buffer, &indicator), SQL_HANDLE_STMT, stmt_, context);
         if (indicator == SQL_NULL_DATA) return field.loadNull();
         StoreFixed(field.storage(), cType, reinterpret_cast<const char*>(&buffer));
         return field.loadValue();
@@ -259,8 +264,12 @@ void OdbcCursor::readUnbound(Field& field, SQLUSMALLINT number, Column& column) 
     size_t used = 0;
     for (;;) {
         const SQLLEN length = static_cast<SQLLEN>(out.size() - used);
-        const SQLRETURN rc =
-            Check(SQLGetData(stmt_, number, cType, out.data() + used, length, &indicator), SQL_HANDLE_STMT, stmt_, context);
+        SQLRETURN rc;
+        {
+            const OdbcLink::Running running(*link_, stmt_);
+            rc = SQLGetData(stmt_, number, cType, out.data() + used, length, &indicator);
+        }
+        link_->check(rc, SQL_HANDLE_STMT, stmt_, context);
         if (rc == SQL_NO_DATA) break;
         if (indicator == SQL_NULL_DATA) {
             out.clear();

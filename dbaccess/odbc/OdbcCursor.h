@@ -5,8 +5,7 @@
 // piece at a time, one row per fetch. Memory stays bounded whatever the number of rows.
 
 #include <cstddef>
-#include <vector>
-
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,13 +14,14 @@
 #include "dbaccess/Session.h"
 #include "dbaccess/odbc/Binding.h"
 #include "dbaccess/odbc/OdbcHandle.h"
+#include "dbaccess/odbc/OdbcLink.h"
 
 namespace db {
 
 class OdbcCursor : public Cursor {
 public:
     // Takes an executed statement; a statement that returns no rows gives no columns.
-    OdbcCursor(OdbcHandle stmt, const DriverTraits& driver);
+    OdbcCursor(OdbcHandle stmt, const DriverTraits& driver, std::shared_ptr<OdbcLink> link);
     OdbcCursor(const OdbcCursor&) = delete;
     OdbcCursor& operator=(const OdbcCursor&) = delete;
 
@@ -48,6 +48,7 @@ private:
     void load(std::vector<Field>& fields, SQLULEN row);
     void readUnbound(Field& field, SQLUSMALLINT number, Column& column);
 
+    std::shared_ptr<OdbcLink> link_;
     OdbcHandle handle_;
     SQLHSTMT stmt_;
     std::vector<ColumnInfo> info_;

@@ -7,9 +7,11 @@
 
 #include "dbaccess/Error.h"
 #include "dbaccess/Names.h"
+#include "dbaccess/SessionFacts.h"
 #include "dbaccess/odbc/Binding.h"
 #include "dbaccess/odbc/OdbcCall.h"
 #include "dbaccess/odbc/OdbcCursor.h"
+#include "dbaccess/odbc/OdbcLink.h"
 #include "dbaccess/odbc/OdbcStatement.h"
 
 namespace db {
@@ -41,16 +43,38 @@ short ShortColumn(SQLHSTMT stmt, SQLUSMALLINT column) {
 
 class OdbcSession : public Session {
 public:
-    OdbcSession(OdbcHandle dbc, DriverTraits traits) : dbc_(std::move(dbc)), traits_(std::move(traits)) {}
+    OdbcSession(OdbcHandle dbc, DriverTraits traits, const Timeouts& timeouts)
+        : dbc_(std::move(dbc)), traits_(std::move(traits)), link_(std::make_shared<OdbcLink>(traits_, timeouts.io)) {}
     ~OdbcSession() override {
         SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
         SQLDisconnect(dbc_.get());
     }
 
+    // What the database is, asked once: MariaDB/MySQL sessions are put in strict mode too.
+    void describeDatabase() {
+        switch (traits_.errorCodes) {
+        case ErrorCodes::MariaDb: {
+            const MariaDbFacts facts = SetUpMariaDbSession(*this);
+            identity_ = facts.identity;
+            traits_.maxPacketBytes = facts.maxPacketBytes;
+            break;
+        }
+        case ErrorCodes::Sqlite: identity_ = SqliteIdentity(*this); break;
+        case ErrorCodes::Generic:
+            if (const std::string server = GetInfoText(dbc_.get(), SQL_SERVER_NAME); !server.empty()) {
+                identity_.kind = DatabaseIdentity::Kind::Server;
+                identity_.server = server;
+                identity_.database = GetInfoText(dbc_.get(), SQL_DATABASE_NAME);
+            }
+            break;
+        }
+    }
+
     const DriverTraits& traits() const override { return traits_; }
+    const DatabaseIdentity& identity() const override { return identity_; }
 
     std::unique_ptr<Cursor> query(const std::string& sql, const std::vector<BoundValue>& params, ReadMode) override {
-        return std::make_unique<OdbcCursor>(run(sql, params), traits_);
+        return std::make_unique<OdbcCursor>(run(sql, params), traits_, link_);
     }
 
     std::int64_t execute(const std::string& sql, const std::vector<BoundValue>& params) override {
@@ -61,26 +85,39 @@ public:
     }
 
     std::unique_ptr<Statement> prepare(const std::string& sql) override {
-        return std::make_unique<OdbcStatement>(dbc_.get(), sql);
+        return std::make_unique<OdbcStatement>(dbc_.get(), sql, link_);
     }
 
     void setAutoCommit(bool on) override {
-        Check(SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
-                                reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),
-              SQL_HANDLE_DBC, dbc_.get(), on ? "switching autocommit on" : "starting a transaction");
+        link_->check(SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
+                                       reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),
+                     SQL_HANDLE_DBC, dbc_.get(), on ? "switching autocommit on" : "starting a transaction");
     }
 
     void endTransaction(bool commit) override {
-        Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), commit ? SQL_COMMIT : SQL_ROLLBACK), SQL_HANDLE_DBC, dbc_.get(),
-              commit ? "committing the transaction" : "rolling back the transaction");
+        const char* context = commit ? "committing the transaction" : "rolling back the transaction";
+        const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), commit ? SQL_COMMIT : SQL_ROLLBACK);
+        if (!commit && !SQL_SUCCEEDED(rc) && traits_.errorCodes == ErrorCodes::Sqlite) return resyncRolledBack();
+        link_->check(rc, SQL_HANDLE_DBC, dbc_.get(), context);
     }
+
+    bool transactionOpenAfter(const Error& error) override { return !RollsBackTransaction(traits_.errorCodes, error); }
+
+    // Drivers that cannot tell are taken as connected.
+    bool lost() override {
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        return SQL_SUCCEEDED(SQLGetConnectAttr(dbc_.get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+               dead == SQL_CD_TRUE;
+    }
+
+    void interrupt() override { link_->cancel(); }
 
     std::vector<std::string> tableNames() override {
         OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
-        Check(SQLTables(stmt.get(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT, stmt.get(),
-              "listing tables");
+        link_->check(SQLTables(stmt.get(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT,
+                     stmt.get(), "listing tables");
         std::vector<std::string> names;
-        while (Check(SQLFetch(stmt.get()), SQL_HANDLE_STMT, stmt.get(), "listing tables") != SQL_NO_DATA)
+        while (link_->check(SQLFetch(stmt.get()), SQL_HANDLE_STMT, stmt.get(), "listing tables") != SQL_NO_DATA)
             if (std::string name = TextColumn(stmt.get(), 3); !name.empty()) names.push_back(std::move(name));
         return names;
     }
@@ -129,20 +166,39 @@ private:
     // Runs a statement on a fresh handle, so no attribute or binding of an earlier one carries over.
     OdbcHandle run(const std::string& sql, const std::vector<BoundValue>& params) {
         OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
+        link_->setUp(stmt.get());
         const std::string context = "executing " + (sql.size() > 300 ? sql.substr(0, 300) + "..." : sql);
-        if (params.empty()) {
-            Check(SQLExecDirect(stmt.get(), (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt.get(), context);
-            return stmt;
-        }
-        Check(SQLPrepare(stmt.get(), (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt.get(), context);
         std::vector<SQLLEN> indicators;
-        BindValues(stmt.get(), params, indicators);
-        Check(SQLExecute(stmt.get()), SQL_HANDLE_STMT, stmt.get(), context);
+        SQLRETURN rc;
+        if (params.empty()) {
+            const OdbcLink::Running running(*link_, stmt.get());
+            rc = SQLExecDirect(stmt.get(), (SQLCHAR*)sql.c_str(), SQL_NTS);
+        } else {
+            link_->check(SQLPrepare(stmt.get(), (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt.get(), context);
+            BindValues(stmt.get(), params, indicators);
+            const OdbcLink::Running running(*link_, stmt.get());
+            rc = SQLExecute(stmt.get());
+        }
+        link_->check(rc, SQL_HANDLE_STMT, stmt.get(), context);
         return stmt;
+    }
+
+    // SQLite rolls a transaction back by itself on some errors, while its ODBC driver still
+    // takes it as open: its ROLLBACK then fails, and it would never begin another, so that
+    // every later statement committed on its own. A transaction begun for the driver to roll
+    // back brings both to the same state.
+    void resyncRolledBack() {
+        OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
+        link_->check(SQLExecDirect(stmt.get(), (SQLCHAR*)"BEGIN", SQL_NTS), SQL_HANDLE_STMT, stmt.get(),
+                     "rolling back the transaction");
+        link_->check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK), SQL_HANDLE_DBC, dbc_.get(),
+                     "rolling back the transaction");
     }
 
     OdbcHandle dbc_;
     DriverTraits traits_;
+    DatabaseIdentity identity_;
+    std::shared_ptr<OdbcLink> link_;
 };
 
 std::string Lower(std::string text) {
@@ -182,10 +238,13 @@ std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqlit
                                   (!sqliteFile && DataSourceSetting(target.dataSource, "Compress") == "1");
     for (const auto& [key, value] : target.attributes)
         odbc.emplace_back(key, SameName(key, "Option") ? DriverOptionFlags(driverLibrary, value, compressionAsked) : value);
-    for (auto& pair : ExtraConnectAttributes(driverLibrary, target.attributes)) odbc.push_back(std::move(pair));
+    for (auto& pair : ExtraConnectAttributes(driverLibrary, target.attributes, target.timeouts))
+        odbc.push_back(std::move(pair));
 
     OdbcHandle dbc = AllocHandle(SQL_HANDLE_DBC, Environment());
-    SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    // Drivers that do not know an attribute ignore it; an unknown one is no reason to fail.
+    SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(target.timeouts.connect.count()), 0);
+    SQLSetConnectAttr(dbc.get(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(target.timeouts.io.count()), 0);
     const std::string text = BuildOdbcString(odbc);
     SQLCHAR out[2048];
     SQLSMALLINT outLength = 0;
@@ -195,7 +254,9 @@ std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqlit
     DriverTraits traits = DescribeDriver({GetInfoText(dbc.get(), SQL_DBMS_NAME), GetInfoText(dbc.get(), SQL_DRIVER_NAME),
                                           GetInfoText(dbc.get(), SQL_DRIVER_VER),
                                           GetInfoText(dbc.get(), SQL_IDENTIFIER_QUOTE_CHAR)});
-    return std::make_unique<OdbcSession>(std::move(dbc), std::move(traits));
+    auto session = std::make_unique<OdbcSession>(std::move(dbc), std::move(traits), target.timeouts);
+    session->describeDatabase();
+    return session;
 }
 
 }  // namespace db

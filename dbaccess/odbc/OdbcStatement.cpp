@@ -46,20 +46,31 @@ ArrayColumn FillColumn(const std::vector<const std::vector<BoundValue>*>& rows, 
 
 }  // namespace
 
-OdbcStatement::OdbcStatement(SQLHDBC dbc, std::string sql) : sql_(std::move(sql)) {
+OdbcStatement::OdbcStatement(SQLHDBC dbc, std::string sql, std::shared_ptr<OdbcLink> link)
+    : link_(std::move(link)), sql_(std::move(sql)) {
     stmt_ = AllocHandle(SQL_HANDLE_STMT, dbc);
-    Check(SQLPrepare(stmt_.get(), (SQLCHAR*)sql_.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt_.get(), "preparing " + sql_);
+    link_->setUp(stmt_.get());
+    link_->check(SQLPrepare(stmt_.get(), (SQLCHAR*)sql_.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt_.get(),
+                 "preparing " + sql_);
 }
 
 std::int64_t OdbcStatement::run(const std::vector<BoundValue>& values) {
     SQLHSTMT stmt = stmt_.get();
     BindValues(stmt, values, indicators_);
-    const SQLRETURN rc = SQLExecute(stmt);
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+    SQLRETURN rc;
+    {
+        const OdbcLink::Running running(*link_, stmt);
+        rc = SQLExecute(stmt);
+    }
+    if (rc != SQL_SUCCESS && rc != SQL_NO_DATA) {
+        // Read before any other call on the statement, which would clear them.
         const Diagnostics diag = ReadDiagnostics(SQL_HANDLE_STMT, stmt);
-        SQLFreeStmt(stmt, SQL_CLOSE);
-        throw Error((diag.text.empty() ? std::string("ODBC call failed") : diag.text) + " (executing " + sql_ + ")",
-                    diag.firstState);
+        const std::string context = "executing " + sql_;
+        if (!SQL_SUCCEEDED(rc) || diag.valueCut) SQLFreeStmt(stmt, SQL_CLOSE);
+        if (!SQL_SUCCEEDED(rc)) throw link_->errorOf(diag, context);
+        if (diag.valueCut)
+            throw Error("Value cut to fit, the row is written with it: " + diag.text + " (" + context + ")", "01004",
+                        diag.firstNative, ErrorKind::ValueCut);
     }
     SQLLEN count = -1;
     SQLRowCount(stmt, &count);
@@ -76,36 +87,42 @@ bool OdbcStatement::runMany(const std::vector<const std::vector<BoundValue>*>& r
     std::vector<SQLUSMALLINT> status(count, SQL_PARAM_UNUSED);
     SQLULEN processed = 0;
     const std::string context = "writing " + std::to_string(count) + " rows with " + sql_;
-    Check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0),
+    link_->check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0),
           SQL_HANDLE_STMT, stmt, context);
-    Check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(count), 0), SQL_HANDLE_STMT,
+    link_->check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(count), 0), SQL_HANDLE_STMT,
           stmt, context);
-    Check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0), SQL_HANDLE_STMT, stmt, context);
-    Check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0), SQL_HANDLE_STMT, stmt, context);
+    link_->check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0), SQL_HANDLE_STMT, stmt, context);
+    link_->check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0), SQL_HANDLE_STMT, stmt, context);
     for (size_t c = 0; c < columns.size(); ++c) {
         ArrayColumn& column = columns[c];
         const SQLULEN size = std::max<SQLULEN>(column.shape.size, static_cast<SQLULEN>(column.width));
-        Check(SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(c + 1), SQL_PARAM_INPUT, column.shape.cType,
+        link_->check(SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(c + 1), SQL_PARAM_INPUT, column.shape.cType,
                                column.shape.sqlType, size, column.shape.digits, column.data.data(), column.width,
                                column.indicators.data()),
               SQL_HANDLE_STMT, stmt, context);
     }
-    const SQLRETURN rc = SQLExecute(stmt);
+    SQLRETURN rc;
+    {
+        const OdbcLink::Running running(*link_, stmt);
+        rc = SQLExecute(stmt);
+    }
     Diagnostics diag;
-    if (!SQL_SUCCEEDED(rc)) diag = ReadDiagnostics(SQL_HANDLE_STMT, stmt);
+    if (rc != SQL_SUCCESS) diag = ReadDiagnostics(SQL_HANDLE_STMT, stmt);
     SQLFreeStmt(stmt, SQL_CLOSE);
     SQLFreeStmt(stmt, SQL_RESET_PARAMS);
     SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
     SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
     SQLSetStmtAttr(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, nullptr, 0);
     if (!SQL_SUCCEEDED(rc)) {
-        // A lost connection, or a transaction the server rolled back whole (class 40: deadlock,
-        // serialization), leaves no savepoint to return to: the caller must know.
-        const Error error(diag.text + " (" + context + ")", diag.firstState);
-        if (error.isConnectionFailure() || diag.firstState.rfind("40", 0) == 0) throw error;
+        // An error that ends writes (a lost connection, a full or read-only database), or a
+        // transaction the server rolled back whole (class 40: deadlock, serialization), leaves
+        // no savepoint to return to: the caller must know.
+        const Error error = link_->errorOf(diag, context);
+        if (error.endsWrites() || diag.firstState.rfind("40", 0) == 0) throw error;
         return false;
     }
-    return processed == count && std::all_of(status.begin(), status.end(), [](SQLUSMALLINT s) {
+    // A value cut to fit in any row: the rows go again one by one, each with its own warning.
+    return processed == count && !diag.valueCut && std::all_of(status.begin(), status.end(), [](SQLUSMALLINT s) {
                return s == SQL_PARAM_SUCCESS || s == SQL_PARAM_SUCCESS_WITH_INFO;
            });
 }

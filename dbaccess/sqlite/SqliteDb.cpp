@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "dbaccess/ErrorKinds.h"
+
 namespace db {
 namespace {
 
@@ -52,7 +54,9 @@ SqliteDb::~SqliteDb() {
 
 Error SqliteDb::error(int rc, const std::string& context, bool transactionLost) const {
     const std::string state = SqlStateOf(rc, transactionLost);
-    return Error("[" + state + "] " + sqlite3_errmsg(db_) + " (" + context + ")", state);
+    const long code = rc & 0xff;
+    return Error("[" + state + "] " + sqlite3_errmsg(db_) + " (" + context + ")", state, code,
+                 KindOf(ErrorCodes::Sqlite, state, code));
 }
 
 StatementHandle SqliteDb::prepare(const std::string& sql, unsigned flags) {

@@ -42,6 +42,10 @@ public:
 
     void setAutoCommit(bool on);
     void endTransaction(bool commit);
+    // Whether a transaction is open: SQLite ends one by itself on some errors.
+    bool transactionOpen() const { return sqlite3_get_autocommit(db_) == 0; }
+    // Makes the running statement of another thread end soon with SQLITE_INTERRUPT.
+    void interrupt() { sqlite3_interrupt(db_); }
 
 private:
     void ensureTransaction();

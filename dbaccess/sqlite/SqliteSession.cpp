@@ -20,6 +20,7 @@ DriverTraits SqliteTraits() {
     // A refused statement undoes only itself.
     traits.keepsTransactionOnStatementError = true;
     traits.insertDefaultsClause = " DEFAULT VALUES";
+    traits.errorCodes = ErrorCodes::Sqlite;
     return traits;
 }
 
@@ -29,7 +30,8 @@ std::string Executing(const std::string& sql) {
 
 class SqliteSession : public Session {
 public:
-    explicit SqliteSession(const std::string& path) : db_(std::make_shared<SqliteDb>(path)), traits_(SqliteTraits()) {}
+    explicit SqliteSession(const std::string& path)
+        : db_(std::make_shared<SqliteDb>(path)), traits_(SqliteTraits()), identity_(FileIdentity(path)) {}
     ~SqliteSession() override {
         try {
             db_->endTransaction(false);
@@ -39,6 +41,7 @@ public:
     }
 
     const DriverTraits& traits() const override { return traits_; }
+    const DatabaseIdentity& identity() const override { return identity_; }
 
     // Statements read lazily whatever the mode: a cursor holds no more than its current row.
     std::unique_ptr<Cursor> query(const std::string& sql, const std::vector<BoundValue>& params, ReadMode) override {
@@ -62,6 +65,10 @@ public:
 
     void setAutoCommit(bool on) override { db_->setAutoCommit(on); }
     void endTransaction(bool commit) override { db_->endTransaction(commit); }
+    bool transactionOpenAfter(const Error&) override { return db_->transactionOpen(); }
+    // A file does not go away the way a server connection does.
+    bool lost() override { return false; }
+    void interrupt() override { db_->interrupt(); }
 
     std::vector<std::string> tableNames() override { return TableNames(*db_); }
     std::vector<std::string> primaryKey(const std::string& table) override { return PrimaryKey(*db_, table); }
@@ -73,6 +80,7 @@ public:
 private:
     std::shared_ptr<SqliteDb> db_;
     DriverTraits traits_;
+    DatabaseIdentity identity_;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@ void EngineTest::SetUp() {
     BackendTest::SetUp();
     if (IsSkipped() || HasFailure()) return;
     try {
-        destination_ = std::make_unique<testdb::TestDatabase>(destinationBackend(), engine());
+        destination_ = std::make_unique<testdb::TestDatabase>(destinationBackend(), engine(), destinationServer());
     } catch (const std::runtime_error& e) {
         GTEST_SKIP() << e.what();
     }
@@ -59,10 +59,15 @@ long long EngineTest::countRows(testdb::TestDatabase& database, const std::strin
 
 converter::RunResult EngineTest::run(int type, converter::SchemaCheck checkNorvakSchema,
                                      const converter::RunOptions& options) {
-    for (auto [connection, database] : {std::pair{&sourceConnection_, &source()}, std::pair{&destinationConnection_, &destination()}}) {
+    const std::string destinationText = destinationString.value_or(destination().connectionString());
+    for (auto [connection, text] : {std::pair{&sourceConnection_, &source().connectionString()},
+                                    std::pair{&destinationConnection_, &destinationText}}) {
         connection->close();
-        testdb::Connect(*connection, *database);
+        connection->setConnectionString(*text);
+        connection->setTimeouts(timeouts);
+        connection->open();
     }
+    if (afterOpen) afterOpen(sourceConnection_, destinationConnection_);
     converter::TableCopyRun copyRun(sourceConnection_, destinationConnection_, progress, cancelled, std::move(checkNorvakSchema));
     return copyRun.run(type, options);
 }

@@ -3,6 +3,7 @@
 // converter connects them, and helpers to fill and count their tables.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ protected:
     void TearDown() override;
     // The destination's back-end; the source's is the test parameter.
     virtual testdb::Backend destinationBackend() const { return backend(); }
+    // The data source of the server a MariaDB destination is made on.
+    virtual std::string destinationServer() const { return testdb::kMariaDbDataSource; }
 
     // Creates every table of a type's list on both sides: batch tables with a nullable key.
     void createTables(int type);
@@ -38,6 +41,11 @@ protected:
 
     RecordingProgress progress;
     std::atomic<bool> cancelled{false};
+    // How the run's connections are opened: their timeouts, the destination's connection
+    // string when not the destination database's own, and what is done on them once open.
+    db::Timeouts timeouts;
+    std::optional<std::string> destinationString;
+    std::function<void(db::Connection& source, db::Connection& destination)> afterOpen;
 
 private:
     std::unique_ptr<testdb::TestDatabase> destination_;

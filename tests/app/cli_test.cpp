@@ -5,16 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <sstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "CliRun.h"
 #include "TestDatabase.h"
 #include "cli/CliOptions.h"
 #include "cli/ExitStatus.h"
@@ -26,58 +22,7 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using Json = nlohmann::json;
 
-extern char** environ;
-
 namespace {
-
-std::vector<std::string> Split(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Finished {
-    int status = -1;
-    std::vector<std::string> out;
-    std::vector<std::string> err;
-};
-
-// Runs the built converter-cli with `arguments`; `whileRunning` gets its process id and the
-// file its standard output goes to.
-Finished RunCli(std::vector<std::string> arguments,
-                const std::function<void(pid_t, const std::string&)>& whileRunning = nullptr) {
-    const std::string base = (std::filesystem::temp_directory_path() / ("converter-cli-" + std::to_string(getpid()))).string();
-    const std::string outPath = base + ".out", errPath = base + ".err";
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    arguments.insert(arguments.begin(), CONVERTER_CLI_PATH);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, CONVERTER_CLI_PATH, &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    Finished finished;
-    if (spawned != 0) return finished;
-    if (whileRunning) whileRunning(pid, outPath);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    finished.out = Split(ReadFile(outPath));
-    finished.err = Split(ReadFile(errPath));
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
-    return finished;
-}
 
 // A Pictera source and destination in SQLite files, every table created on both sides.
 struct Databases {
@@ -114,31 +59,41 @@ TEST(CliOptions, TheRunsChoicesAndTheirConflicts) {
     EXPECT_EQ(parse({"--rejects=x.jsonl"}).rejectFile, "x.jsonl");
     EXPECT_FALSE(parse({}).verify);
 
-    const std::vector<std::string> wrong[] = {{"--resume", "--delete"}, {"--rejects"}, {"--rejects="}, {"--verify=yes"}};
+    EXPECT_EQ(parse({"--max-errors", "25"}).maxErrors, 25);
+    EXPECT_EQ(parse({}).maxErrors, 0);
+    EXPECT_EQ(parse({"--timeout=5"}).timeoutSeconds, 5);
+    EXPECT_FALSE(parse({}).timeoutSeconds);
+
+    const std::vector<std::string> wrong[] = {{"--resume", "--delete"}, {"--rejects"},        {"--rejects="},
+                                              {"--verify=yes"},         {"--max-errors", "0"}, {"--max-errors", "x"},
+                                              {"--timeout", "-1"},      {"--timeout", "2s"},   {"--timeout"}};
     for (const auto& arguments : wrong) EXPECT_THROW(parse(arguments), std::invalid_argument) << arguments.front();
 }
 
 TEST(CliOptions, HelpListsTheExitStatuses) {
     const std::string usage = converter::CliUsage();
-    for (const char* text : {"--verify", "--resume", "--rejects FILE", "--json", "\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ",
-                             "\n  130 "})
+    for (const char* text : {"--verify", "--resume", "--rejects FILE", "--json", "--max-errors N", "--timeout S",
+                             "SIGTERM", "\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  130 "})
         EXPECT_THAT(usage, HasSubstr(text));
 }
 
 TEST(ExitStatus, TellsTheCasesApart) {
     struct Case {
         long long errors, verifyMismatches;
-        bool cancelled;
+        bool cancelled, refused;
         int status;
     };
-    const Case cases[] = {{0, 0, false, 0}, {2, 0, false, 1}, {1, 1, false, 3},
-                          {3, 1, false, 1}, {0, 0, true, 130}, {2, 1, true, 130}};
+    const Case cases[] = {{0, 0, false, false, 0},  {2, 0, false, false, 1},  {1, 1, false, false, 3},
+                          {3, 1, false, false, 1},  {0, 0, true, false, 130}, {2, 1, true, false, 130},
+                          {1, 0, false, true, 4}};
     for (const Case& c : cases) {
         converter::RunResult result;
         result.errors = c.errors;
         result.verifyMismatches = c.verifyMismatches;
         result.cancelled = c.cancelled;
-        EXPECT_EQ(converter::ExitStatus(result), c.status) << c.errors << " " << c.verifyMismatches << " " << c.cancelled;
+        result.refused = c.refused;
+        EXPECT_EQ(converter::ExitStatus(result), c.status)
+            << c.errors << " " << c.verifyMismatches << " " << c.cancelled << " " << c.refused;
     }
 }
 
@@ -235,6 +190,37 @@ TEST(ConverterCli, UsageAndConnectionFailuresExitWith2) {
     EXPECT_EQ(RunCli(databases.arguments({"--rejects", "/nonexistent-folder/r.jsonl"})).status, 2);
 }
 
+// The destination named as the source under another path, with --delete: refused, exit 4, and
+// the source keeps its rows.
+TEST(ConverterCli, TheSourceAsDestinationExitsWith4AndChangesNothing) {
+    Databases databases;
+    const std::string alias = databases.source.location() + ".same.db";
+    std::filesystem::create_symlink(databases.source.location(), alias);
+    const Finished run = RunCli({"--type", "pictera", "--source", databases.source.location(), "--dest", alias,
+                                 "--delete", "--json"});
+    std::filesystem::remove(alias);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_THAT(run.err, ::testing::Contains(::testing::StartsWith("***Run refused, nothing changed: the source and "
+                                                                   "the destination are the same database")));
+    EXPECT_EQ(Json::parse(run.out.back())["refused"], true);
+    db::Connection connection;
+    connection.setConnectionString(databases.source.connectionString());
+    connection.open();
+    db::Query query(&connection);
+    query.setSql("SELECT COUNT(*) FROM images");
+    query.open();
+    EXPECT_EQ(query.field(0).asInteger(), 3);
+}
+
+TEST(ConverterCli, MaxErrorsStopsATableAtThatManyRefusedRows) {
+    Databases databases;
+    testdb::Exec(databases.destination, "INSERT INTO images VALUES (10, 0, 'there'), (11, 0, 'there')");
+    const Finished run = RunCli(databases.arguments({"--max-errors", "1"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, ::testing::Contains("Stopped after 1 row errors, the most allowed for one table."));
+    EXPECT_THAT(run.out, ::testing::Contains("FAILED. 1 rows attempted, 0 posted."));
+}
+
 // Ctrl-C while a large table is copied: the run is cancelled and a resumed run completes it.
 TEST(ConverterCli, ACancelledRunExitsWith130AndResumesToAnEqualDestination) {
     Databases databases;
@@ -242,10 +228,7 @@ TEST(ConverterCli, ACancelledRunExitsWith130AndResumesToAnEqualDestination) {
                  "INSERT INTO invtags WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
                  "SELECT i, i, 'row' FROM n");
     const Finished cancelled = RunCli(databases.arguments({}), [](pid_t pid, const std::string& out) {
-        for (int waited = 0; waited < 6000; ++waited) {
-            if (ReadFile(out).find("Current table: invtags") != std::string::npos) break;
-            usleep(10000);
-        }
+        WaitForText(out, "Current table: invtags");
         usleep(200000);
         kill(pid, SIGINT);
     });

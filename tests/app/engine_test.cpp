@@ -65,7 +65,11 @@ TEST_P(CopyRunTest, MessageLinesOfAWholeRunWithEmptyTablesOfBothKinds) {
 TEST_P(CopyRunTest, EachTableReportsTheSourcesRowCountBeforeItsRowsOrNothingWhenItCannotBeCounted) {
     createTables(converter::kPictera);
     testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
+    // contracts is there but cannot be read: a view of a table that is gone.
+    testdb::Exec(source(), "CREATE TABLE gone (id INTEGER, name VARCHAR(40))");
     testdb::Exec(source(), "DROP TABLE contracts");
+    testdb::Exec(source(), "CREATE VIEW contracts AS SELECT * FROM gone");
+    testdb::Exec(source(), "DROP TABLE gone");
     auto keys = KeyRange(1, 1200);
     keys.push_back(std::nullopt);
     insertKeys(source(), "images", keys);
@@ -78,7 +82,10 @@ TEST_P(CopyRunTest, EachTableReportsTheSourcesRowCountBeforeItsRowsOrNothingWhen
     EXPECT_THAT(progress.sizes, ElementsAre(Size(2), Size(0), std::nullopt, Size(0), Size(0), Size(0), Size(0), Size(0), Size(1201)));
     EXPECT_TRUE(sizeBeforeRows);
     // The table that could not be counted fails as it did before, and the run goes on.
-    EXPECT_THAT(tableLines("contracts").back(), ::testing::StartsWith("***"));
+    const auto contracts = tableLines("contracts");
+    ASSERT_GE(contracts.size(), 2u);
+    EXPECT_THAT(contracts[contracts.size() - 2], ::testing::StartsWith("***"));
+    EXPECT_EQ(contracts.back(), "FAILED. 0 rows attempted, 0 posted.");
     EXPECT_EQ(result.errors, 1);
     EXPECT_EQ(countRows(destination(), "images"), 1201);
 }
@@ -152,10 +159,11 @@ TEST_P(CopyRunTest, AMissingDestinationTableWithTheDeleteOptionIsATableError) {
     const auto result = run();
 
     const auto contracts = tableLines("contracts");
-    ASSERT_EQ(contracts.size(), 3u);
+    ASSERT_EQ(contracts.size(), 4u);
     EXPECT_EQ(contracts[1], "Deleting from destination table...");
     EXPECT_THAT(contracts[2], ::testing::StartsWith("***"));
     EXPECT_GT(contracts[2].size(), 3u);
+    EXPECT_EQ(contracts[3], "FAILED. 0 rows attempted, 0 posted.");
     EXPECT_EQ(tableLines("invtags").back(), "Completed. 1 rows attempted, 1 posted.");
     EXPECT_EQ(progress.lines.back(), "Exiting loop, 1 errors.");
     EXPECT_EQ(result.errors, 1);

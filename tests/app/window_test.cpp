@@ -557,7 +557,7 @@ TEST(MainWindow, ARunStartsWithTheLabelsOfNoTableSoAFailedRunShowsNothingOfTheOn
     EXPECT_TRUE(form.lblRunFigures->text().startsWith("table 9 of 9, ")) << form.lblRunFigures->text().toStdString();
     EXPECT_FALSE(form.lblRunFigures->text().contains("ETA"));
 
-    // Every source table gone: each table fails before its first row.
+    // Every source table gone: the run is refused before its first table.
     for (std::string_view entry : converter::TableListFor(converter::kPictera))
         testdb::Exec(source, "DROP TABLE " + std::string(entry));
     form.Button1->click();
@@ -566,7 +566,7 @@ TEST(MainWindow, ARunStartsWithTheLabelsOfNoTableSoAFailedRunShowsNothingOfTheOn
     EXPECT_EQ(form.prgRun->value(), form.prgRun->minimum());
     EXPECT_EQ(form.lblTableFigures->text(), "");
     WaitForRunEnd(form);
-    EXPECT_EQ(Lines(form).filter(QRegularExpression("^\\*\\*\\*")).size(), 9) << Lines(form).join("\n").toStdString();
+    EXPECT_EQ(Lines(form).filter(QRegularExpression("^\\*\\*\\*Run refused")).size(), 1) << Lines(form).join("\n").toStdString();
     EXPECT_EQ(RunLabels(form).mid(1), kLabelsOfNoRun.mid(1));
 }
 

@@ -15,8 +15,6 @@
 namespace testdb {
 namespace {
 
-const std::string kMariaDbDsn = "mariadb_test";
-
 std::string UniqueName() {
     static std::atomic<int> counter{0};
     // Built by appending: GCC 12 warns falsely about "literal" + std::string here.
@@ -48,7 +46,8 @@ std::vector<Target> AllTargets() {
             {Backend::MariaDB, Engine::Native}, {Backend::MariaDB, Engine::Odbc}};
 }
 
-TestDatabase::TestDatabase(Backend backend, Engine engine) : backend_(backend) {
+TestDatabase::TestDatabase(Backend backend, Engine engine, const std::string& mariadbDataSource)
+    : backend_(backend), server_(mariadbDataSource) {
     // The connection attribute that makes a connection use the ODBC engine.
     const std::string engineChoice = engine == Engine::Odbc ? ";Engine=ODBC" : "";
     const std::string name = UniqueName();
@@ -62,11 +61,11 @@ TestDatabase::TestDatabase(Backend backend, Engine engine) : backend_(backend) {
     }
     location_ = name;
     try {
-        ExecOn(kConnectionPrefix + kMariaDbDsn, "CREATE DATABASE " + name);
+        ExecOn(kConnectionPrefix + server_, "CREATE DATABASE " + name);
     } catch (const db::Error& e) {
         throw std::runtime_error(std::string("MariaDB test server unavailable: ") + e.what());
     }
-    connectionString_ = kConnectionPrefix + kMariaDbDsn + ";Database=" + name + engineChoice;
+    connectionString_ = kConnectionPrefix + server_ + ";Database=" + name + engineChoice;
 }
 
 TestDatabase::~TestDatabase() {
@@ -74,7 +73,7 @@ TestDatabase::~TestDatabase() {
         if (backend_ == Backend::SQLite)
             std::filesystem::remove(location_);
         else
-            ExecOn(kConnectionPrefix + kMariaDbDsn, "DROP DATABASE IF EXISTS " + location_);
+            ExecOn(kConnectionPrefix + server_, "DROP DATABASE IF EXISTS " + location_);
     } catch (...) {
         // Leftovers of a failed clean-up are harmless: names are unique per process.
     }

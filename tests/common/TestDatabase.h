@@ -33,11 +33,15 @@ std::vector<Target> AllTargets();
 
 // The standard prefix of the system's connection strings.
 inline const std::string kConnectionPrefix = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=";
+// The data source of the shared MariaDB test server.
+inline const std::string kMariaDbDataSource = "mariadb_test";
 
 class TestDatabase {
 public:
-    // Creates the database; throws std::runtime_error when the back-end is unavailable.
-    explicit TestDatabase(Backend backend, Engine engine = Engine::Native);
+    // Creates the database; throws std::runtime_error when the back-end is unavailable. A
+    // MariaDB database is made on the server of `mariadbDataSource`.
+    explicit TestDatabase(Backend backend, Engine engine = Engine::Native,
+                          const std::string& mariadbDataSource = kMariaDbDataSource);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -50,6 +54,7 @@ public:
 
 private:
     Backend backend_;
+    std::string server_;  // MariaDB: the data source of its server
     std::string location_;
     std::string connectionString_;
 };

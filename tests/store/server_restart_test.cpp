@@ -1,17 +1,15 @@
-// The store against a MariaDB server that stops and starts again. The test runs a private
-// server of its own (scripts/mariadb-server.sh with its own folder and port), so that stopping
-// it disturbs no other test; the server is stopped again at the end of the suite.
+// The store against a MariaDB server that stops and starts again, or hangs. The test runs a
+// private server of its own, so that stopping it disturbs no other test; the server is stopped
+// again at the end of the suite.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <future>
 #include <memory>
-#include <unistd.h>
 
+#include "PrivateServer.h"
 #include "TestDatabase.h"
 #include "TraceCapture.h"
 #include "support/DateTime.h"
@@ -24,46 +22,12 @@ namespace {
 
 const std::string kDataSource = "norvak_restart";
 
-// A MariaDB server in a folder of its own, with a data source for its socket.
-class PrivateServer {
-public:
-    PrivateServer()
-        : folder_(std::filesystem::temp_directory_path() / ("norvak-restart-" + std::to_string(getpid()))),
-          port_(34000 + getpid() % 1000) {
-        std::filesystem::create_directories(folder_);
-        std::ofstream(folder_ / "odbc.ini") << "[" << kDataSource << "]\nDriver=MariaDB\nSOCKET=" << (folder_ / "mysqld.sock").string()
-                                            << "\nDATABASE=convtest\nUSER=convtest\nPASSWORD=convtest\n";
-        setenv("ODBCINI", (folder_ / "odbc.ini").c_str(), 1);
-    }
-    ~PrivateServer() {
-        stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    PrivateServer(const PrivateServer&) = delete;
-    PrivateServer& operator=(const PrivateServer&) = delete;
-
-    bool start() { return control("start") == 0; }
-    bool stop() { return control("stop") == 0; }
-
-private:
-    int control(const std::string& action) {
-        const std::string command = "CONVERTER_MARIADB_DIR='" + folder_.string() + "' CONVERTER_MARIADB_PORT=" +
-                                    std::to_string(port_) + " '" + MARIADB_SERVER_SCRIPT + "' " + action + " >>'" +
-                                    (folder_ / "control.log").string() + "' 2>&1";
-        return std::system(command.c_str());
-    }
-
-    std::filesystem::path folder_;
-    int port_;
-};
-
 }  // namespace
 
 class ServerRestartTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = std::make_unique<PrivateServer>();
+        server_ = std::make_unique<testdb::PrivateServer>(kDataSource);
         started_ = server_->start();
     }
     static void TearDownTestSuite() { server_.reset(); }
@@ -111,13 +75,13 @@ protected:
         return count;
     }
 
-    static std::unique_ptr<PrivateServer> server_;
+    static std::unique_ptr<testdb::PrivateServer> server_;
     static bool started_;
     std::unique_ptr<TraceCapture> trace_;
     std::unique_ptr<TNorvakDB> store_;
 };
 
-std::unique_ptr<PrivateServer> ServerRestartTest::server_;
+std::unique_ptr<testdb::PrivateServer> ServerRestartTest::server_;
 bool ServerRestartTest::started_ = false;
 
 TEST_F(ServerRestartTest, PostingSucceedsOnceTheServerIsBack)
@@ -154,4 +118,28 @@ TEST_F(ServerRestartTest, GivesUpAfterThreeAttemptsAndPostsNothing)
     EXPECT_EQ(Transactions(), "0");
     EXPECT_TRUE(store_->InsertUpdateTran(Request()));
     EXPECT_EQ(Transactions(), "1");
+}
+
+// A server that hangs (stopped where it is, as a frozen machine): each attempt gives up after
+// the connection's timeouts, the retries run, and the operation reports failure instead of
+// hanging the kiosk.
+TEST_F(ServerRestartTest, AHungServerFailsWithinTheTimeoutsInsteadOfHanging)
+{
+    using namespace std::chrono_literals;
+    store::SetStandardRetryPause(100ms);
+    store_->Connection->close();
+    store_->Connection->setTimeouts({2s, 2s});
+    store_->Connection->open();
+    server_->freeze();
+
+    const auto start = std::chrono::steady_clock::now();
+    auto posting = std::async(std::launch::async, [this] { return store_->InsertUpdateTran(Request()); });
+    const bool ended = posting.wait_for(60s) == std::future_status::ready;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    server_->thaw();
+
+    ASSERT_TRUE(ended) << "the store hung on a frozen server";
+    EXPECT_FALSE(posting.get());
+    EXPECT_LT(waited, 30s);
+    EXPECT_EQ(Count("Error in UpdateTran: "), 3);
 }

@@ -1,0 +1,10 @@
+#include "dbaccess/Error.h"
+
+#include "dbaccess/ErrorKinds.h"
+
+namespace db {
+
+Error::Error(const std::string& message, std::string sqlState, long nativeCode)
+    : Error(message, sqlState, nativeCode, KindOf(ErrorCodes::Generic, sqlState, nativeCode)) {}
+
+}  // namespace db

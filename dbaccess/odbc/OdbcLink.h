@@ -1,0 +1,48 @@
+#pragma once
+// What the statements and cursors of one ODBC connection share with their session: how the
+// driver's errors are read (whose native codes it reports), the query timeout to set on each
+// statement, and the statement a call is running on, so that another thread can cancel it.
+
+#include <chrono>
+#include <mutex>
+#include <string>
+
+#include "dbaccess/DriverTraits.h"
+#include "dbaccess/odbc/OdbcCall.h"
+
+namespace db {
+
+class OdbcLink {
+public:
+    OdbcLink(const DriverTraits& traits, std::chrono::seconds ioTimeout);
+
+    // Check() with the driver's error codes.
+    SQLRETURN check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const std::string& context) const;
+    // ErrorOf() with the driver's error codes.
+    Error errorOf(const Diagnostics& diagnostics, const std::string& context) const;
+    // Sets the statement attributes every statement of the connection gets.
+    void setUp(SQLHSTMT stmt) const;
+
+    // Marks a call on `stmt` as running while it lives: cancel() reaches that call.
+    class Running {
+    public:
+        Running(OdbcLink& link, SQLHSTMT stmt);
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        OdbcLink& link_;
+    };
+    // From another thread: cancels the running call, where the driver allows it.
+    void cancel();
+
+private:
+    ErrorCodes codes_;
+    bool cancels_;
+    std::chrono::seconds queryTimeout_;  // zero: none set
+    std::mutex mutex_;
+    SQLHSTMT running_ = nullptr;
+};
+
+}  // namespace db

@@ -1,0 +1,246 @@
+// A run that cannot destroy data or misreport it, on each back-end: what it refuses before
+// anything changes, and exact counts after every kind of failure.
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "EngineFixture.h"
+#include "dbaccess/ConnectionString.h"
+#include "dbaccess/Error.h"
+#include "dbaccess/Session.h"
+#include "dbaccess/TableWriter.h"
+#include "schema/CheckTables.h"
+#include "engine/TableLists.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+long long CountIf(const std::vector<std::string>& lines, const std::string& part) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+std::string Engine(testdb::Engine engine) { return engine == testdb::Engine::Odbc ? ";Engine=ODBC" : ""; }
+
+}  // namespace
+
+class RunGuardsTest : public EngineTest {
+protected:
+    // Other ways to the source database: through the other engine, and for an SQLite file
+    // under other paths (a symbolic link, a hard link, a path through "." of its folder).
+    std::vector<std::string> sourceAliases() {
+        const testdb::Engine other = engine() == testdb::Engine::Odbc ? testdb::Engine::Native : testdb::Engine::Odbc;
+        if (backend() == testdb::Backend::MariaDB)
+            return {testdb::kConnectionPrefix + testdb::kMariaDbDataSource + ";Database=" + source().location() +
+                    Engine(other)};
+        const std::filesystem::path file = source().location();
+        const std::string link = file.string() + ".link.db", hard = file.string() + ".hard.db";
+        std::filesystem::create_symlink(file, link);
+        std::filesystem::create_hard_link(file, hard);
+        links_ = {link, hard};
+        std::vector<std::string> aliases;
+        for (const std::string& path : {link, hard, (file.parent_path() / "." / file.filename()).string()})
+            aliases.push_back(testdb::kConnectionPrefix + db::QuoteOdbcValue(path) + Engine(engine()));
+        aliases.push_back(testdb::kConnectionPrefix + db::QuoteOdbcValue(file.string()) + Engine(other));
+        return aliases;
+    }
+    void TearDown() override {
+        for (const std::string& link : links_) std::filesystem::remove(link);
+        EngineTest::TearDown();
+    }
+
+    long long destinationTables() {
+        db::Connection connection;
+        connection.setConnectionString(destination().connectionString());
+        connection.open();
+        return static_cast<long long>(connection.tableNames().size());
+    }
+
+private:
+    std::vector<std::string> links_;
+};
+
+// With "Delete from destination tables" ticked, a destination that is the source itself
+// would be emptied: the run is refused whatever path or engine reaches the database twice.
+TEST_P(RunGuardsTest, TheSourceAsDestinationIsRefusedWhateverPathLeadsToIt) {
+    createTables(converter::kPictera);
+    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
+    progress.deleteFirst = true;
+    for (const std::string& alias : sourceAliases()) {
+        destinationString = alias;
+        const converter::RunResult result = run();
+        EXPECT_TRUE(result.refused) << alias;
+        EXPECT_EQ(result.errors, 1);
+        EXPECT_TRUE(result.tables.empty());
+        ASSERT_EQ(progress.lines.size(), 2u) << alias;
+        EXPECT_THAT(progress.lines[0], StartsWith("***Run refused, nothing changed: the source and the destination "
+                                                  "are the same database ("));
+        EXPECT_EQ(progress.lines[1], "Exiting loop, 1 errors.");
+        EXPECT_EQ(countRows(source(), "cameras"), 2) << alias;
+    }
+    // The destination database proper is another one.
+    destinationString.reset();
+    EXPECT_FALSE(run().refused);
+    EXPECT_EQ(countRows(destination(), "cameras"), 2);
+}
+
+// Norvak chosen for a Pictera source: the schema step would fill the destination with the 18
+// Norvak tables and their rows. The run is refused before it, and the destination is as it was.
+TEST_P(RunGuardsTest, AWrongTypeIsRefusedBeforeTheSchemaStepChangesAnything) {
+    createTables(converter::kPictera);
+    const long long tablesBefore = destinationTables();
+
+    const converter::RunResult result = run(converter::kNorvak, schema::CheckNorvakSchema);
+
+    EXPECT_TRUE(result.refused);
+    EXPECT_THAT(progress.lines,
+                ElementsAre("***Run refused, nothing changed: the source has no table cards, transactions, auth_params, "
+                            "bill_counts, bill_hist, denoms, dev_statuses, devices, user_roles of the Norvak type. Is "
+                            "the database type right?",
+                            "Exiting loop, 1 errors."));
+    EXPECT_EQ(destinationTables(), tablesBefore);
+}
+
+TEST_P(RunGuardsTest, SourceColumnsTheDestinationLacksAreWarnedOfOnceBeforeTheTables) {
+    createTables(converter::kPictera);
+    testdb::Exec(destination(), "DROP TABLE cameras");
+    testdb::Exec(destination(), "CREATE TABLE cameras (id INTEGER)");
+    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
+
+    const converter::RunResult result = run();
+
+    EXPECT_EQ(result.errors, 0);
+    ASSERT_GE(progress.lines.size(), 2u);
+    EXPECT_EQ(progress.lines[0],
+              "Warning: cameras: the destination has no column name; the source's values there are not copied.");
+    EXPECT_THAT(progress.lines[1], StartsWith("Current table: cameras "));
+    EXPECT_EQ(CountIf(progress.lines, "Warning: "), 1);
+    EXPECT_EQ(countRows(destination(), "cameras"), 2);
+}
+
+// A destination that takes no writes ends each table at its first write with one line, and
+// the counts say that nothing was posted.
+TEST_P(RunGuardsTest, AReadOnlyDestinationEndsEachTableWithOneLine) {
+    createTables(converter::kPictera);
+    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
+    insertKeys(source(), "images", KeyRange(1, 1200));
+    afterOpen = [this](db::Connection&, db::Connection& destination) {
+        destination.session().execute(backend() == testdb::Backend::SQLite ? "PRAGMA query_only = 1"
+                                                                            : "SET SESSION TRANSACTION READ ONLY",
+                                      {});
+    };
+
+    const converter::RunResult result = run();
+
+    EXPECT_EQ(result.errors, 2) << ::testing::PrintToString(progress.lines);
+    for (const char* table : {"cameras", "images"}) {
+        const auto lines = tableLines(table);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_THAT(lines[lines.size() - 2], StartsWith("***")) << table;
+        EXPECT_THAT(lines.back(), ::testing::MatchesRegex("FAILED\\. [0-9]+ rows attempted, 0 posted\\.")) << table;
+        EXPECT_EQ(countRows(destination(), table), 0);
+    }
+    EXPECT_EQ(CountIf(progress.lines, "***"), 2);
+    EXPECT_EQ(result.tables[8].posted, 0);
+}
+
+// A full disk: SQLite rolls the open transaction back by itself. The rows of that transaction
+// are not kept, no row after them is committed on its own, and the posted count is what the
+// destination holds.
+TEST_P(RunGuardsTest, AFullDiskEndsTheTableWithOneLineAndThePostedCountTheDestinationHolds) {
+    if (destinationBackend() != testdb::Backend::SQLite) GTEST_SKIP() << "a page limit is SQLite's own";
+    createTables(converter::kPictera);
+    // Twice a commit's rows in the source, room for about one and a half commits: the first
+    // commit is kept, the disk fills during the second.
+    const long long rows = 2 * db::TableWriter::kRowsPerCommit;
+    insertKeys(source(), "images", KeyRange(1, rows));
+    afterOpen = [](db::Connection&, db::Connection& destination) {
+        constexpr long long kRowsPerPage = 214;  // rows of a key and a null name in one page
+        db::Query pages(&destination);
+        pages.setSql("PRAGMA page_count");
+        pages.open();
+        const long long used = pages.field(0).asInt64();
+        const long long room = db::TableWriter::kRowsPerCommit * 3 / 2 / kRowsPerPage;
+        pages.setSql("PRAGMA max_page_count = " + std::to_string(used + room));
+        pages.open();
+    };
+
+    const converter::RunResult result = run();
+
+    const converter::TableSummary& images = result.tables.at(8);
+    EXPECT_EQ(images.outcome, converter::TableOutcome::Failed);
+    EXPECT_GT(images.posted, 0);
+    EXPECT_LT(images.posted, rows);
+    EXPECT_EQ(countRows(destination(), "images"), images.posted);
+    EXPECT_EQ(CountIf(progress.lines, "full"), 1) << ::testing::PrintToString(tableLines("images"));
+    const auto lines = tableLines("images");
+    EXPECT_THAT(lines[lines.size() - 2], HasSubstr("posted rows not kept)"));
+    EXPECT_EQ(lines.back(), "FAILED. " + std::to_string(images.attempted) + " rows attempted, " +
+                                std::to_string(images.posted) + " posted.");
+    EXPECT_EQ(result.errors, 1);
+}
+
+// --max-errors: a table stops once that many rows were refused, says so, and the run goes on.
+TEST_P(RunGuardsTest, ATableStopsAtTheMostRowErrorsAllowed) {
+    createTables(converter::kPictera);
+    testdb::Exec(destination(), "DROP TABLE cameras");
+    testdb::Exec(destination(), "CREATE TABLE cameras (id INTEGER PRIMARY KEY, name VARCHAR(40))");
+    insertKeys(destination(), "cameras", KeyRange(1, 20));
+    insertKeys(source(), "cameras", KeyRange(1, 100));
+    testdb::Exec(source(), "INSERT INTO camgroups VALUES (1, 'group')");
+    converter::RunOptions options;
+    options.maxRowErrors = 5;
+
+    const converter::RunResult result = run(options);
+
+    const auto lines = tableLines("cameras");
+    EXPECT_THAT(lines, Contains("Stopped after 5 row errors, the most allowed for one table."));
+    const converter::TableSummary& cameras = result.tables.at(0);
+    EXPECT_EQ(cameras.outcome, converter::TableOutcome::Failed);
+    EXPECT_GE(cameras.errors, 5);
+    EXPECT_EQ(lines.back(), "FAILED. " + std::to_string(cameras.attempted) + " rows attempted, " +
+                                std::to_string(cameras.posted) + " posted.");
+    EXPECT_EQ(countRows(destination(), "cameras"), 20 + cameras.posted);
+    EXPECT_EQ(tableLines("camgroups").back(), "Completed. 1 rows attempted, 1 posted.");
+}
+
+// The source's connection is cut in the middle of a table: the table's closing line gives the
+// rows posted, which the destination holds, and the next table copies over a new connection.
+TEST_P(RunGuardsTest, ASourceLostMidTableClosesWithThePostedCountAndTheNextTableReconnects) {
+    if (backend() != testdb::Backend::MariaDB) GTEST_SKIP() << "an SQLite read cannot be cut from outside";
+    createTables(converter::kPictera);
+    insertKeys(source(), "invtags", KeyRange(1, 1200));
+    insertKeys(source(), "licenses", KeyRange(1, 10));
+    std::string sourceSession;
+    afterOpen = [&](db::Connection& source, db::Connection&) {
+        db::Query id(&source);
+        id.setSql("SELECT CONNECTION_ID()");
+        id.open();
+        sourceSession = id.field(0).asString();
+    };
+    bool cut = false;
+    progress.onRow = [&](const converter::TableCounters& counters) {
+        if (cut || counters.attempted != 700) return;
+        cut = true;
+        testdb::Exec(source(), "KILL " + sourceSession);
+    };
+
+    const converter::RunResult result = run();
+
+    const converter::TableSummary& invtags = result.tables.at(3);
+    EXPECT_EQ(invtags.outcome, converter::TableOutcome::Failed);
+    const auto lines = tableLines("invtags");
+    EXPECT_EQ(lines.back(), "FAILED. " + std::to_string(invtags.attempted) + " rows attempted, " +
+                                std::to_string(invtags.posted) + " posted.");
+    EXPECT_GE(invtags.posted, 700);
+    EXPECT_EQ(countRows(destination(), "invtags"), invtags.posted);
+    EXPECT_EQ(tableLines("licenses").back(), "Completed. 10 rows attempted, 10 posted.");
+    EXPECT_EQ(result.errors, 1);
+}
+
+INSTANTIATE_BACKENDS(RunGuardsTest);

@@ -1,0 +1,137 @@
+// What a session tells of itself and of its errors: which database it reached, strict mode and
+// the server's packet limit on MariaDB, what each server's errors mean, the timeouts a driver
+// is given, and a lost connection replaced before its next use.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "TestDatabase.h"
+#include "dbaccess/Connection.h"
+#include "dbaccess/ConnectionString.h"
+#include "dbaccess/DriverTraits.h"
+#include "dbaccess/Error.h"
+#include "dbaccess/ErrorKinds.h"
+#include "dbaccess/Query.h"
+#include "dbaccess/Session.h"
+
+namespace {
+
+using db::ErrorCodes;
+using db::ErrorKind;
+using testdb::Backend;
+
+class SessionFactsTest : public testdb::BackendTest {
+protected:
+    void open(db::Connection& connection, const std::string& text) {
+        connection.setConnectionString(text);
+        connection.open();
+    }
+    std::string text(db::Connection& connection, const std::string& sql) {
+        db::Query query(&connection);
+        query.setSql(sql);
+        query.open();
+        return query.field(0).asString();
+    }
+};
+
+TEST_P(SessionFactsTest, EachDatabaseIsKnownByWhatItIsNotByHowItWasReached) {
+    db::Connection first, again, other;
+    open(first, database().connectionString());
+    open(again, database().connectionString());
+    testdb::TestDatabase second(backend(), engine());
+    open(other, second.connectionString());
+
+    const db::DatabaseIdentity& identity = first.identity();
+    EXPECT_NE(identity.kind, db::DatabaseIdentity::Kind::Unknown);
+    EXPECT_TRUE(identity.sameAs(again.identity()));
+    EXPECT_FALSE(identity.sameAs(other.identity())) << identity.describe() << " / " << other.identity().describe();
+    EXPECT_NE(identity.describe().find(backend() == Backend::SQLite ? database().location() : "database " +
+                                                                                                database().location()),
+              std::string::npos)
+        << identity.describe();
+    EXPECT_FALSE(db::DatabaseIdentity{}.sameAs(db::DatabaseIdentity{}));
+}
+
+TEST_P(SessionFactsTest, MariaDbSessionsAreStrictAndKnowTheLargestPacketTheServerTakes) {
+    db::Connection connection;
+    open(connection, database().connectionString());
+    if (backend() == Backend::SQLite) {
+        EXPECT_EQ(connection.traits().maxPacketBytes, 0u);
+        return;
+    }
+    EXPECT_NE(text(connection, "SELECT @@SESSION.sql_mode").find("STRICT_ALL_TABLES"), std::string::npos);
+    EXPECT_EQ(std::to_string(connection.traits().maxPacketBytes), text(connection, "SELECT @@max_allowed_packet"));
+}
+
+// The server ends the session (as a restart or a network fault would): the next statement
+// fails with a lost connection, and the connection is made again before its next use.
+TEST_P(SessionFactsTest, ALostSessionIsReplacedBeforeTheNextUse) {
+    if (backend() == Backend::SQLite) GTEST_SKIP() << "an SQLite file cannot be disconnected";
+    db::Connection connection;
+    open(connection, database().connectionString());
+    const std::string id = text(connection, "SELECT CONNECTION_ID()");
+    testdb::Exec(database(), "KILL " + id);
+
+    try {
+        text(connection, "SELECT 1");
+        ADD_FAILURE() << "the killed session still answered";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isConnectionFailure()) << e.what();
+    }
+    connection.ensureConnected();
+    EXPECT_NE(text(connection, "SELECT CONNECTION_ID()"), id);
+}
+
+INSTANTIATE_BACKENDS(SessionFactsTest);
+
+TEST(ErrorKinds, EachServersCodesAreReadForWhatTheyMeanForTheWritesAfterThem) {
+    struct Case {
+        ErrorCodes codes;
+        const char* state;
+        long native;
+        ErrorKind kind;
+        bool rollsBack;
+    };
+    const Case cases[] = {
+        {ErrorCodes::Sqlite, "HY000", 13, ErrorKind::Full, true},          // SQLITE_FULL
+        {ErrorCodes::Sqlite, "HY000", 8, ErrorKind::ReadOnly, false},      // SQLITE_READONLY
+        {ErrorCodes::Sqlite, "HY000", 266, ErrorKind::Broken, true},       // SQLITE_IOERR_READ
+        {ErrorCodes::Sqlite, "HY000", 5, ErrorKind::Timeout, true},        // SQLITE_BUSY
+        {ErrorCodes::Sqlite, "HY000", 2067, ErrorKind::Refused, false},    // SQLITE_CONSTRAINT_UNIQUE
+        {ErrorCodes::MariaDb, "HY000", 1114, ErrorKind::Full, false},      // the table is full
+        {ErrorCodes::MariaDb, "25006", 1792, ErrorKind::ReadOnly, false},  // a read-only transaction
+        {ErrorCodes::MariaDb, "HY000", 1290, ErrorKind::ReadOnly, false},  // --read-only
+        {ErrorCodes::MariaDb, "08S01", 2013, ErrorKind::Lost, true},       // lost, or a read timeout
+        {ErrorCodes::MariaDb, "HY000", 2006, ErrorKind::Lost, true},       // gone away
+        {ErrorCodes::MariaDb, "40001", 1213, ErrorKind::Refused, true},    // deadlock
+        {ErrorCodes::MariaDb, "23000", 1062, ErrorKind::Refused, false},   // duplicate key
+        {ErrorCodes::MariaDb, "22001", 1406, ErrorKind::Refused, false},   // too long, in strict mode
+        {ErrorCodes::Generic, "08S01", 0, ErrorKind::Lost, true},
+        {ErrorCodes::Generic, "HYT00", 0, ErrorKind::Timeout, false},
+        {ErrorCodes::Generic, "01004", 0, ErrorKind::ValueCut, false},
+        {ErrorCodes::Generic, "HY000", 13, ErrorKind::Refused, false},     // native codes of no known server
+    };
+    for (const Case& c : cases) {
+        const db::Error error("message", c.state, c.native, db::KindOf(c.codes, c.state, c.native));
+        EXPECT_EQ(error.kind(), c.kind) << c.state << " " << c.native;
+        EXPECT_EQ(db::RollsBackTransaction(c.codes, error), c.rollsBack) << c.state << " " << c.native;
+        EXPECT_EQ(error.endsWrites(), c.kind != ErrorKind::Refused && c.kind != ErrorKind::ValueCut);
+    }
+    EXPECT_EQ(db::Error("no state").kind(), ErrorKind::Refused);
+    EXPECT_TRUE(db::Error("gone", "08001").isConnectionFailure());
+}
+
+TEST(DriverTraits, DriversAreToldHowLongToWait) {
+    using namespace std::chrono_literals;
+    const db::Timeouts timeouts{15s, 7s};
+    const db::KeyValues mariadb = db::ExtraConnectAttributes("/usr/lib/odbc/libmaodbc.so", {}, timeouts);
+    EXPECT_EQ(db::FindKey(mariadb, "CONN_TIMEOUT"), "15");
+    EXPECT_EQ(db::FindKey(mariadb, "READ_TIMEOUT"), "7");
+    EXPECT_EQ(db::FindKey(mariadb, "WRITE_TIMEOUT"), "7");
+    const db::KeyValues given = db::ExtraConnectAttributes("libmaodbc.so", {{"READ_TIMEOUT", "99"}}, timeouts);
+    EXPECT_EQ(db::FindKey(given, "READ_TIMEOUT"), "");  // the data source's own setting stays
+    EXPECT_EQ(db::FindKey(db::ExtraConnectAttributes("libsqlite3odbc.so", {}, timeouts), "Timeout"), "7000");
+}
+
+}  // namespace
