@@ -69,12 +69,13 @@ SQL
 } | sqlite3 "$out/pictera.db"
 pictera_tables | sqlite3 "$out/pictera-dest.db"
 
-# The Norvak source gets its schema (tables and seed rows) from the converter's own schema
-# step, run from an empty source, then a few demo rows.
-touch "$out/norvak.db" "$out/norvak-dest.db" "$out/empty.db"
-ODBCSYSINI=$build/odbc ODBCINI=$build/odbc/odbc.ini \
-  "$build/app/converter-cli" --type norvak --source "$out/empty.db" --dest "$out/norvak.db" >/dev/null || true
-rm -f "$out/empty.db"
+# The Norvak source gets its schema (tables and seed rows) from the store's own schema check,
+# through norvak-host, whose test rows are deleted again; then a few demo rows.
+touch "$out/norvak.db" "$out/norvak-dest.db"
+for step in --check-tables --delete-test; do
+  ODBCSYSINI=$build/odbc ODBCINI=$build/odbc/odbc.ini \
+    "$build/store/host/norvak-host" "$out/norvak.db" "$step" --device 999 --retry-pause 10 >/dev/null
+done
 sqlite3 "$out/norvak.db" <<SQL
 BEGIN;
 INSERT INTO devices (dev_id, online, description, dev_type, ip_address, retries, round_to, comm_port, baud_rate)
