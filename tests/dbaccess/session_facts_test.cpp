@@ -13,7 +13,9 @@
 #include "dbaccess/Error.h"
 #include "dbaccess/ErrorKinds.h"
 #include "dbaccess/Query.h"
+#include "dbaccess/Param.h"
 #include "dbaccess/Session.h"
+#include "dbaccess/Value.h"
 
 namespace {
 
@@ -81,6 +83,39 @@ TEST_P(SessionFactsTest, ALostSessionIsReplacedBeforeTheNextUse) {
     }
     connection.ensureConnected();
     EXPECT_NE(text(connection, "SELECT CONNECTION_ID()"), id);
+}
+
+// SQLite rolls the open transaction back by itself when the disk is full. The session says so,
+// and the transactions after it are real ones again: a row written in one and rolled back is gone.
+TEST_P(SessionFactsTest, ATransactionSqliteRolledBackByItselfIsToldAndTheNextOnesHoldAgain) {
+    if (backend() != Backend::SQLite) GTEST_SKIP() << "a page limit is SQLite's own";
+    db::Connection connection;
+    open(connection, database().connectionString());
+    db::Session& session = connection.session();
+    session.execute("CREATE TABLE t (a INTEGER, b TEXT)", {});
+    text(connection, "PRAGMA max_page_count = " + std::to_string(std::stoll(text(connection, "PRAGMA page_count")) + 3));
+    const std::vector<db::BoundValue> row{db::ValueOf(db::Param::integer(1)), db::ValueOf(db::Param::text(std::string(2000, 'x')))};
+
+    connection.beginTransaction();
+    const std::unique_ptr<db::Statement> insert = session.prepare("INSERT INTO t VALUES (?, ?)");
+    try {
+        for (int i = 0; i < 100; ++i) insert->run(row);
+        ADD_FAILURE() << "the disk never filled";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Full) << e.what();
+        EXPECT_FALSE(session.transactionOpenAfter(e));
+    }
+    connection.rollback();
+    EXPECT_EQ(text(connection, "SELECT COUNT(*) FROM t"), "0");
+
+    connection.beginTransaction();
+    insert->run(row);
+    connection.rollback();
+    EXPECT_EQ(text(connection, "SELECT COUNT(*) FROM t"), "0");
+    connection.beginTransaction();
+    insert->run(row);
+    connection.commit();
+    EXPECT_EQ(text(connection, "SELECT COUNT(*) FROM t"), "1");
 }
 
 INSTANTIATE_BACKENDS(SessionFactsTest);
