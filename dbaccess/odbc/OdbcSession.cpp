@@ -113,8 +113,8 @@ public:
 
     std::vector<std::string> tableNames() override {
         OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
-        link_->check(SQLTables(stmt.get(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT,
-                     stmt.get(), "listing tables");
+        link_->check(SQLTables(stmt.get(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT, stmt.get(),
+                     "listing tables");
         std::vector<std::string> names;
         while (link_->check(SQLFetch(stmt.get()), SQL_HANDLE_STMT, stmt.get(), "listing tables") != SQL_NO_DATA)
             if (std::string name = TextColumn(stmt.get(), 3); !name.empty()) names.push_back(std::move(name));
@@ -238,8 +238,10 @@ std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqlit
 
     OdbcHandle dbc = AllocHandle(SQL_HANDLE_DBC, Environment());
     // Drivers that do not know an attribute ignore it; an unknown one is no reason to fail.
-    SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(target.timeouts.connect.count()), 0);
-    SQLSetConnectAttr(dbc.get(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(target.timeouts.io.count()), 0);
+    SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(target.timeouts.connect.count()),
+                      0);
+    SQLSetConnectAttr(dbc.get(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(target.timeouts.io.count()),
+                      0);
     const std::string text = BuildOdbcString(odbc);
     SQLCHAR out[2048];
     SQLSMALLINT outLength = 0;

@@ -48,8 +48,8 @@ TEST_P(SessionFactsTest, EachDatabaseIsKnownByWhatItIsNotByHowItWasReached) {
     EXPECT_NE(identity.kind, db::DatabaseIdentity::Kind::Unknown);
     EXPECT_TRUE(identity.sameAs(again.identity()));
     EXPECT_FALSE(identity.sameAs(other.identity())) << identity.describe() << " / " << other.identity().describe();
-    EXPECT_NE(identity.describe().find(backend() == Backend::SQLite ? database().location() : "database " +
-                                                                                                database().location()),
+    EXPECT_NE(identity.describe().find(backend() == Backend::SQLite ? database().location()
+                                                                    : "database " + database().location()),
               std::string::npos)
         << identity.describe();
     EXPECT_FALSE(db::DatabaseIdentity{}.sameAs(db::DatabaseIdentity{}));
@@ -93,8 +93,10 @@ TEST_P(SessionFactsTest, ATransactionSqliteRolledBackByItselfIsToldAndTheNextOne
     open(connection, database().connectionString());
     db::Session& session = connection.session();
     session.execute("CREATE TABLE t (a INTEGER, b TEXT)", {});
-    text(connection, "PRAGMA max_page_count = " + std::to_string(std::stoll(text(connection, "PRAGMA page_count")) + 3));
-    const std::vector<db::BoundValue> row{db::ValueOf(db::Param::integer(1)), db::ValueOf(db::Param::text(std::string(2000, 'x')))};
+    text(connection,
+         "PRAGMA max_page_count = " + std::to_string(std::stoll(text(connection, "PRAGMA page_count")) + 3));
+    const std::vector<db::BoundValue> row{db::ValueOf(db::Param::integer(1)),
+                                          db::ValueOf(db::Param::text(std::string(2000, 'x')))};
 
     connection.beginTransaction();
     const std::unique_ptr<db::Statement> insert = session.prepare("INSERT INTO t VALUES (?, ?)");
@@ -145,7 +147,7 @@ TEST(ErrorKinds, EachServersCodesAreReadForWhatTheyMeanForTheWritesAfterThem) {
         {ErrorCodes::Generic, "08S01", 0, ErrorKind::Lost, true},
         {ErrorCodes::Generic, "HYT00", 0, ErrorKind::Timeout, false},
         {ErrorCodes::Generic, "01004", 0, ErrorKind::ValueCut, false},
-        {ErrorCodes::Generic, "HY000", 13, ErrorKind::Refused, false},     // native codes of no known server
+        {ErrorCodes::Generic, "HY000", 13, ErrorKind::Refused, false},  // native codes of no known server
     };
     for (const Case& c : cases) {
         const db::Error error("message", c.state, c.native, db::KindOf(c.codes, c.state, c.native));
