@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -13,7 +14,8 @@ int ParseType(const std::string& text) {
     throw std::invalid_argument("unknown database type '" + text + "' (pictera or norvak)");
 }
 
-long long ParseCount(const std::string& option, const std::string& text) {
+// A whole number from 1 to `most`.
+long long ParseCount(const std::string& option, const std::string& text, long long most) {
     std::size_t used = 0;
     long long value = 0;
     try {
@@ -21,10 +23,14 @@ long long ParseCount(const std::string& option, const std::string& text) {
     } catch (const std::logic_error&) {
         used = 0;
     }
-    if (used != text.size() || text.empty() || value < 1)
-        throw std::invalid_argument(option + " needs a whole number of at least 1, not '" + text + "'");
+    if (used != text.size() || text.empty() || value < 1 || value > most)
+        throw std::invalid_argument(option + " takes a whole number from 1 to " + std::to_string(most) + ", not '" +
+                                    text + "'");
     return value;
 }
+
+// A day: a longer wait for one answer is a hang.
+constexpr long long kLongestTimeout = 86400;
 
 }  // namespace
 
@@ -84,8 +90,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
         {"--source-user", [&](const std::string& v) { options.sourceUser = v; }},
         {"--dest-user", [&](const std::string& v) { options.destinationUser = v; }},
         {"--rejects", [&](const std::string& v) { options.rejectFile = v; }},
-        {"--max-errors", [&](const std::string& v) { options.maxErrors = ParseCount("--max-errors", v); }},
-        {"--timeout", [&](const std::string& v) { options.timeoutSeconds = ParseCount("--timeout", v); }},
+        {"--max-errors", [&](const std::string& v) { options.maxErrors = ParseCount("--max-errors", v, LLONG_MAX); }},
+        {"--timeout", [&](const std::string& v) { options.timeoutSeconds = ParseCount("--timeout", v, kLongestTimeout); }},
     };
     const std::map<std::string, bool*> flags{
         {"--delete", &options.deleteFirst}, {"--verbose", &options.verbose}, {"--verify", &options.verify},
