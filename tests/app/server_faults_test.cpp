@@ -144,6 +144,10 @@ TEST_P(ServerFaultsTest, AFrozenServerEndsTheRunWithinItsTimeouts) {
     const auto lines = tableLines("invtags");
     ASSERT_GE(lines.size(), 3u);
     EXPECT_THAT(lines[lines.size() - 3], ::testing::AllOf(StartsWith("***"), HasSubstr("posted rows not kept)")));
+    if (engine() == testdb::Engine::Native) {
+        EXPECT_THAT(lines[lines.size() - 3], HasSubstr("Lost connection to server during query: the server did not "
+                                                       "answer in time"));
+    }
     EXPECT_EQ(lines[lines.size() - 2], "FAILED. " + std::to_string(invtags.attempted) + " rows attempted, " +
                                            std::to_string(invtags.posted) + " posted.");
     EXPECT_THAT(lines.back(), StartsWith("***Run stopped, a lost connection could not be made again: "));
