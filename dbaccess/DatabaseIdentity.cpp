@@ -8,8 +8,9 @@ bool DatabaseIdentity::sameAs(const DatabaseIdentity& other) const {
     if (kind != other.kind) return false;
     switch (kind) {
     case Kind::File: return device == other.device && inode == other.inode;
-    case Kind::Server: return server == other.server && port == other.port && dataFolder == other.dataFolder &&
-                                  database == other.database;
+    case Kind::Server:
+        return server == other.server && port == other.port && dataFolder == other.dataFolder &&
+               database == other.database;
     case Kind::Unknown: break;
     }
     return false;

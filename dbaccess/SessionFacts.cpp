@@ -6,8 +6,8 @@ namespace db {
 
 MariaDbFacts SetUpMariaDbSession(Session& session) {
     session.execute("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')", {});
-    const std::unique_ptr<Cursor> cursor = session.query(
-        "SELECT @@hostname, @@port, @@datadir, DATABASE(), @@max_allowed_packet", {}, ReadMode::Buffered);
+    const std::unique_ptr<Cursor> cursor =
+        session.query("SELECT @@hostname, @@port, @@datadir, DATABASE(), @@max_allowed_packet", {}, ReadMode::Buffered);
     std::vector<Field> row = FieldsFor(*cursor);
     MariaDbFacts facts;
     if (!cursor->fetch(row)) return facts;

@@ -158,9 +158,10 @@ void TableWriter::queue(const std::vector<size_t>& columns, const std::vector<Fi
         for (size_t c : columns) infos.push_back(row_[c].info());
         // Half the server's packet at most: the values travel with lengths and indicators.
         const std::size_t packet = connection_.traits().maxPacketBytes;
-        const std::size_t budget = packet == 0 ? InsertBatch::kArrayBudgetBytes
-                                               : std::min(InsertBatch::kArrayBudgetBytes, packet / 2);
-        batch_ = std::make_unique<InsertBatch>(connection_, single_->insertSql(row_, columns), std::move(infos), budget);
+        const std::size_t budget =
+            packet == 0 ? InsertBatch::kArrayBudgetBytes : std::min(InsertBatch::kArrayBudgetBytes, packet / 2);
+        batch_ =
+            std::make_unique<InsertBatch>(connection_, single_->insertSql(row_, columns), std::move(infos), budget);
         batchColumns_ = columns;
     } else if (batch_->rows() >= kRowsPerArray || !batch_->fits(values)) {
         flush();

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <climits>
 #include <stdexcept>
 #include <utility>
 
@@ -14,7 +15,8 @@ int ParseType(const std::string& text) {
     throw std::invalid_argument("unknown database type '" + text + "' (pictera or norvak)");
 }
 
-long long ParseCount(const std::string& option, const std::string& text) {
+// A whole number from 1 to `most`.
+long long ParseCount(const std::string& option, const std::string& text, long long most) {
     std::size_t used = 0;
     long long value = 0;
     try {
@@ -22,10 +24,14 @@ long long ParseCount(const std::string& option, const std::string& text) {
     } catch (const std::logic_error&) {
         used = 0;
     }
-    if (used != text.size() || text.empty() || value < 1)
-        throw std::invalid_argument(option + " needs a whole number of at least 1, not '" + text + "'");
+    if (used != text.size() || text.empty() || value < 1 || value > most)
+        throw std::invalid_argument(option + " takes a whole number from 1 to " + std::to_string(most) + ", not '" +
+                                    text + "'");
     return value;
 }
+
+// A day: a longer wait for one answer is a hang.
+constexpr long long kLongestTimeout = 86400;
 
 }  // namespace
 
@@ -110,8 +116,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     if (sourceUserOption->count() > 0) options.sourceUser = sourceUser;
     if (destinationUserOption->count() > 0) options.destinationUser = destinationUser;
     if (rejectsOption->count() > 0) options.rejectFile = rejectFile;
-    if (maxErrorsOption->count() > 0) options.maxErrors = ParseCount("--max-errors", maxErrors);
-    if (timeoutOption->count() > 0) options.timeoutSeconds = ParseCount("--timeout", timeout);
+    if (maxErrorsOption->count() > 0) options.maxErrors = ParseCount("--max-errors", maxErrors, LLONG_MAX);
+    if (timeoutOption->count() > 0) options.timeoutSeconds = ParseCount("--timeout", timeout, kLongestTimeout);
     if (app.count("--type") > 0) options.type = ParseType(type);
     if (options.help) return options;
     if (options.type < 0) throw std::invalid_argument("--type is required");

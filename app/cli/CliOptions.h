@@ -19,7 +19,7 @@ struct CliOptions {
     bool resume = false;
     std::optional<std::string> rejectFile;
     bool json = false;
-    long long maxErrors = 0;          // 0: no limit
+    long long maxErrors = 0;                  // 0: no limit
     std::optional<long long> timeoutSeconds;  // the wait for the server's answer to one call
     bool help = false;
 };

@@ -45,7 +45,9 @@ std::vector<std::string> SummaryLines(const RunResult& result) {
     const RunTotals totals = Totals(result);
     lines.push_back(fmt::format("  {} tables: {}", result.tables.size(),
                                 CountsText(totals.attempted, totals.posted, result.errors, totals.tableSeconds)));
-    const char* ending = result.refused ? " and was refused: nothing was changed" : result.cancelled ? " and was cancelled" : "";
+    const char* ending = result.refused     ? " and was refused: nothing was changed"
+                         : result.cancelled ? " and was cancelled"
+                                            : "";
     lines.push_back(fmt::format("  The run took {} seconds{}.", TwoDecimals(result.seconds), ending));
     return lines;
 }

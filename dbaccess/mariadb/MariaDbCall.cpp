@@ -2,6 +2,8 @@
 
 #include <errmsg.h>
 
+#include <cerrno>
+
 #include "dbaccess/Error.h"
 #include "dbaccess/ErrorKinds.h"
 
@@ -19,20 +21,28 @@ std::string StateOf(unsigned int code, const char* state) {
 
 std::string Shortened(const std::string& text) { return text.size() > 300 ? text.substr(0, 300) + "..." : text; }
 
-[[noreturn]] void Raise(const char* message, unsigned int code, const char* state, const std::string& context) {
+// `systemError` is errno as the failed call left it: the client gives up a server that does not
+// answer within the read or write timeout with the same code as a broken connection, and
+// ETIMEDOUT tells the two apart.
+[[noreturn]] void Raise(const char* message, unsigned int code, const char* state, const std::string& context,
+                        int systemError) {
     const std::string sqlState = StateOf(code, state);
-    throw Error(std::string(message) + " (" + Shortened(context) + ")", sqlState, static_cast<long>(code),
-                KindOf(ErrorCodes::MariaDb, sqlState, static_cast<long>(code)));
+    const bool timedOut = sqlState == "08S01" && systemError == ETIMEDOUT;
+    throw Error(std::string(message) + (timedOut ? ": the server did not answer in time" : "") + " (" +
+                    Shortened(context) + ")",
+                sqlState, static_cast<long>(code), KindOf(ErrorCodes::MariaDb, sqlState, static_cast<long>(code)));
 }
 
 }  // namespace
 
 void RaiseConnectionError(MYSQL* mysql, const std::string& context) {
-    Raise(mysql_error(mysql), mysql_errno(mysql), mysql_sqlstate(mysql), context);
+    const int systemError = errno;
+    Raise(mysql_error(mysql), mysql_errno(mysql), mysql_sqlstate(mysql), context, systemError);
 }
 
 void RaiseStatementError(MYSQL_STMT* stmt, const std::string& context) {
-    Raise(mysql_stmt_error(stmt), mysql_stmt_errno(stmt), mysql_stmt_sqlstate(stmt), context);
+    const int systemError = errno;
+    Raise(mysql_stmt_error(stmt), mysql_stmt_errno(stmt), mysql_stmt_sqlstate(stmt), context, systemError);
 }
 
 StatementHandle PrepareStatement(MYSQL* mysql, const std::string& sql) {

@@ -109,8 +109,8 @@ std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, const DriverTraits& drive
         SQLSMALLINT sqlType = SQL_UNKNOWN_TYPE, digits = 0;
         SQLULEN size = 0;
         link.check(SQLDescribeCol(stmt, i, reinterpret_cast<SQLCHAR*>(name), sizeof name, &nameLength, &sqlType, &size,
-                             &digits, &nullable),
-              SQL_HANDLE_STMT, stmt, "describing result column " + std::to_string(i));
+                                  &digits, &nullable),
+                   SQL_HANDLE_STMT, stmt, "describing result column " + std::to_string(i));
         ColumnInfo info;
         info.name = name;
         info.sqlType = sqlType;
@@ -137,7 +137,10 @@ std::string OdbcCursor::baseTable() const {
 }
 
 OdbcCursor::OdbcCursor(OdbcHandle stmt, const DriverTraits& driver, std::shared_ptr<OdbcLink> link)
-    : link_(std::move(link)), handle_(std::move(stmt)), stmt_(handle_.get()), info_(DescribeColumns(stmt_, driver, *link_)) {
+    : link_(std::move(link)),
+      handle_(std::move(stmt)),
+      stmt_(handle_.get()),
+      info_(DescribeColumns(stmt_, driver, *link_)) {
     if (info_.empty()) {
         finished_ = true;
         return;
@@ -171,21 +174,21 @@ OdbcCursor::OdbcCursor(OdbcHandle stmt, const DriverTraits& driver, std::shared_
 void OdbcCursor::bindColumns() {
     rowStatus_.assign(blockRows_, 0);
     link_->check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
-          SQL_HANDLE_STMT, stmt_, "setting column-wise binding");
+                 SQL_HANDLE_STMT, stmt_, "setting column-wise binding");
     link_->check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(blockRows_), 0),
-          SQL_HANDLE_STMT, stmt_, "setting the fetch block size");
+                 SQL_HANDLE_STMT, stmt_, "setting the fetch block size");
     link_->check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0), SQL_HANDLE_STMT, stmt_,
-          "setting the fetched-rows counter");
+                 "setting the fetched-rows counter");
     link_->check(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_STATUS_PTR, rowStatus_.data(), 0), SQL_HANDLE_STMT, stmt_,
-          "setting the row status array");
+                 "setting the row status array");
     for (size_t i = 0; i < columns_.size(); ++i) {
         Column& column = columns_[i];
         if (!column.bound) continue;
         column.buffer.assign(static_cast<size_t>(column.width) * blockRows_, 0);
         column.indicators.assign(blockRows_, 0);
-        link_->check(SQLBindCol(stmt_, static_cast<SQLUSMALLINT>(i + 1), column.cType, column.buffer.data(), column.width,
-                         column.indicators.data()),
-              SQL_HANDLE_STMT, stmt_, "binding result column " + std::to_string(i + 1));
+        link_->check(SQLBindCol(stmt_, static_cast<SQLUSMALLINT>(i + 1), column.cType, column.buffer.data(),
+                                column.width, column.indicators.data()),
+                     SQL_HANDLE_STMT, stmt_, "binding result column " + std::to_string(i + 1));
     }
 }
 
@@ -250,7 +253,8 @@ void OdbcCursor::readUnbound(Field& field, SQLUSMALLINT number, Column& column) 
     SQLLEN indicator = 0;
     if (cType != SQL_C_CHAR && cType != SQL_C_BINARY) {
         SQL_TIMESTAMP_STRUCT buffer{};  // large enough for every fixed-size C type used here
-        link_->check(SQLGetData(stmt_, number, cType, &buffer, sizeof buffer, &indicator), SQL_HANDLE_STMT, stmt_, context);
+        link_->check(SQLGetData(stmt_, number, cType, &buffer, sizeof buffer, &indicator), SQL_HANDLE_STMT, stmt_,
+                     context);
         if (indicator == SQL_NULL_DATA) return field.loadNull();
         StoreFixed(field.storage(), cType, reinterpret_cast<const char*>(&buffer));
         return field.loadValue();

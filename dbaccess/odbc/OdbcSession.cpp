@@ -113,9 +113,10 @@ public:
     void interrupt() override { link_->cancel(); }
 
     std::vector<std::string> tableNames() override {
+        Catalog catalog = currentCatalog();
         OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
-        link_->check(SQLTables(stmt.get(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT,
-                     stmt.get(), "listing tables");
+        link_->check(SQLTables(stmt.get(), catalog.name(), catalog.length(), nullptr, 0, nullptr, 0, nullptr, 0),
+                     SQL_HANDLE_STMT, stmt.get(), "listing tables");
         std::vector<std::string> names;
         while (link_->check(SQLFetch(stmt.get()), SQL_HANDLE_STMT, stmt.get(), "listing tables") != SQL_NO_DATA)
             if (std::string name = TextColumn(stmt.get(), 3); !name.empty()) names.push_back(std::move(name));
@@ -123,9 +124,11 @@ public:
     }
 
     std::vector<std::string> primaryKey(const std::string& table) override {
+        Catalog catalog = currentCatalog();
         OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
         std::vector<std::pair<short, std::string>> columns;
-        if (SQL_SUCCEEDED(SQLPrimaryKeys(stmt.get(), nullptr, 0, nullptr, 0, (SQLCHAR*)table.c_str(), SQL_NTS)))
+        if (SQL_SUCCEEDED(SQLPrimaryKeys(stmt.get(), catalog.name(), catalog.length(), nullptr, 0,
+                                         (SQLCHAR*)table.c_str(), SQL_NTS)))
             while (SQL_SUCCEEDED(SQLFetch(stmt.get())))
                 if (std::string name = TextColumn(stmt.get(), 4); !name.empty())
                     columns.emplace_back(ShortColumn(stmt.get(), 5), std::move(name));
@@ -136,10 +139,11 @@ public:
     }
 
     std::vector<std::string> firstUniqueIndex(const std::string& table) override {
+        Catalog catalog = currentCatalog();
         OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
         std::vector<std::string> key;
-        if (!SQL_SUCCEEDED(SQLStatistics(stmt.get(), nullptr, 0, nullptr, 0, (SQLCHAR*)table.c_str(), SQL_NTS,
-                                         SQL_INDEX_UNIQUE, SQL_QUICK)))
+        if (!SQL_SUCCEEDED(SQLStatistics(stmt.get(), catalog.name(), catalog.length(), nullptr, 0,
+                                         (SQLCHAR*)table.c_str(), SQL_NTS, SQL_INDEX_UNIQUE, SQL_QUICK)))
             return key;
         std::string firstIndex;
         while (SQL_SUCCEEDED(SQLFetch(stmt.get()))) {
@@ -154,15 +158,36 @@ public:
     }
 
     std::vector<std::string> notNullColumns(const std::string& table) override {
+        Catalog catalog = currentCatalog();
         OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
         std::vector<std::string> names;
-        if (SQL_SUCCEEDED(SQLColumns(stmt.get(), nullptr, 0, nullptr, 0, (SQLCHAR*)table.c_str(), SQL_NTS, nullptr, 0)))
+        if (SQL_SUCCEEDED(SQLColumns(stmt.get(), catalog.name(), catalog.length(), nullptr, 0, (SQLCHAR*)table.c_str(),
+                                     SQL_NTS, nullptr, 0)))
             while (SQL_SUCCEEDED(SQLFetch(stmt.get())))
                 if (ShortColumn(stmt.get(), 11) == SQL_NO_NULLS) names.push_back(TextColumn(stmt.get(), 4));
         return names;
     }
 
 private:
+    // The catalog argument of the catalog functions: the session's own database. With none
+    // named some drivers (MariaDB's) answer for every database on the server.
+    class Catalog {
+    public:
+        explicit Catalog(std::string name) : name_(std::move(name)) {}
+        SQLCHAR* name() { return name_.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(name_.data()); }
+        SQLSMALLINT length() const { return name_.empty() ? 0 : SQL_NTS; }
+
+    private:
+        std::string name_;
+    };
+    Catalog currentCatalog() {
+        char name[256] = {0};
+        SQLINTEGER length = 0;
+        if (!SQL_SUCCEEDED(SQLGetConnectAttr(dbc_.get(), SQL_ATTR_CURRENT_CATALOG, name, sizeof name, &length)))
+            name[0] = 0;
+        return Catalog(name);
+    }
+
     // Runs a statement on a fresh handle, so no attribute or binding of an earlier one carries over.
     OdbcHandle run(const std::string& sql, const std::vector<BoundValue>& params) {
         OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
@@ -243,8 +268,10 @@ std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqlit
 
     OdbcHandle dbc = AllocHandle(SQL_HANDLE_DBC, Environment());
     // Drivers that do not know an attribute ignore it; an unknown one is no reason to fail.
-    SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(target.timeouts.connect.count()), 0);
-    SQLSetConnectAttr(dbc.get(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(target.timeouts.io.count()), 0);
+    SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(target.timeouts.connect.count()),
+                      0);
+    SQLSetConnectAttr(dbc.get(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(target.timeouts.io.count()),
+                      0);
     const std::string text = BuildOdbcString(odbc);
     SQLCHAR out[2048];
     SQLSMALLINT outLength = 0;

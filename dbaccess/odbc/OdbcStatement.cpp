@@ -87,19 +87,20 @@ bool OdbcStatement::runMany(const std::vector<const std::vector<BoundValue>*>& r
     std::vector<SQLUSMALLINT> status(count, SQL_PARAM_UNUSED);
     SQLULEN processed = 0;
     const std::string context = "writing " + std::to_string(count) + " rows with " + sql_;
-    link_->check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0),
-          SQL_HANDLE_STMT, stmt, context);
+    link_->check(
+        SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0),
+        SQL_HANDLE_STMT, stmt, context);
     link_->check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(count), 0), SQL_HANDLE_STMT,
-          stmt, context);
+                 stmt, context);
     link_->check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0), SQL_HANDLE_STMT, stmt, context);
     link_->check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0), SQL_HANDLE_STMT, stmt, context);
     for (size_t c = 0; c < columns.size(); ++c) {
         ArrayColumn& column = columns[c];
         const SQLULEN size = std::max<SQLULEN>(column.shape.size, static_cast<SQLULEN>(column.width));
         link_->check(SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(c + 1), SQL_PARAM_INPUT, column.shape.cType,
-                               column.shape.sqlType, size, column.shape.digits, column.data.data(), column.width,
-                               column.indicators.data()),
-              SQL_HANDLE_STMT, stmt, context);
+                                      column.shape.sqlType, size, column.shape.digits, column.data.data(), column.width,
+                                      column.indicators.data()),
+                     SQL_HANDLE_STMT, stmt, context);
     }
     SQLRETURN rc;
     {

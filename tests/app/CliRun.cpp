@@ -47,7 +47,8 @@ void WaitForText(const std::string& path, const std::string& text) {
 
 Finished RunCli(std::vector<std::string> arguments, const std::function<void(pid_t, const std::string&)>& whileRunning,
                 std::chrono::seconds limit) {
-    const std::string base = (std::filesystem::temp_directory_path() / ("converter-cli-" + std::to_string(getpid()))).string();
+    const std::string base =
+        (std::filesystem::temp_directory_path() / ("converter-cli-" + std::to_string(getpid()))).string();
     const std::string outPath = base + ".out", errPath = base + ".err";
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);

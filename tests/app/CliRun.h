@@ -11,7 +11,7 @@
 #include <vector>
 
 struct Finished {
-    int status = -1;  // the exit status; -1 when it did not exit
+    int status = -1;     // the exit status; -1 when it did not exit
     bool inTime = true;  // false when it was killed at the time limit
     std::vector<std::string> out;
     std::vector<std::string> err;

@@ -64,9 +64,10 @@ TEST(CliOptions, TheRunsChoicesAndTheirConflicts) {
     EXPECT_EQ(parse({"--timeout=5"}).timeoutSeconds, 5);
     EXPECT_FALSE(parse({}).timeoutSeconds);
 
-    const std::vector<std::string> wrong[] = {{"--resume", "--delete"}, {"--rejects"},        {"--rejects="},
-                                              {"--verify=yes"},         {"--max-errors", "0"}, {"--max-errors", "x"},
-                                              {"--timeout", "-1"},      {"--timeout", "2s"},   {"--timeout"}};
+    const std::vector<std::string> wrong[] = {{"--resume", "--delete"}, {"--rejects"},          {"--rejects="},
+                                              {"--verify=yes"},         {"--max-errors", "0"},  {"--max-errors", "x"},
+                                              {"--timeout", "-1"},      {"--timeout", "86401"}, {"--timeout", "2s"},
+                                              {"--timeout"}};
     for (const auto& arguments : wrong) EXPECT_THROW(parse(arguments), std::invalid_argument) << arguments.front();
 }
 
@@ -83,8 +84,8 @@ TEST(ExitStatus, TellsTheCasesApart) {
         bool cancelled, refused;
         int status;
     };
-    const Case cases[] = {{0, 0, false, false, 0},  {2, 0, false, false, 1},  {1, 1, false, false, 3},
-                          {3, 1, false, false, 1},  {0, 0, true, false, 130}, {2, 1, true, false, 130},
+    const Case cases[] = {{0, 0, false, false, 0}, {2, 0, false, false, 1},  {1, 1, false, false, 3},
+                          {3, 1, false, false, 1}, {0, 0, true, false, 130}, {2, 1, true, false, 130},
                           {1, 0, false, true, 4}};
     for (const Case& c : cases) {
         converter::RunResult result;
@@ -196,8 +197,8 @@ TEST(ConverterCli, TheSourceAsDestinationExitsWith4AndChangesNothing) {
     Databases databases;
     const std::string alias = databases.source.location() + ".same.db";
     std::filesystem::create_symlink(databases.source.location(), alias);
-    const Finished run = RunCli({"--type", "pictera", "--source", databases.source.location(), "--dest", alias,
-                                 "--delete", "--json"});
+    const Finished run =
+        RunCli({"--type", "pictera", "--source", databases.source.location(), "--dest", alias, "--delete", "--json"});
     std::filesystem::remove(alias);
     EXPECT_EQ(run.status, 4);
     EXPECT_THAT(run.err, ::testing::Contains(::testing::StartsWith("***Run refused, nothing changed: the source and "

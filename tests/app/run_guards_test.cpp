@@ -22,7 +22,8 @@ using ::testing::StartsWith;
 namespace {
 
 long long CountIf(const std::vector<std::string>& lines, const std::string& part) {
-    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
 std::string Engine(testdb::Engine engine) { return engine == testdb::Engine::Odbc ? ";Engine=ODBC" : ""; }
@@ -98,11 +99,12 @@ TEST_P(RunGuardsTest, AWrongTypeIsRefusedBeforeTheSchemaStepChangesAnything) {
     const converter::RunResult result = run(converter::kNorvak, schema::CheckNorvakSchema);
 
     EXPECT_TRUE(result.refused);
-    EXPECT_THAT(progress.lines,
-                ElementsAre("***Run refused, nothing changed: the source has no table cards, transactions, auth_params, "
-                            "bill_counts, bill_hist, denoms, dev_statuses, devices, user_roles of the Norvak type. Is "
-                            "the database type right?",
-                            "Exiting loop, 1 errors."));
+    EXPECT_THAT(
+        progress.lines,
+        ElementsAre("***Run refused, nothing changed: the source has no table cards, transactions, auth_params, "
+                    "bill_counts, bill_hist, denoms, dev_statuses, devices, user_roles of the Norvak type. Is "
+                    "the database type right?",
+                    "Exiting loop, 1 errors."));
     EXPECT_EQ(destinationTables(), tablesBefore);
 }
 
@@ -130,9 +132,8 @@ TEST_P(RunGuardsTest, AReadOnlyDestinationEndsEachTableWithOneLine) {
     testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
     insertKeys(source(), "images", KeyRange(1, 1200));
     afterOpen = [this](db::Connection&, db::Connection& destination) {
-        destination.session().execute(backend() == testdb::Backend::SQLite ? "PRAGMA query_only = 1"
-                                                                            : "SET SESSION TRANSACTION READ ONLY",
-                                      {});
+        destination.session().execute(
+            backend() == testdb::Backend::SQLite ? "PRAGMA query_only = 1" : "SET SESSION TRANSACTION READ ONLY", {});
     };
 
     const converter::RunResult result = run();

@@ -51,12 +51,12 @@ bool FaultServer::started = false;
 [[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FaultServer);
 
 // Fails when the tests must have MariaDB, else skips.
-#define REQUIRE_FAULT_SERVER()                                                                \
-    do {                                                                                      \
-        if (FaultServer::started) break;                                                      \
-        const char* require = std::getenv("CONVERTER_REQUIRE_MARIADB");                       \
+#define REQUIRE_FAULT_SERVER()                                                                    \
+    do {                                                                                          \
+        if (FaultServer::started) break;                                                          \
+        const char* require = std::getenv("CONVERTER_REQUIRE_MARIADB");                           \
         if (require && std::string(require) == "1") FAIL() << "the private server did not start"; \
-        GTEST_SKIP() << "the private server did not start";                                   \
+        GTEST_SKIP() << "the private server did not start";                                       \
     } while (false)
 
 }  // namespace
@@ -95,8 +95,9 @@ TEST_P(ServerFaultsTest, ARowLargerThanTheServerTakesIsARowErrorAndTheConnection
     testdb::Exec(source(), "CREATE TABLE shipments (capture_seq_nbr INTEGER, name VARCHAR(40), data BLOB)");
     testdb::Exec(destination(), "DROP TABLE shipments");
     testdb::Exec(destination(), "CREATE TABLE shipments (capture_seq_nbr INTEGER, name VARCHAR(40), data LONGBLOB)");
-    testdb::Exec(source(), "INSERT INTO shipments VALUES (1, 'small', x'00'), (2, 'big', zeroblob(2000000)), "
-                           "(3, 'small', x'01')");
+    testdb::Exec(source(),
+                 "INSERT INTO shipments VALUES (1, 'small', x'00'), (2, 'big', zeroblob(2000000)), "
+                 "(3, 'small', x'01')");
     testdb::Exec(source(), "INSERT INTO signatures VALUES (1, 'after')");
 
     const converter::RunResult result = run();
@@ -143,6 +144,10 @@ TEST_P(ServerFaultsTest, AFrozenServerEndsTheRunWithinItsTimeouts) {
     const auto lines = tableLines("invtags");
     ASSERT_GE(lines.size(), 3u);
     EXPECT_THAT(lines[lines.size() - 3], ::testing::AllOf(StartsWith("***"), HasSubstr("posted rows not kept)")));
+    if (engine() == testdb::Engine::Native) {
+        EXPECT_THAT(lines[lines.size() - 3], HasSubstr("Lost connection to server during query: the server did not "
+                                                       "answer in time"));
+    }
     EXPECT_EQ(lines[lines.size() - 2], "FAILED. " + std::to_string(invtags.attempted) + " rows attempted, " +
                                            std::to_string(invtags.posted) + " posted.");
     EXPECT_THAT(lines.back(), StartsWith("***Run stopped, a lost connection could not be made again: "));
@@ -208,20 +213,22 @@ TEST_P(FrozenServerCliTest, ASignalEndsARunBlockedOnAFrozenServer) {
         destination.session().execute("DROP TABLE IF EXISTS " + table, {});
         destination.session().execute("CREATE TABLE " + table + " " + columns, {});
     }
-    testdb::Exec(source, "INSERT INTO invtags WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                         "WHERE i < 200000) SELECT i, 'row' FROM n");
+    testdb::Exec(source,
+                 "INSERT INTO invtags WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                 "WHERE i < 200000) SELECT i, 'row' FROM n");
     std::chrono::steady_clock::time_point signalled;
 
-    const Finished run = RunCli({"--type", "pictera", "--source", source.location(), "--dest", kServer},
-                                [&](pid_t pid, const std::string& out) {
-                                    WaitForText(out, "Current table: invtags");
-                                    usleep(300000);
-                                    FaultServer::server->freeze();
-                                    usleep(1500000);  // the run is now blocked on the server
-                                    signalled = std::chrono::steady_clock::now();
-                                    kill(pid, GetParam());
-                                },
-                                20s);
+    const Finished run = RunCli(
+        {"--type", "pictera", "--source", source.location(), "--dest", kServer},
+        [&](pid_t pid, const std::string& out) {
+            WaitForText(out, "Current table: invtags");
+            usleep(300000);
+            FaultServer::server->freeze();
+            usleep(1500000);  // the run is now blocked on the server
+            signalled = std::chrono::steady_clock::now();
+            kill(pid, GetParam());
+        },
+        20s);
     const auto took = std::chrono::steady_clock::now() - signalled;
     FaultServer::server->thaw();
 

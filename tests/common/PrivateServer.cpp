@@ -21,8 +21,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 PrivateServer::PrivateServer(std::string dataSource)
     : dataSource_(std::move(dataSource)),
-      folder_(std::filesystem::temp_directory_path() /
-              ("converter-" + dataSource_ + "-" + std::to_string(getpid()))) {
+      folder_(std::filesystem::temp_directory_path() / ("converter-" + dataSource_ + "-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(folder_);
     const char* current = std::getenv("ODBCINI");
     std::ofstream(folder_ / "odbc.ini") << (current ? ReadFile(current) : std::string()) << "\n[" << dataSource_

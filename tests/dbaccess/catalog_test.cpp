@@ -1,5 +1,5 @@
-// What the layer tells about tables and data sources: a table's row count, the data sources
-// the driver manager knows.
+// What the layer tells about tables and data sources: a table's row count, the tables of a
+// database, the data sources the driver manager knows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +30,21 @@ TEST_P(RowCountTest, CountsEveryRowNullKeysIncludedAndRaisesForAMissingTable) {
     EXPECT_THROW(db::TableReader(connection, "no_such_table").rowCount(), db::Error);
     // The connection stays usable after a refused count.
     EXPECT_EQ(db::TableReader(connection, "counted").rowCount(), 3);
+}
+
+// The tables, keys and columns of the connection's own database, not those of other databases
+// on its server, even of a table of the same name.
+TEST_P(RowCountTest, TablesKeysAndColumnsAreThoseOfTheConnectionsOwnDatabase) {
+    testdb::Exec(database(), "create table mine (id int)");
+    testdb::TestDatabase other(backend(), engine());
+    testdb::Exec(other, "create table theirs (id int)");
+    testdb::Exec(other, "create table mine (id int not null primary key)");
+    const std::vector<std::string> names = connection.tableNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "mine"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "theirs"), 0);
+    EXPECT_TRUE(connection.primaryKey("mine").empty());
+    EXPECT_TRUE(connection.uniqueKey("mine").empty());
+    EXPECT_TRUE(connection.notNullColumns("mine").empty());
 }
 
 INSTANTIATE_BACKENDS(RowCountTest);

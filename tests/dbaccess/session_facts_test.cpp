@@ -13,7 +13,9 @@
 #include "dbaccess/Error.h"
 #include "dbaccess/ErrorKinds.h"
 #include "dbaccess/Query.h"
+#include "dbaccess/Param.h"
 #include "dbaccess/Session.h"
+#include "dbaccess/Value.h"
 
 namespace {
 
@@ -46,8 +48,8 @@ TEST_P(SessionFactsTest, EachDatabaseIsKnownByWhatItIsNotByHowItWasReached) {
     EXPECT_NE(identity.kind, db::DatabaseIdentity::Kind::Unknown);
     EXPECT_TRUE(identity.sameAs(again.identity()));
     EXPECT_FALSE(identity.sameAs(other.identity())) << identity.describe() << " / " << other.identity().describe();
-    EXPECT_NE(identity.describe().find(backend() == Backend::SQLite ? database().location() : "database " +
-                                                                                                database().location()),
+    EXPECT_NE(identity.describe().find(backend() == Backend::SQLite ? database().location()
+                                                                    : "database " + database().location()),
               std::string::npos)
         << identity.describe();
     EXPECT_FALSE(db::DatabaseIdentity{}.sameAs(db::DatabaseIdentity{}));
@@ -83,6 +85,41 @@ TEST_P(SessionFactsTest, ALostSessionIsReplacedBeforeTheNextUse) {
     EXPECT_NE(text(connection, "SELECT CONNECTION_ID()"), id);
 }
 
+// SQLite rolls the open transaction back by itself when the disk is full. The session says so,
+// and the transactions after it are real ones again: a row written in one and rolled back is gone.
+TEST_P(SessionFactsTest, ATransactionSqliteRolledBackByItselfIsToldAndTheNextOnesHoldAgain) {
+    if (backend() != Backend::SQLite) GTEST_SKIP() << "a page limit is SQLite's own";
+    db::Connection connection;
+    open(connection, database().connectionString());
+    db::Session& session = connection.session();
+    session.execute("CREATE TABLE t (a INTEGER, b TEXT)", {});
+    text(connection,
+         "PRAGMA max_page_count = " + std::to_string(std::stoll(text(connection, "PRAGMA page_count")) + 3));
+    const std::vector<db::BoundValue> row{db::ValueOf(db::Param::integer(1)),
+                                          db::ValueOf(db::Param::text(std::string(2000, 'x')))};
+
+    connection.beginTransaction();
+    const std::unique_ptr<db::Statement> insert = session.prepare("INSERT INTO t VALUES (?, ?)");
+    try {
+        for (int i = 0; i < 100; ++i) insert->run(row);
+        ADD_FAILURE() << "the disk never filled";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Full) << e.what();
+        EXPECT_FALSE(session.transactionOpenAfter(e));
+    }
+    connection.rollback();
+    EXPECT_EQ(text(connection, "SELECT COUNT(*) FROM t"), "0");
+
+    connection.beginTransaction();
+    insert->run(row);
+    connection.rollback();
+    EXPECT_EQ(text(connection, "SELECT COUNT(*) FROM t"), "0");
+    connection.beginTransaction();
+    insert->run(row);
+    connection.commit();
+    EXPECT_EQ(text(connection, "SELECT COUNT(*) FROM t"), "1");
+}
+
 INSTANTIATE_BACKENDS(SessionFactsTest);
 
 TEST(ErrorKinds, EachServersCodesAreReadForWhatTheyMeanForTheWritesAfterThem) {
@@ -110,7 +147,7 @@ TEST(ErrorKinds, EachServersCodesAreReadForWhatTheyMeanForTheWritesAfterThem) {
         {ErrorCodes::Generic, "08S01", 0, ErrorKind::Lost, true},
         {ErrorCodes::Generic, "HYT00", 0, ErrorKind::Timeout, false},
         {ErrorCodes::Generic, "01004", 0, ErrorKind::ValueCut, false},
-        {ErrorCodes::Generic, "HY000", 13, ErrorKind::Refused, false},     // native codes of no known server
+        {ErrorCodes::Generic, "HY000", 13, ErrorKind::Refused, false},  // native codes of no known server
     };
     for (const Case& c : cases) {
         const db::Error error("message", c.state, c.native, db::KindOf(c.codes, c.state, c.native));
