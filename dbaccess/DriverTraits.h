@@ -30,6 +30,10 @@ struct DriverTraits {
     // Each statement is a network round trip and the driver sends a parameter array as one:
     // appended rows are worth writing together.
     bool parameterArraysPayOff = false;
+    // Rows written together travel as one INSERT listing them all, not as a parameter array:
+    // the server runs an array's rows one statement each, several times slower. A refused
+    // INSERT of many rows leaves none of them.
+    bool multiRowInserts = false;
     // A refused statement undoes only itself, so rows may be committed in batches inside a
     // transaction without a row error undoing the rows before it.
     bool keepsTransactionOnStatementError = false;
@@ -42,7 +46,8 @@ struct DriverTraits {
 DriverTraits DescribeDriver(DriverIdentity identity);
 
 // Attributes a driver needs beside those the data source gives, chosen by the driver library
-// that the data source loads: the settings that make it stream results and speak utf8mb4.
+// that the data source loads: the settings that make it stream results, speak utf8mb4, undo
+// a refused statement alone and read bytea as binary.
 KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValues& given);
 
 }  // namespace db

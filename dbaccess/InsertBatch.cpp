@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dbaccess/Error.h"
+#include "dbaccess/MultiRowInsert.h"
 #include "dbaccess/Session.h"
 
 namespace db {
@@ -22,6 +23,8 @@ InsertBatch::~InsertBatch() = default;
 
 bool InsertBatch::fits(const std::vector<BoundValue>& values) const {
     if (rows_.empty()) return true;
+    // Rows that go as one INSERT listing them all stay within one statement's markers.
+    if (connection_.traits().multiRowInserts && values.size() * (rows_.size() + 1) > kMaxMarkers) return false;
     std::size_t rowWidth = 0;
     for (size_t c = 0; c < values.size(); ++c) rowWidth += std::max(widths_[c], ElementBytes(values[c]));
     return rowWidth * (rows_.size() + 1) <= kArrayBudgetBytes;
@@ -43,12 +46,15 @@ void InsertBatch::write(std::vector<RefusedRow>& refused) {
         std::vector<const std::vector<BoundValue>*> rows;
         rows.reserve(rows_.size());
         for (const QueuedRow& row : rows_) rows.push_back(&row.values);
-        session.execute(std::string("SAVEPOINT ") + kSavepoint, {});
+        // A refused parameter array may have written some of its rows; a refused INSERT that
+        // lists them all wrote none.
+        const bool partial = !connection_.traits().multiRowInserts;
+        if (partial) session.execute(std::string("SAVEPOINT ") + kSavepoint, {});
         if (!stmt_->runMany(rows)) {
-            session.execute(std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint, {});
+            if (partial) session.execute(std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint, {});
             writeOneByOne(refused);
         }
-        session.execute(std::string("RELEASE SAVEPOINT ") + kSavepoint, {});
+        if (partial) session.execute(std::string("RELEASE SAVEPOINT ") + kSavepoint, {});
     }
     rows_.clear();
     std::fill(widths_.begin(), widths_.end(), 0);

@@ -60,7 +60,7 @@ public:
     }
 
     std::unique_ptr<Statement> prepare(const std::string& sql) override {
-        return std::make_unique<OdbcStatement>(dbc_.get(), sql);
+        return std::make_unique<OdbcStatement>(dbc_.get(), sql, traits_.multiRowInserts);
     }
 
     void setAutoCommit(bool on) override {

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "dbaccess/Error.h"
+#include "dbaccess/MultiRowInsert.h"
 #include "dbaccess/odbc/Binding.h"
 
 namespace db {
 namespace {
 
-// One column of a parameter array: values side by side in `width`-byte elements.
+using Rows = std::vector<const std::vector<BoundValue>*>;
+
+// One column of many rows: values side by side in `width`-byte elements.
 struct ArrayColumn {
     ParamShape shape{};
     SQLLEN width = 1;
@@ -17,7 +21,7 @@ struct ArrayColumn {
     std::vector<SQLLEN> indicators;
 };
 
-ArrayColumn FillColumn(const std::vector<const std::vector<BoundValue>*>& rows, size_t c) {
+ArrayColumn FillColumn(const Rows& rows, size_t c) {
     ArrayColumn column;
     column.shape = ShapeOf((*rows.front())[c].type);
     const bool fixed = column.shape.cType == SQL_C_SBIGINT || column.shape.cType == SQL_C_DOUBLE;
@@ -44,12 +48,54 @@ ArrayColumn FillColumn(const std::vector<const std::vector<BoundValue>*>& rows, 
     return column;
 }
 
+std::vector<ArrayColumn> FillColumns(const Rows& rows) {
+    std::vector<ArrayColumn> columns;
+    for (size_t c = 0; c < rows.front()->size(); ++c) columns.push_back(FillColumn(rows, c));
+    return columns;
+}
+
+// Binds marker `number` to the column's elements from row `row` on (the whole array when the
+// statement runs with a parameter array).
+void BindElement(SQLHSTMT stmt, SQLUSMALLINT number, ArrayColumn& column, size_t row, const std::string& context) {
+    const SQLULEN size = std::max<SQLULEN>(column.shape.size, static_cast<SQLULEN>(column.width));
+    Check(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, column.shape.cType, column.shape.sqlType, size,
+                           column.shape.digits, column.data.data() + static_cast<size_t>(column.width) * row,
+                           column.width, &column.indicators[row]),
+          SQL_HANDLE_STMT, stmt, context);
+}
+
+// Runs the statement with what is bound, closes it and forgets the bindings. Returns the
+// server's refusal, if any.
+std::optional<Error> ExecuteBound(SQLHSTMT stmt, const std::string& context) {
+    const SQLRETURN rc = SQLExecute(stmt);
+    Diagnostics diag;
+    if (!SQL_SUCCEEDED(rc)) diag = ReadDiagnostics(SQL_HANDLE_STMT, stmt);
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    if (SQL_SUCCEEDED(rc)) return std::nullopt;
+    return Error(diag.text + " (" + context + ")", diag.firstState);
+}
+
+// False when the server refused the statement. A lost connection, or a transaction the server
+// rolled back whole (class 40: deadlock, serialization), leaves no savepoint to return to and
+// raises.
+bool Accepted(const std::optional<Error>& refusal) {
+    if (!refusal) return true;
+    if (refusal->isConnectionFailure() || refusal->sqlState().rfind("40", 0) == 0) throw *refusal;
+    return false;
+}
+
+OdbcHandle Prepare(SQLHDBC dbc, const std::string& sql) {
+    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc);
+    Check(SQLPrepare(stmt.get(), (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt.get(),
+          "preparing " + sql.substr(0, 300));
+    return stmt;
+}
+
 }  // namespace
 
-OdbcStatement::OdbcStatement(SQLHDBC dbc, std::string sql) : sql_(std::move(sql)) {
-    stmt_ = AllocHandle(SQL_HANDLE_STMT, dbc);
-    Check(SQLPrepare(stmt_.get(), (SQLCHAR*)sql_.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt_.get(), "preparing " + sql_);
-}
+OdbcStatement::OdbcStatement(SQLHDBC dbc, std::string sql, bool multiRow)
+    : dbc_(dbc), sql_(std::move(sql)), multiRow_(multiRow), stmt_(Prepare(dbc, sql_)) {}
 
 std::int64_t OdbcStatement::run(const std::vector<BoundValue>& values) {
     SQLHSTMT stmt = stmt_.get();
@@ -67,11 +113,14 @@ std::int64_t OdbcStatement::run(const std::vector<BoundValue>& values) {
     return count;
 }
 
-bool OdbcStatement::runMany(const std::vector<const std::vector<BoundValue>*>& rows) {
+bool OdbcStatement::runMany(const Rows& rows) {
     if (rows.empty()) return true;
+    return multiRow_ ? runMultiRow(rows) : runArrays(rows);
+}
+
+bool OdbcStatement::runArrays(const Rows& rows) {
     const SQLULEN count = rows.size();
-    std::vector<ArrayColumn> columns;
-    for (size_t c = 0; c < rows.front()->size(); ++c) columns.push_back(FillColumn(rows, c));
+    std::vector<ArrayColumn> columns = FillColumns(rows);
     SQLHSTMT stmt = stmt_.get();
     std::vector<SQLUSMALLINT> status(count, SQL_PARAM_UNUSED);
     SQLULEN processed = 0;
@@ -82,32 +131,30 @@ bool OdbcStatement::runMany(const std::vector<const std::vector<BoundValue>*>& r
           stmt, context);
     Check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0), SQL_HANDLE_STMT, stmt, context);
     Check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0), SQL_HANDLE_STMT, stmt, context);
-    for (size_t c = 0; c < columns.size(); ++c) {
-        ArrayColumn& column = columns[c];
-        const SQLULEN size = std::max<SQLULEN>(column.shape.size, static_cast<SQLULEN>(column.width));
-        Check(SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(c + 1), SQL_PARAM_INPUT, column.shape.cType,
-                               column.shape.sqlType, size, column.shape.digits, column.data.data(), column.width,
-                               column.indicators.data()),
-              SQL_HANDLE_STMT, stmt, context);
-    }
-    const SQLRETURN rc = SQLExecute(stmt);
-    Diagnostics diag;
-    if (!SQL_SUCCEEDED(rc)) diag = ReadDiagnostics(SQL_HANDLE_STMT, stmt);
-    SQLFreeStmt(stmt, SQL_CLOSE);
-    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    for (size_t c = 0; c < columns.size(); ++c) BindElement(stmt, static_cast<SQLUSMALLINT>(c + 1), columns[c], 0, context);
+    const std::optional<Error> refusal = ExecuteBound(stmt, context);
     SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
     SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
     SQLSetStmtAttr(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, nullptr, 0);
-    if (!SQL_SUCCEEDED(rc)) {
-        // A lost connection, or a transaction the server rolled back whole (class 40: deadlock,
-        // serialization), leaves no savepoint to return to: the caller must know.
-        const Error error(diag.text + " (" + context + ")", diag.firstState);
-        if (error.isConnectionFailure() || diag.firstState.rfind("40", 0) == 0) throw error;
-        return false;
-    }
-    return processed == count && std::all_of(status.begin(), status.end(), [](SQLUSMALLINT s) {
+    return Accepted(refusal) && processed == count && std::all_of(status.begin(), status.end(), [](SQLUSMALLINT s) {
                return s == SQL_PARAM_SUCCESS || s == SQL_PARAM_SUCCESS_WITH_INFO;
            });
+}
+
+bool OdbcStatement::runMultiRow(const Rows& rows) {
+    return WriteInStatementParts(rows, [this](const Rows& part) {
+        if (!multiRowStmt_ || multiRowCount_ != part.size()) {
+            multiRowStmt_ = Prepare(dbc_, MultiRowSql(sql_, part.size()));
+            multiRowCount_ = part.size();
+        }
+        SQLHSTMT stmt = multiRowStmt_.get();
+        const std::string context = "writing " + std::to_string(part.size()) + " rows with " + sql_;
+        std::vector<ArrayColumn> columns = FillColumns(part);
+        SQLUSMALLINT number = 1;
+        for (size_t r = 0; r < part.size(); ++r)
+            for (ArrayColumn& column : columns) BindElement(stmt, number++, column, r, context);
+        return Accepted(ExecuteBound(stmt, context));
+    });
 }
 
 }  // namespace db

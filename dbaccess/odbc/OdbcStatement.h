@@ -1,6 +1,7 @@
 #pragma once
-// The ODBC engine's prepared statement: run with one row of values, or with many rows as
-// parameter arrays (SQL_ATTR_PARAMSET_SIZE, one round trip for all of them).
+// The ODBC engine's prepared statement: run with one row of values, or with many rows in one
+// round trip, as parameter arrays (SQL_ATTR_PARAMSET_SIZE) or, where the server runs that
+// faster, as one INSERT listing every row.
 
 #include <string>
 #include <vector>
@@ -12,14 +13,22 @@ namespace db {
 
 class OdbcStatement : public Statement {
 public:
-    OdbcStatement(SQLHDBC dbc, std::string sql);
+    // `multiRow`: runMany writes one INSERT listing the rows instead of a parameter array.
+    OdbcStatement(SQLHDBC dbc, std::string sql, bool multiRow);
 
     std::int64_t run(const std::vector<BoundValue>& values) override;
     bool runMany(const std::vector<const std::vector<BoundValue>*>& rows) override;
 
 private:
+    bool runArrays(const std::vector<const std::vector<BoundValue>*>& rows);
+    bool runMultiRow(const std::vector<const std::vector<BoundValue>*>& rows);
+
+    SQLHDBC dbc_;
     std::string sql_;
+    bool multiRow_;
     OdbcHandle stmt_;
+    OdbcHandle multiRowStmt_;  // the multi-row form of the last row count used
+    size_t multiRowCount_ = 0;
     std::vector<SQLLEN> indicators_;
 };
 
