@@ -15,7 +15,8 @@
 namespace testdb {
 namespace {
 
-const std::string kMariaDbDsn = "mariadb_test";
+// The data source of each server back-end's private test server.
+std::string ServerDsn(Backend backend) { return backend == Backend::MariaDB ? "mariadb_test" : "postgresql_test"; }
 
 std::string UniqueName() {
     static std::atomic<int> counter{0};
@@ -38,14 +39,29 @@ void ExecOn(const std::string& connectionString, const std::string& sql) {
 
 }  // namespace
 
+std::string BackendName(Backend backend) {
+    switch (backend) {
+    case Backend::SQLite: return "SQLite";
+    case Backend::MariaDB: return "MariaDB";
+    case Backend::PostgreSQL: return "PostgreSQL";
+    }
+    return "?";
+}
+
 std::string TargetName(const Target& target) {
-    return std::string(target.backend == Backend::SQLite ? "SQLite" : "MariaDB") +
-           (target.engine == Engine::Native ? "Native" : "Odbc");
+    return BackendName(target.backend) + (target.engine == Engine::Native ? "Native" : "Odbc");
 }
 
 std::vector<Target> AllTargets() {
-    return {{Backend::SQLite, Engine::Native}, {Backend::SQLite, Engine::Odbc},
-            {Backend::MariaDB, Engine::Native}, {Backend::MariaDB, Engine::Odbc}};
+    return {{Backend::SQLite, Engine::Native},  {Backend::SQLite, Engine::Odbc},
+            {Backend::MariaDB, Engine::Native}, {Backend::MariaDB, Engine::Odbc},
+            {Backend::PostgreSQL, Engine::Odbc}};
+}
+
+std::string NorvakNotApplicable(Backend backend) {
+    if (backend != Backend::PostgreSQL) return {};
+    return "the Norvak schema is written for SQL Server, MariaDB/MySQL and SQLite (its datetime columns do not "
+           "exist in PostgreSQL); PostgreSQL is a Pictera server";
 }
 
 TestDatabase::TestDatabase(Backend backend, Engine engine) : backend_(backend) {
@@ -62,19 +78,21 @@ TestDatabase::TestDatabase(Backend backend, Engine engine) : backend_(backend) {
     }
     location_ = name;
     try {
-        ExecOn(kConnectionPrefix + kMariaDbDsn, "CREATE DATABASE " + name);
+        ExecOn(kConnectionPrefix + ServerDsn(backend), "CREATE DATABASE " + name);
     } catch (const db::Error& e) {
-        throw std::runtime_error(std::string("MariaDB test server unavailable: ") + e.what());
+        throw std::runtime_error(BackendName(backend) + " test server unavailable: " + e.what());
     }
-    connectionString_ = kConnectionPrefix + kMariaDbDsn + ";Database=" + name + engineChoice;
+    connectionString_ = kConnectionPrefix + ServerDsn(backend) + ";Database=" + name + engineChoice;
 }
 
 TestDatabase::~TestDatabase() {
     try {
         if (backend_ == Backend::SQLite)
             std::filesystem::remove(location_);
-        else
-            ExecOn(kConnectionPrefix + kMariaDbDsn, "DROP DATABASE IF EXISTS " + location_);
+        else if (backend_ == Backend::MariaDB)
+            ExecOn(kConnectionPrefix + ServerDsn(backend_), "DROP DATABASE IF EXISTS " + location_);
+        else  // connections a test left open do not keep the database
+            ExecOn(kConnectionPrefix + ServerDsn(backend_), "DROP DATABASE IF EXISTS " + location_ + " WITH (FORCE)");
     } catch (...) {
         // Leftovers of a failed clean-up are harmless: names are unique per process.
     }
@@ -83,10 +101,12 @@ TestDatabase::~TestDatabase() {
 void Exec(const TestDatabase& database, const std::string& sql) { ExecOn(database.connectionString(), sql); }
 
 void BackendTest::SetUp() {
+    if (const std::string reason = notApplicable(); !reason.empty()) GTEST_SKIP() << reason;
     try {
         database_ = std::make_unique<TestDatabase>(backend(), engine());
     } catch (const std::runtime_error& e) {
-        const char* require = std::getenv("CONVERTER_REQUIRE_MARIADB");
+        const char* require = std::getenv(backend() == Backend::PostgreSQL ? "CONVERTER_REQUIRE_POSTGRESQL"
+                                                                            : "CONVERTER_REQUIRE_MARIADB");
         if (require && std::string(require) == "1") FAIL() << e.what();
         GTEST_SKIP() << e.what();
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Schema.h"
 #include "TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
@@ -109,7 +110,7 @@ TEST_P(TableCopyTest, TheDestinationsPrimaryKeyNamesARowByDefault) {
 }
 
 TEST_P(TableCopyTest, ALargeValueAmongSmallOnesArrivesWhole) {
-    const std::string blob = backend() == testdb::Backend::SQLite ? "blob" : "longblob";
+    const std::string blob = testdb::kBlobType.on(backend());
     testdb::Exec(*sourceDatabase, "create table src (id int primary key, data " + blob + ")");
     testdb::Exec(database(), "create table dst (id int primary key, data " + blob + ")");
     {
