@@ -222,6 +222,7 @@ TEST_P(CopyRunTest, ASchemaCheckErrorEndsTheRunBeforeAnyTable) {
 // table is copied, and the source's rows (the seeded rules and accounts) replace the
 // destination's own with the delete option.
 TEST_P(CopyRunTest, NorvakRunOnAnEmptyDestinationBuildsTheSchemaThenCopies) {
+    if (const std::string reason = testdb::NorvakNotApplicable(backend()); !reason.empty()) GTEST_SKIP() << reason;
     {
         db::Connection sourceSchema;
         sourceSchema.setConnectionString(source().connectionString());
