@@ -32,10 +32,10 @@ start)
   [ "$(id -u)" -eq 0 ] && chown postgres: "$base"
   chmod 700 "$base"
   if [ ! -f "$data/PG_VERSION" ]; then
-    as_owner "$bindir/initdb" -D "$data" -U postgres -E UTF8 --locale=C.UTF-8 --auth-local=trust \
+    # Whoever reaches the socket (the folder's owner, or root) logs in without a password check:
+    # a password costs each connect tens of milliseconds, and tests connect thousands of times.
+    as_owner "$bindir/initdb" -D "$data" -U postgres -E UTF8 --locale=C.UTF-8 --auth-local=trust --auth-host=reject \
       >"$base/initdb.log" 2>&1 || { cat "$base/initdb.log"; exit 1; }
-    # The superuser logs in without a password through the private socket; everyone else with one.
-    printf 'local all postgres trust\nlocal all all scram-sha-256\n' > "$data/pg_hba.conf"
   fi
   # Relaxed durability like the private MariaDB server's: commits do not wait for the disk.
   as_owner "$bindir/pg_ctl" -D "$data" -l "$base/server.log" -w -t 60 start \
