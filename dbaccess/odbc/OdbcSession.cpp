@@ -74,10 +74,17 @@ public:
               commit ? "committing the transaction" : "rolling back the transaction");
     }
 
+    // The tables of the connection's own database: without a catalog, some drivers (MariaDB's)
+    // list every database's.
     std::vector<std::string> tableNames() override {
+        char catalog[256] = {0};
+        SQLINTEGER length = 0;
+        if (!SQL_SUCCEEDED(SQLGetConnectAttr(dbc_.get(), SQL_ATTR_CURRENT_CATALOG, catalog, sizeof catalog, &length)))
+            catalog[0] = 0;
+        SQLCHAR* const own = catalog[0] != 0 ? reinterpret_cast<SQLCHAR*>(catalog) : nullptr;
         OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
-        Check(SQLTables(stmt.get(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT, stmt.get(),
-              "listing tables");
+        Check(SQLTables(stmt.get(), own, own ? SQL_NTS : 0, nullptr, 0, nullptr, 0, nullptr, 0), SQL_HANDLE_STMT,
+              stmt.get(), "listing tables");
         std::vector<std::string> names;
         while (Check(SQLFetch(stmt.get()), SQL_HANDLE_STMT, stmt.get(), "listing tables") != SQL_NO_DATA)
             if (std::string name = TextColumn(stmt.get(), 3); !name.empty()) names.push_back(std::move(name));

@@ -36,6 +36,16 @@ TEST_P(CatalogTest, CountsEveryRowNullKeysIncludedAndRaisesForAMissingTable) {
 
 INSTANTIATE_BACKENDS(CatalogTest);
 
+// The table list holds the database's own tables, not those of another database on the server.
+TEST_P(CatalogTest, TheTableListHoldsTheDatabasesOwnTables) {
+    testdb::TestDatabase other(backend(), engine());
+    testdb::Exec(other, "create table listed_elsewhere (id int)");
+    testdb::Exec(database(), "create table listed_here (id int)");
+    const std::vector<std::string> names = connection.tableNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "listed_here"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "listed_elsewhere"), 0);
+}
+
 // What a connection learns of its driver at connect names the back-end's server.
 TEST_P(CatalogTest, TheDriverDescriptionNamesTheServer) {
     const std::string dbms = connection.traits().identity.dbmsName;
