@@ -79,3 +79,23 @@ for check in "$data/dst-cli.db" "$data/dst-maria.db"; do
   echo "$(basename "$check"): $(sqlite3 "$check" 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images') (rows, blob bytes)"
 done
 echo "bench_dst: $(maria -N bench_dst -e 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images')"
+
+# --- MariaDB -> PostgreSQL: converter-cli through psqlODBC beside pgloader, each into a
+# database of its own on the private PostgreSQL server (started when none runs, then stopped).
+# The tables are the MariaDB ones in PostgreSQL's types; pgloader creates its own and gets
+# heap enough for the table (its default runs out).
+use_private_server postgresql
+pg_socket=$("$root/scripts/postgresql-server.sh" socket)
+pg() { PGOPTIONS=--client-min-messages=warning psql -h "$pg_socket" -U convtest -v ON_ERROR_STOP=1 -qAt "$@"; }
+for db in bench_pg bench_pgloader; do
+  pg -d convtest -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" -c "CREATE DATABASE $db"
+done
+tables BYTEA | sed 's/ DATETIME,/ TIMESTAMP,/; s/ DOUBLE,/ DOUBLE PRECISION,/' | pg -d bench_pg
+printf '\n[bench_pg]\nDriver=PostgreSQL\nServername=%s\nDatabase=bench_pg\nUsername=convtest\nPassword=convtest\n' \
+  "$pg_socket" >> "$data/odbc.ini"
+echo
+measure "converter-cli MariaDB -> PostgreSQL" "${copy[@]}" bench_src --dest bench_pg
+measure "pgloader MariaDB -> PostgreSQL" pgloader --dynamic-space-size 4096 --root-dir "$data/pgloader" \
+  "mysql://convtest:convtest@unix:$socket:3306/bench_src" "postgresql://convtest@unix:$pg_socket:5432/bench_pgloader"
+echo "bench_pg: $(pg -d bench_pg -c 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images' | tr '|' ' ') (rows, blob bytes)"
+echo "bench_pgloader: $(pg -d bench_pgloader -c 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM bench_src.images' | tr '|' ' ') (rows, blob bytes)"
