@@ -42,6 +42,7 @@ TableWriter::TableWriter(Connection& destination, std::string table)
 }
 
 TableWriter::~TableWriter() {
+    stopWriting();
     if (!connection_.inTransaction()) return;
     try {
         connection_.rollback();
@@ -83,6 +84,7 @@ void TableWriter::write(const std::vector<Field>& sourceRow) {
     // Everything written before this row is settled first, so a failure here never counts it.
     if (batchCommits_ && pending_ >= kRowsPerCommit) {
         flush();
+        settle();
         commit();
     }
     if (batchCommits_ && !connection_.inTransaction()) connection_.beginTransaction();
@@ -119,9 +121,12 @@ void TableWriter::queue(const std::vector<size_t>& columns, const std::vector<Fi
     for (size_t c : columns) values.push_back(ValueOf(row_[c]));
     if (!batch_ || columns != batchColumns_) {
         flush();
+        settle();
         std::vector<ColumnInfo> infos;
         for (size_t c : columns) infos.push_back(row_[c].info());
-        batch_ = std::make_unique<InsertBatch>(connection_, single_->insertSql(row_, columns), std::move(infos));
+        const std::string sql = single_->insertSql(row_, columns);
+        batch_ = std::make_unique<InsertBatch>(connection_, sql, infos);
+        spare_ = std::make_unique<InsertBatch>(connection_, sql, std::move(infos));
         batchColumns_ = columns;
     } else if (batch_->rows() >= kRowsPerArray || !batch_->fits(values)) {
         flush();
@@ -144,19 +149,32 @@ void TableWriter::insertOne(const std::vector<Field>& sourceRow) {
     }
 }
 
+// Hands the queued rows to a thread of their own, once the rows handed over before them are
+// written: the next rows are read from the source while the destination's server works.
 void TableWriter::flush() {
     if (!batch_ || batch_->rows() == 0) return;
-    const size_t before = refused_.size();
+    settle();
+    std::swap(batch_, spare_);
+    writing_ = std::async(std::launch::async, [this] { spare_->write(writingRefused_); });
+}
+
+// Waits until the rows handed over are written, and takes the rows the server refused.
+void TableWriter::settle() {
+    if (!writing_.valid()) return;
     try {
-        batch_->write(refused_);
+        writing_.get();
     } catch (const Error& e) {
+        writingRefused_.clear();
         lost(e, "Transaction rolled back: ");
     }
-    pending_ -= static_cast<long long>(refused_.size() - before);
+    pending_ -= static_cast<long long>(writingRefused_.size());
+    for (RefusedRow& row : writingRefused_) refused_.push_back(std::move(row));
+    writingRefused_.clear();
 }
 
 void TableWriter::finish() {
     flush();
+    settle();
     if (connection_.inTransaction()) commit();
 }
 
@@ -172,7 +190,9 @@ void TableWriter::commit() {
 void TableWriter::lost(const Error& error, const char* what) {
     const long long lostRows = pending_;
     pending_ = 0;
+    stopWriting();
     batch_.reset();
+    spare_.reset();
     if (connection_.inTransaction()) {
         try {
             connection_.rollback();
@@ -188,6 +208,13 @@ void TableWriter::lost(const Error& error, const char* what) {
 bool TableWriter::undoesTransaction(const Error& error) const {
     return batchCommits_ && connection_.inTransaction() && pending_ > 0 &&
            (error.sqlState().rfind("40", 0) == 0 || error.isConnectionFailure());
+}
+
+// Lets rows being written finish, whatever becomes of them: the connection is used by one
+// thread at a time.
+void TableWriter::stopWriting() {
+    if (writing_.valid()) writing_.wait();
+    writing_ = {};
 }
 
 std::vector<RefusedRow> TableWriter::takeRefusedRows() { return std::exchange(refused_, {}); }

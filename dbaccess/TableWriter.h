@@ -1,13 +1,14 @@
 #pragma once
 // Writes a bulk copy's rows into one destination table. It describes the table's columns
 // itself, pairs them once with the source's columns by name, and owns how rows reach the
-// server: parameter arrays where each statement is a network round trip, a reused prepared
-// INSERT elsewhere, and commits every kRowsPerCommit rows where a refused row undoes only
-// itself (else each row commits on its own). Refused rows do not raise: they are collected,
-// each named by its key.
+// server: many rows a statement where each statement is a network round trip, written by a
+// thread of their own while the next rows are read, a reused prepared INSERT elsewhere, and
+// commits every kRowsPerCommit rows where a refused row undoes only itself (else each row
+// commits on its own). Refused rows do not raise: they are collected, each named by its key.
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +63,8 @@ public:
     void write(const std::vector<Field>& sourceRow);
     // Writes what is queued and commits it.
     void finish();
-    // Rows refused since the last call, in the order written.
+    // Rows refused since the last call, in the order written (rows being written in the
+    // background are reported once written).
     std::vector<RefusedRow> takeRefusedRows();
 
 private:
@@ -70,6 +72,8 @@ private:
     void queue(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow);
     void insertOne(const std::vector<Field>& sourceRow);
     void flush();
+    void settle();
+    void stopWriting();
     void commit();
     [[noreturn]] void lost(const Error& error, const char* what);
     bool undoesTransaction(const Error& error) const;
@@ -83,7 +87,10 @@ private:
     bool arrays_ = false;
     bool batchCommits_ = false;
     std::unique_ptr<RowWriter> single_;
-    std::unique_ptr<InsertBatch> batch_;
+    std::unique_ptr<InsertBatch> batch_;  // the rows being queued
+    std::unique_ptr<InsertBatch> spare_;  // the rows handed over to writing_, then the next queue
+    std::future<void> writing_;
+    std::vector<RefusedRow> writingRefused_;  // what the server refused of the rows handed over
     std::vector<size_t> batchColumns_;
     std::vector<RefusedRow> refused_;
     long long pending_ = 0;  // rows written since the last commit, refused ones taken off

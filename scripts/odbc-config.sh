@@ -36,6 +36,7 @@ Driver=$libdir/libtdsodbc.so
 [PostgreSQL]
 Description=PostgreSQL ODBC driver (psqlODBC, ANSI: UTF-8 passes as it is)
 Driver=$libdir/psqlodbca.so
+Threading=0
 INI
 } > "$dir/odbcinst.ini"
 
