@@ -5,7 +5,8 @@
 # through the native engines and through the ODBC engine (CONVERTER_ENGINE=odbc), next to
 # SQLite's in-engine copy (ATTACH + INSERT ... SELECT) and mariadb-dump | mariadb, with the
 # ratios of speeds. Then two memory cases: a keyless table of ROWS rows (rt_lookup) read from
-# MariaDB, and 1,000 images of 1 KB with one 4 MB image copied into MariaDB.
+# MariaDB, and 1,000 images of 1 KB with one 4 MB image copied into MariaDB. Last, MariaDB ->
+# PostgreSQL through psqlODBC beside pgloader.
 #   copy-bench.sh [ROWS]          (default 1000000)
 # Builds a Release converter-cli in build/bench; uses the private MariaDB server (started when
 # none runs, and then stopped at the end) and leaves its data in build/bench/data until the next run.
@@ -124,3 +125,26 @@ for check in bench_dst bench_dst_odbc; do
 done
 echo "keyless: $(sqlite3 "$data/dst-keyless-native.db" 'SELECT COUNT(*) FROM rt_lookup'), $(sqlite3 "$data/dst-keyless-odbc.db" 'SELECT COUNT(*) FROM rt_lookup') rows"
 echo "bench_big_dst: $(maria -N bench_big_dst -e 'SELECT COUNT(*), MAX(LENGTH(image_data)) FROM images') (rows, largest image)"
+
+# --- MariaDB -> PostgreSQL: converter-cli through psqlODBC beside pgloader, each into a
+# database of its own on the private PostgreSQL server (started when none runs, then stopped).
+# The tables are the MariaDB ones in PostgreSQL's types; pgloader creates its own and gets
+# heap enough for the table (its default runs out).
+use_private_server postgresql
+pg_socket=$("$root/scripts/postgresql-server.sh" socket)
+pg() { PGOPTIONS=--client-min-messages=warning psql -h "$pg_socket" -U convtest -v ON_ERROR_STOP=1 -qAt "$@"; }
+for db in bench_pg bench_pgloader; do
+  pg -d convtest -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" -c "CREATE DATABASE $db"
+done
+tables BYTEA | sed 's/ DATETIME,/ TIMESTAMP,/; s/ DOUBLE,/ DOUBLE PRECISION,/' | pg -d bench_pg
+printf '\n[bench_pg]\nDriver=PostgreSQL\nServername=%s\nDatabase=bench_pg\nUsername=convtest\nPassword=convtest\n' \
+  "$pg_socket" >> "$data/odbc.ini"
+echo
+measure "converter-cli MariaDB -> PostgreSQL" "${copy[@]}" bench_src --dest bench_pg
+pg_ours=$seconds
+measure "pgloader MariaDB -> PostgreSQL" pgloader --dynamic-space-size 4096 --root-dir "$data/pgloader" \
+  "mysql://convtest:convtest@unix:$socket:3306/bench_src" "postgresql://convtest@unix:$pg_socket:5432/bench_pgloader"
+pg_anchor=$seconds
+ratio "MariaDB -> PostgreSQL / pgloader" "$pg_ours" "$pg_anchor"
+echo "bench_pg: $(pg -d bench_pg -c 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images' | tr '|' ' ') (rows, blob bytes)"
+echo "bench_pgloader: $(pg -d bench_pgloader -c 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM bench_src.images' | tr '|' ' ') (rows, blob bytes)"

@@ -1,16 +1,19 @@
-# Sourced by the benchmark scripts. use_private_server starts the private MariaDB server of
-# scripts/mariadb-server.sh when none is running; stop_private_server, called as the script
-# ends, stops it again only if use_private_server started it.
-server_script=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/scripts/mariadb-server.sh
-started_private_server=0
+# Sourced by the benchmark scripts. use_private_server [mariadb|postgresql] starts that private
+# server (scripts/NAME-server.sh; MariaDB when no name is given) when none is running;
+# stop_private_server, called as the script ends, stops again each server that
+# use_private_server started.
+server_scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/scripts
+started_private_servers=()
 
 use_private_server() {
-  if ! "$server_script" status >/dev/null; then
-    "$server_script" start >/dev/null
-    started_private_server=1
+  local script=$server_scripts/${1:-mariadb}-server.sh
+  if ! "$script" status >/dev/null; then
+    "$script" start >/dev/null
+    started_private_servers+=("$script")
   fi
 }
 
 stop_private_server() {
-  if [ "$started_private_server" = 1 ]; then "$server_script" stop >/dev/null; fi
+  local script
+  for script in "${started_private_servers[@]}"; do "$script" stop >/dev/null; done
 }

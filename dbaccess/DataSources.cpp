@@ -1,5 +1,7 @@
 #include "dbaccess/DataSources.h"
 
+#include <odbcinst.h>
+
 #include "dbaccess/odbc/OdbcCall.h"
 
 namespace db {
@@ -16,6 +18,12 @@ std::vector<std::string> DataSourceNames() {
         names.emplace_back(reinterpret_cast<const char*>(name));
     }
     return names;
+}
+
+std::string DataSourceSetting(const std::string& dsn, const std::string& key) {
+    char value[1024] = {0};
+    SQLGetPrivateProfileString(dsn.c_str(), key.c_str(), "", value, sizeof value, "odbc.ini");
+    return value;
 }
 
 }  // namespace db

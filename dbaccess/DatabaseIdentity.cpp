@@ -19,7 +19,8 @@ bool DatabaseIdentity::sameAs(const DatabaseIdentity& other) const {
 std::string DatabaseIdentity::describe() const {
     switch (kind) {
     case Kind::File: return "SQLite file " + path;
-    case Kind::Server: return "database " + database + " on server " + server + ":" + std::to_string(port);
+    case Kind::Server:
+        return "database " + database + " on server " + server + (port != 0 ? ":" + std::to_string(port) : "");
     case Kind::Unknown: break;
     }
     return "unknown database";

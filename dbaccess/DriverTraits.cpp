@@ -18,6 +18,10 @@ bool Contains(const std::string& text, const char* part) { return Lower(text).fi
 
 bool IsSqliteDriver(const std::string& library) { return Contains(library, "sqlite"); }
 bool IsMariaDbDriver(const std::string& library) { return Contains(library, "maodbc") || Contains(library, "mariadb"); }
+bool IsPsqlOdbcDriver(const std::string& library) { return Contains(library, "psqlodbc"); }
+
+// Rows psqlODBC reads ahead through its server cursor: memory holds this many rows.
+constexpr const char* kPsqlOdbcFetchRows = "100";
 
 }  // namespace
 
@@ -40,6 +44,14 @@ DriverTraits DescribeDriver(DriverIdentity identity) {
         traits.errorCodes = ErrorCodes::MariaDb;
         // Its SQLCancel kills the query over a connection of its own, which waits without end
         // for a frozen server: the I/O timeout ends a blocked call instead.
+    } else if (Contains(dbms, "postgresql")) {
+        // A refused statement aborts the whole transaction, unless the driver undoes it alone:
+        // psqlODBC does, and streams through a server cursor, as ExtraConnectAttributes asks it to.
+        const bool psqlOdbc = IsPsqlOdbcDriver(identity.driverName);
+        traits.streamsResults = psqlOdbc;
+        traits.keepsTransactionOnStatementError = psqlOdbc;
+        traits.parameterArraysPayOff = true;
+        traits.multiRowInserts = true;
     } else if (Contains(dbms, "sql server")) {
         traits.comparesLongTexts = false;
         // A cancel is an attention packet on the statement's own connection.
@@ -68,6 +80,16 @@ KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValu
         add("CONN_TIMEOUT", std::to_string(timeouts.connect.count()));
         add("READ_TIMEOUT", std::to_string(timeouts.io.count()));
         add("WRITE_TIMEOUT", std::to_string(timeouts.io.count()));
+    }
+    if (IsPsqlOdbcDriver(driverLibrary)) {
+        // Results through a server cursor, a block of rows at a time, not whole into memory.
+        extra.emplace_back("UseDeclareFetch", "1");
+        add("Fetch", kPsqlOdbcFetchRows);
+        // A refused statement is undone alone (the driver wraps each statement in a savepoint
+        // of its own), also inside the transaction the driver opens for a cursor.
+        extra.emplace_back("Protocol", "7.4-2");
+        // bytea is a long binary both ways, never a large object.
+        extra.emplace_back("ByteaAsLongVarBinary", "1");
     }
     return extra;
 }

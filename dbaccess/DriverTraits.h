@@ -33,6 +33,10 @@ struct DriverTraits {
     // Each statement is a network round trip and the driver sends a parameter array as one:
     // appended rows are worth writing together.
     bool parameterArraysPayOff = false;
+    // Rows written together travel as one INSERT listing them all, not as a parameter array:
+    // the server runs an array's rows one statement each, several times slower. A refused
+    // INSERT of many rows leaves none of them.
+    bool multiRowInserts = false;
     // A refused statement undoes only itself, so rows may be committed in batches inside a
     // transaction without a row error undoing the rows before it.
     bool keepsTransactionOnStatementError = false;
@@ -55,8 +59,8 @@ struct DriverTraits {
 DriverTraits DescribeDriver(DriverIdentity identity);
 
 // Attributes a driver needs beside those the data source gives, chosen by the driver library
-// that the data source loads: the settings that make it stream results, speak utf8mb4 and
-// wait no longer than the timeouts allow.
+// that the data source loads: the settings that make it stream results, speak utf8mb4, undo a
+// refused statement alone, read bytea as binary and wait no longer than the timeouts allow.
 KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValues& given, const Timeouts& timeouts);
 
 // The "Option" flags a MariaDB/MySQL driver is given: the compressed protocol (flag 2048) only

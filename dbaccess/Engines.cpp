@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "dbaccess/DataSources.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Names.h"
 #include "dbaccess/SqliteFile.h"

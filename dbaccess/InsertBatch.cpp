@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dbaccess/Error.h"
+#include "dbaccess/MultiRowInsert.h"
 #include "dbaccess/Session.h"
 
 namespace db {
@@ -23,6 +24,8 @@ InsertBatch::~InsertBatch() = default;
 
 bool InsertBatch::fits(const std::vector<BoundValue>& values) const {
     if (rows_.empty()) return true;
+    // Rows that go as one INSERT listing them all stay within one statement's markers.
+    if (connection_.traits().multiRowInserts && values.size() * (rows_.size() + 1) > kMaxMarkers) return false;
     std::size_t rowWidth = 0;
     for (size_t c = 0; c < values.size(); ++c) rowWidth += std::max(widths_[c], ElementBytes(values[c]));
     return rowWidth * (rows_.size() + 1) <= budgetBytes_;
@@ -55,21 +58,27 @@ void InsertBatch::writeRows(std::vector<RefusedRow>& refused) {
     std::vector<const std::vector<BoundValue>*> rows;
     rows.reserve(rows_.size());
     for (const QueuedRow& row : rows_) rows.push_back(&row.values);
-    session.execute(std::string("SAVEPOINT ") + kSavepoint, {});
+    // A refused parameter array may have written some of its rows and runs inside a savepoint;
+    // a refused INSERT that lists every row wrote none and needs no savepoint.
+    const bool partial = !connection_.traits().multiRowInserts;
+    const auto savepoint = [&](const char* verb) {
+        if (partial) session.execute(std::string(verb) + kSavepoint, {});
+    };
+    savepoint("SAVEPOINT ");
     try {
         if (!stmt_->runMany(rows)) {
-            session.execute(std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint, {});
+            savepoint("ROLLBACK TO SAVEPOINT ");
             writeOneByOne(refused);
         }
     } catch (const Error&) {
         try {
-            session.execute(std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint, {});
+            savepoint("ROLLBACK TO SAVEPOINT ");
         } catch (const Error&) {
             // The transaction went with the error; nothing of the batch is left either way.
         }
         throw;
     }
-    session.execute(std::string("RELEASE SAVEPOINT ") + kSavepoint, {});
+    savepoint("RELEASE SAVEPOINT ");
 }
 
 void InsertBatch::writeOneByOne(std::vector<RefusedRow>& refused) {

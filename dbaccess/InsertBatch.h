@@ -1,10 +1,11 @@
 #pragma once
 // Rows queued for one INSERT statement and written together, one round trip for many rows.
-// The batch runs inside a savepoint; when the server refuses any of its rows, the savepoint is
-// rolled back and the rows are written one by one, so each refused row is known by its own
-// error and every other row is kept. An error that ends writes rolls the savepoint back too,
-// so that none of the batch's rows is written. Memory is bounded by bytes (and by what the
-// server accepts in one packet): every row's element of a column is as wide as the column's
+// A parameter array runs inside a savepoint; when the server refuses any of its rows, the
+// savepoint is rolled back (a refused INSERT that lists every row needs none) and the rows are
+// written one by one, so each refused row is known by its own error and every other row is
+// kept. An error that ends writes rolls the savepoint back too, so that none of the batch's
+// rows is written. Memory is bounded by bytes (and by what the server accepts in one packet):
+// every row's element of a column is as wide as the column's
 // widest value, so a large value travels in a batch of its own.
 
 #include <cstddef>

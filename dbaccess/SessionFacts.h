@@ -22,5 +22,7 @@ MariaDbFacts SetUpMariaDbSession(Session& session);
 
 // The file of an SQLite session's main database; Unknown for a database in memory.
 DatabaseIdentity SqliteIdentity(Session& session);
+// The database a PostgreSQL session reached, by its cluster's own identifier.
+DatabaseIdentity PostgreSqlIdentity(Session& session);
 
 }  // namespace db

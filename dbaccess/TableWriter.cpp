@@ -82,6 +82,7 @@ void TableWriter::write(const std::vector<Field>& sourceRow) {
     // Everything written before this row is settled first, so a failure here never counts it.
     if (batchCommits_ && (pending_ >= kRowsPerCommit || pendingBytes_ >= kBytesPerCommit)) {
         flush();
+        settle();
         commit();
     }
     if (batchCommits_ && !connection_.inTransaction()) connection_.beginTransaction();
@@ -154,14 +155,16 @@ void TableWriter::queue(const std::vector<size_t>& columns, const std::vector<Fi
     for (size_t c : columns) values.push_back(ValueOf(row_[c]));
     if (!batch_ || columns != batchColumns_) {
         flush();
+        settle();
         std::vector<ColumnInfo> infos;
         for (size_t c : columns) infos.push_back(row_[c].info());
         // Half the server's packet at most: the values travel with lengths and indicators.
         const std::size_t packet = connection_.traits().maxPacketBytes;
         const std::size_t budget =
             packet == 0 ? InsertBatch::kArrayBudgetBytes : std::min(InsertBatch::kArrayBudgetBytes, packet / 2);
-        batch_ =
-            std::make_unique<InsertBatch>(connection_, single_->insertSql(row_, columns), std::move(infos), budget);
+        const std::string sql = single_->insertSql(row_, columns);
+        batch_ = std::make_unique<InsertBatch>(connection_, sql, infos, budget);
+        spare_ = std::make_unique<InsertBatch>(connection_, sql, std::move(infos), budget);
         batchColumns_ = columns;
     } else if (batch_->rows() >= kRowsPerArray || !batch_->fits(values)) {
         flush();
@@ -183,22 +186,36 @@ void TableWriter::insertOne(const std::vector<Field>& sourceRow) {
     }
 }
 
+// Hands the queued rows to a thread of their own, once the rows handed over before them are
+// written: the next rows are read from the source while the destination's server works.
 void TableWriter::flush() {
     if (!batch_ || batch_->rows() == 0) return;
-    const size_t before = refused_.size();
-    const auto queued = static_cast<long long>(batch_->rows());
+    settle();
+    std::swap(batch_, spare_);
+    writingRows_ = static_cast<long long>(spare_->rows());
+    writing_ = std::async(std::launch::async, [this] { spare_->write(writingRefused_); });
+}
+
+// Waits until the rows handed over are written, and takes the rows the server refused.
+void TableWriter::settle() {
+    if (!writing_.valid()) return;
     try {
-        batch_->write(refused_);
+        writing_.get();
     } catch (const Error& e) {
+        writingRefused_.clear();
         const bool transactionLost = connection_.inTransaction() && !connection_.session().transactionOpenAfter(e);
-        endWrites(e, queued, transactionLost ? "Transaction rolled back: " : "");
+        endWrites(e, writingRows_, transactionLost ? "Transaction rolled back: " : "");
     }
-    for (size_t i = before; i < refused_.size(); ++i)
-        if (!refused_[i].kept) --pending_;
+    for (RefusedRow& row : writingRefused_) {
+        if (!row.kept) --pending_;
+        refused_.push_back(std::move(row));
+    }
+    writingRefused_.clear();
 }
 
 void TableWriter::finish() {
     flush();
+    settle();
     if (connection_.inTransaction()) commit();
 }
 
@@ -212,12 +229,15 @@ void TableWriter::commit() {
     pendingBytes_ = 0;
 }
 
-// `unwritten` of the pending rows are known not to be written (a failed batch). The rest are
-// committed while the transaction is open; what is not committed is counted as lost.
+// `unwritten` of the pending rows are known not to be written (a failed batch), and so are the
+// rows still queued. The rest are committed while the transaction is open; what is not
+// committed is counted as lost.
 void TableWriter::endWrites(const Error& error, long long unwritten, const char* what) {
+    if (batch_) unwritten += static_cast<long long>(batch_->rows());
     pending_ -= unwritten;
     pendingBytes_ = 0;
     batch_.reset();
+    spare_.reset();
     if (connection_.inTransaction()) {
         bool committed = false;
         if (connection_.session().transactionOpenAfter(error)) {

@@ -1,10 +1,10 @@
 #pragma once
 // Writes a bulk copy's rows into one destination table. It describes the table's columns
 // itself, pairs them once with the source's columns by name, and owns how rows reach the
-// server: parameter arrays where each statement is a network round trip, a reused prepared
-// INSERT elsewhere, and commits every kRowsPerCommit rows or kBytesPerCommit bytes of values,
-// whichever comes first, where a refused row undoes only
-// itself (else each row commits on its own). Refused rows do not raise: they are collected,
+// server: many rows a statement where each statement is a network round trip, written by a
+// thread of their own while the next rows are read, a reused prepared INSERT elsewhere, and
+// commits every kRowsPerCommit rows or kBytesPerCommit bytes of values, whichever comes first,
+// where a refused row undoes only itself (else each row commits on its own). Refused rows do not raise: they are collected,
 // each named by its key; so is a row too large for the server, before it is sent. An error
 // that ends writes (a full or read-only database, a lost connection) or a transaction the
 // database rolled back ends the writing: what can be kept is committed and the rows that are
@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,7 +72,8 @@ public:
     void write(const std::vector<Field>& sourceRow);
     // Writes what is queued and commits it; UnkeptRowsError as write().
     void finish();
-    // Rows refused since the last call, in the order written.
+    // Rows refused since the last call, in the order written (rows being written in the
+    // background are reported once written).
     std::vector<RefusedRow> takeRefusedRows();
 
 private:
@@ -81,6 +83,7 @@ private:
     void queue(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow);
     void insertOne(const std::vector<Field>& sourceRow);
     void flush();
+    void settle();
     void commit();
     [[noreturn]] void endWrites(const Error& error, long long unwritten, const char* what = "");
 
@@ -93,7 +96,11 @@ private:
     bool arrays_ = false;
     bool batchCommits_ = false;
     std::unique_ptr<RowWriter> single_;
-    std::unique_ptr<InsertBatch> batch_;
+    std::unique_ptr<InsertBatch> batch_;  // the rows being queued
+    std::unique_ptr<InsertBatch> spare_;  // the rows handed over to writing_, then the next queue
+    std::future<void> writing_;
+    long long writingRows_ = 0;               // how many rows were handed over
+    std::vector<RefusedRow> writingRefused_;  // what the server refused of the rows handed over
     std::vector<size_t> batchColumns_;
     std::vector<RefusedRow> refused_;
     long long pending_ = 0;  // rows written or queued since the last commit, refused ones taken off

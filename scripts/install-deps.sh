@@ -9,11 +9,13 @@ packages=(
   # user interface (app/ only) and its fonts / headless display
   qt6-base-dev fonts-liberation xvfb xauth x11-apps
   # ODBC and the drivers it talks to
-  unixodbc unixodbc-dev libsqliteodbc sqlite3 odbc-mariadb tdsodbc
+  unixodbc unixodbc-dev libsqliteodbc sqlite3 odbc-mariadb tdsodbc odbc-postgresql
   # the native engines' client libraries
   libmariadb-dev libsqlite3-dev
-  # the MySQL-family server used by tests and benchmarks
-  mariadb-server mariadb-client
+  # the servers used by tests and benchmarks: MySQL-family and PostgreSQL
+  mariadb-server mariadb-client postgresql postgresql-client
+  # the benchmark's yardstick for MariaDB -> PostgreSQL
+  pgloader
   # tests: GoogleTest, and OpenSSL as the independent Blowfish for cross-checks
   googletest libgtest-dev libgmock-dev libssl-dev
   # the copy run: formatting, JSON lines, SHA-256 (libssl-dev above); jq for the reject file's

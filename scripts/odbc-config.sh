@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the project's odbcinst.ini (drivers by full path) and odbc.ini (demo and test
 # data sources) into DIR. Select them with ODBCSYSINI=DIR ODBCINI=DIR/odbc.ini.
-# The MariaDB test data source points at the private server of scripts/mariadb-server.sh.
+# The MariaDB and PostgreSQL test data sources point at the private servers of
+# scripts/mariadb-server.sh and scripts/postgresql-server.sh.
 # CONVERTER_ODBC_TRACE=FILE makes the driver manager log every ODBC call into FILE.
 set -euo pipefail
 dir=${1:?usage: odbc-config.sh DIR}
@@ -10,6 +11,7 @@ mkdir -p "$dir"
 libdir=$(dirname "$(find /usr/lib -name libsqlite3odbc.so -print -quit 2>/dev/null || true)")
 [ "$libdir" != "." ] || libdir=/usr/lib/x86_64-linux-gnu/odbc
 mariadb_socket=$("$here/mariadb-server.sh" socket)
+postgresql_socket_dir=$("$here/postgresql-server.sh" socket)
 
 {
 if [ -n "${CONVERTER_ODBC_TRACE:-}" ]; then
@@ -30,6 +32,11 @@ Threading=0
 [FreeTDS]
 Description=FreeTDS (SQL Server)
 Driver=$libdir/libtdsodbc.so
+
+[PostgreSQL]
+Description=PostgreSQL ODBC driver (psqlODBC, ANSI: UTF-8 passes as it is)
+Driver=$libdir/psqlodbca.so
+Threading=0
 INI
 } > "$dir/odbcinst.ini"
 
@@ -41,4 +48,12 @@ SOCKET=$mariadb_socket
 DATABASE=convtest
 USER=convtest
 PASSWORD=convtest
+
+[postgresql_test]
+Description=Private PostgreSQL server of the tests
+Driver=PostgreSQL
+Servername=$postgresql_socket_dir
+Database=convtest
+Username=convtest
+Password=convtest
 INI

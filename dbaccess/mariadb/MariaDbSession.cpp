@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "dbaccess/DataSources.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/ErrorKinds.h"
 #include "dbaccess/Names.h"

@@ -1,29 +1,9 @@
 #include "dbaccess/mariadb/MariaDbStatement.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "dbaccess/Error.h"
+#include "dbaccess/MultiRowInsert.h"
 
 namespace db {
-namespace {
-
-// A statement holds at most this many markers.
-constexpr size_t kMaxMarkers = 65535;
-
-// "INSERT INTO t (a, b) VALUES (?, ?)" with its value group repeated `rows` times.
-std::string MultiRowSql(const std::string& sql, size_t rows) {
-    std::string upper = sql;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    const size_t values = upper.rfind(" VALUES ");
-    if (values == std::string::npos) throw Error("Cannot write several rows at once with " + sql);
-    const std::string head = sql.substr(0, values + 8), group = sql.substr(values + 8);
-    std::string text = head;
-    for (size_t r = 0; r < rows; ++r) text += (r == 0 ? "" : ", ") + group;
-    return text;
-}
-
-}  // namespace
 
 MariaDbStatement::MariaDbStatement(MYSQL* mysql, std::string sql, bool bulk)
     : mysql_(mysql), sql_(std::move(sql)), bulk_(bulk), stmt_(PrepareStatement(mysql, sql_)) {}
@@ -48,20 +28,14 @@ bool MariaDbStatement::runMany(const ValueRows& rows) {
 }
 
 bool MariaDbStatement::runMultiRow(const ValueRows& rows) {
-    const size_t width = std::max<size_t>(rows.front()->size(), 1);
-    const size_t perStatement = std::max<size_t>(kMaxMarkers / width, 1);
-    for (size_t first = 0; first < rows.size(); first += perStatement) {
-        const ValueRows part(rows.begin() + static_cast<std::ptrdiff_t>(first),
-                             rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), first + perStatement)));
+    return WriteInStatementParts(rows, [this](const ValueRows& part) {
         if (!multiRow_ || multiRowCount_ != part.size()) {
             multiRow_ = PrepareStatement(mysql_, MultiRowSql(sql_, part.size()));
             multiRowCount_ = part.size();
         }
         binding_.bindInSequence(multiRow_.get(), part);
-        if (!executeRefusable(multiRow_.get(), "writing " + std::to_string(part.size()) + " rows with " + sql_))
-            return false;
-    }
-    return true;
+        return executeRefusable(multiRow_.get(), "writing " + std::to_string(part.size()) + " rows with " + sql_);
+    });
 }
 
 bool MariaDbStatement::executeRefusable(MYSQL_STMT* stmt, const std::string& context) {

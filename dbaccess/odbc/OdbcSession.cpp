@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "dbaccess/DataSources.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Names.h"
 #include "dbaccess/SessionFacts.h"
@@ -61,7 +62,9 @@ public:
         }
         case ErrorCodes::Sqlite: identity_ = SqliteIdentity(*this); break;
         case ErrorCodes::Generic:
-            if (const std::string server = GetInfoText(dbc_.get(), SQL_SERVER_NAME); !server.empty()) {
+            if (traits_.identity.dbmsName == "PostgreSQL") {
+                identity_ = PostgreSqlIdentity(*this);
+            } else if (const std::string server = GetInfoText(dbc_.get(), SQL_SERVER_NAME); !server.empty()) {
                 identity_.kind = DatabaseIdentity::Kind::Server;
                 identity_.server = server;
                 identity_.database = GetInfoText(dbc_.get(), SQL_DATABASE_NAME);
@@ -85,7 +88,7 @@ public:
     }
 
     std::unique_ptr<Statement> prepare(const std::string& sql) override {
-        return std::make_unique<OdbcStatement>(dbc_.get(), sql, link_);
+        return std::make_unique<OdbcStatement>(dbc_.get(), sql, link_, traits_.multiRowInserts);
     }
 
     void setAutoCommit(bool on) override {
@@ -232,12 +235,6 @@ std::string Lower(std::string text) {
 }
 
 }  // namespace
-
-std::string DataSourceSetting(const std::string& dsn, const std::string& key) {
-    char value[1024] = {0};
-    SQLGetPrivateProfileString(dsn.c_str(), key.c_str(), "", value, sizeof value, "odbc.ini");
-    return value;
-}
 
 std::string DriverLibraryOf(const std::string& dsn) {
     const std::string driver = DataSourceSetting(dsn, "Driver");

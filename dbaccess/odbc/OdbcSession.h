@@ -15,6 +15,5 @@ std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqlit
 // The driver library a data source name loads (from odbc.ini and odbcinst.ini), and a
 // setting of the data source; empty when not set.
 std::string DriverLibraryOf(const std::string& dsn);
-std::string DataSourceSetting(const std::string& dsn, const std::string& key);
 
 }  // namespace db

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "dbaccess/Error.h"
+#include "dbaccess/MultiRowInsert.h"
 #include "dbaccess/odbc/Binding.h"
 
 namespace db {
@@ -17,7 +19,9 @@ struct ArrayColumn {
     std::vector<SQLLEN> indicators;
 };
 
-ArrayColumn FillColumn(const std::vector<const std::vector<BoundValue>*>& rows, size_t c) {
+using Rows = std::vector<const std::vector<BoundValue>*>;
+
+ArrayColumn FillColumn(const Rows& rows, size_t c) {
     ArrayColumn column;
     column.shape = ShapeOf((*rows.front())[c].type);
     const bool fixed = column.shape.cType == SQL_C_SBIGINT || column.shape.cType == SQL_C_DOUBLE;
@@ -44,14 +48,34 @@ ArrayColumn FillColumn(const std::vector<const std::vector<BoundValue>*>& rows, 
     return column;
 }
 
+std::vector<ArrayColumn> FillColumns(const Rows& rows) {
+    std::vector<ArrayColumn> columns;
+    for (size_t c = 0; c < rows.front()->size(); ++c) columns.push_back(FillColumn(rows, c));
+    return columns;
+}
+
+// Binds marker `number` to the column's elements from row `row` on (the whole array when the
+// statement runs with a parameter array).
+void BindElement(const OdbcLink& link, SQLHSTMT stmt, SQLUSMALLINT number, ArrayColumn& column, size_t row,
+                 const std::string& context) {
+    const SQLULEN size = std::max<SQLULEN>(column.shape.size, static_cast<SQLULEN>(column.width));
+    link.check(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, column.shape.cType, column.shape.sqlType, size,
+                                column.shape.digits, column.data.data() + static_cast<size_t>(column.width) * row,
+                                column.width, &column.indicators[row]),
+               SQL_HANDLE_STMT, stmt, context);
+}
+
 }  // namespace
 
-OdbcStatement::OdbcStatement(SQLHDBC dbc, std::string sql, std::shared_ptr<OdbcLink> link)
-    : link_(std::move(link)), sql_(std::move(sql)) {
-    stmt_ = AllocHandle(SQL_HANDLE_STMT, dbc);
-    link_->setUp(stmt_.get());
-    link_->check(SQLPrepare(stmt_.get(), (SQLCHAR*)sql_.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt_.get(),
-                 "preparing " + sql_);
+OdbcStatement::OdbcStatement(SQLHDBC dbc, std::string sql, std::shared_ptr<OdbcLink> link, bool multiRow)
+    : link_(std::move(link)), dbc_(dbc), sql_(std::move(sql)), multiRow_(multiRow), stmt_(prepare(sql_)) {}
+
+OdbcHandle OdbcStatement::prepare(const std::string& sql) const {
+    OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_);
+    link_->setUp(stmt.get());
+    link_->check(SQLPrepare(stmt.get(), (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt.get(),
+                 "preparing " + sql.substr(0, 300));
+    return stmt;
 }
 
 std::int64_t OdbcStatement::run(const std::vector<BoundValue>& values) {
@@ -78,11 +102,37 @@ std::int64_t OdbcStatement::run(const std::vector<BoundValue>& values) {
     return count;
 }
 
-bool OdbcStatement::runMany(const std::vector<const std::vector<BoundValue>*>& rows) {
+bool OdbcStatement::runMany(const Rows& rows) {
     if (rows.empty()) return true;
+    return multiRow_ ? runMultiRow(rows) : runArrays(rows);
+}
+
+// Runs the statement with what is bound, closes it and forgets the bindings. False when the
+// server refused it or cut a value to fit (the rows then go again one by one, each with its
+// own warning). An error that ends writes (a lost connection, a full or read-only database),
+// or a transaction the server rolled back whole (class 40: deadlock, serialization), leaves no
+// savepoint to return to and raises.
+bool OdbcStatement::executeBound(SQLHSTMT stmt, const std::string& context) {
+    SQLRETURN rc;
+    {
+        const OdbcLink::Running running(*link_, stmt);
+        rc = SQLExecute(stmt);
+    }
+    Diagnostics diag;
+    if (rc != SQL_SUCCESS) diag = ReadDiagnostics(SQL_HANDLE_STMT, stmt);
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    if (!SQL_SUCCEEDED(rc)) {
+        const Error error = link_->errorOf(diag, context);
+        if (error.endsWrites() || diag.firstState.rfind("40", 0) == 0) throw error;
+        return false;
+    }
+    return !diag.valueCut;
+}
+
+bool OdbcStatement::runArrays(const Rows& rows) {
     const SQLULEN count = rows.size();
-    std::vector<ArrayColumn> columns;
-    for (size_t c = 0; c < rows.front()->size(); ++c) columns.push_back(FillColumn(rows, c));
+    std::vector<ArrayColumn> columns = FillColumns(rows);
     SQLHSTMT stmt = stmt_.get();
     std::vector<SQLUSMALLINT> status(count, SQL_PARAM_UNUSED);
     SQLULEN processed = 0;
@@ -94,38 +144,30 @@ bool OdbcStatement::runMany(const std::vector<const std::vector<BoundValue>*>& r
                  stmt, context);
     link_->check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0), SQL_HANDLE_STMT, stmt, context);
     link_->check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0), SQL_HANDLE_STMT, stmt, context);
-    for (size_t c = 0; c < columns.size(); ++c) {
-        ArrayColumn& column = columns[c];
-        const SQLULEN size = std::max<SQLULEN>(column.shape.size, static_cast<SQLULEN>(column.width));
-        link_->check(SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(c + 1), SQL_PARAM_INPUT, column.shape.cType,
-                                      column.shape.sqlType, size, column.shape.digits, column.data.data(), column.width,
-                                      column.indicators.data()),
-                     SQL_HANDLE_STMT, stmt, context);
-    }
-    SQLRETURN rc;
-    {
-        const OdbcLink::Running running(*link_, stmt);
-        rc = SQLExecute(stmt);
-    }
-    Diagnostics diag;
-    if (rc != SQL_SUCCESS) diag = ReadDiagnostics(SQL_HANDLE_STMT, stmt);
-    SQLFreeStmt(stmt, SQL_CLOSE);
-    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    for (size_t c = 0; c < columns.size(); ++c) BindElement(*link_, stmt, static_cast<SQLUSMALLINT>(c + 1), columns[c], 0, context);
+    const bool accepted = executeBound(stmt, context);
     SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
     SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
     SQLSetStmtAttr(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, nullptr, 0);
-    if (!SQL_SUCCEEDED(rc)) {
-        // An error that ends writes (a lost connection, a full or read-only database), or a
-        // transaction the server rolled back whole (class 40: deadlock, serialization), leaves
-        // no savepoint to return to: the caller must know.
-        const Error error = link_->errorOf(diag, context);
-        if (error.endsWrites() || diag.firstState.rfind("40", 0) == 0) throw error;
-        return false;
-    }
-    // A value cut to fit in any row: the rows go again one by one, each with its own warning.
-    return processed == count && !diag.valueCut && std::all_of(status.begin(), status.end(), [](SQLUSMALLINT s) {
+    return accepted && processed == count && std::all_of(status.begin(), status.end(), [](SQLUSMALLINT s) {
                return s == SQL_PARAM_SUCCESS || s == SQL_PARAM_SUCCESS_WITH_INFO;
            });
+}
+
+bool OdbcStatement::runMultiRow(const Rows& rows) {
+    return WriteInStatementParts(rows, [this](const Rows& part) {
+        if (!multiRowStmt_ || multiRowCount_ != part.size()) {
+            multiRowStmt_ = prepare(MultiRowSql(sql_, part.size()));
+            multiRowCount_ = part.size();
+        }
+        SQLHSTMT stmt = multiRowStmt_.get();
+        const std::string context = "writing " + std::to_string(part.size()) + " rows with " + sql_;
+        std::vector<ArrayColumn> columns = FillColumns(part);
+        SQLUSMALLINT number = 1;
+        for (size_t r = 0; r < part.size(); ++r)
+            for (ArrayColumn& column : columns) BindElement(*link_, stmt, number++, column, r, context);
+        return executeBound(stmt, context);
+    });
 }
 
 }  // namespace db

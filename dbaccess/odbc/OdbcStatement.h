@@ -1,7 +1,8 @@
 #pragma once
-// The ODBC engine's prepared statement: run with one row of values, or with many rows as
-// parameter arrays (SQL_ATTR_PARAMSET_SIZE, one round trip for all of them). A row written with
-// a value cut to fit (a truncation warning) raises, as an error of kind ValueCut.
+// The ODBC engine's prepared statement: run with one row of values, or with many rows in one
+// round trip, as parameter arrays (SQL_ATTR_PARAMSET_SIZE) or, where the server runs that
+// faster, as one INSERT listing every row. A row written with a value cut to fit (a truncation
+// warning) raises, as an error of kind ValueCut.
 
 #include <memory>
 #include <string>
@@ -15,15 +16,25 @@ namespace db {
 
 class OdbcStatement : public Statement {
 public:
-    OdbcStatement(SQLHDBC dbc, std::string sql, std::shared_ptr<OdbcLink> link);
+    // `multiRow`: runMany writes one INSERT listing the rows instead of a parameter array.
+    OdbcStatement(SQLHDBC dbc, std::string sql, std::shared_ptr<OdbcLink> link, bool multiRow);
 
     std::int64_t run(const std::vector<BoundValue>& values) override;
     bool runMany(const std::vector<const std::vector<BoundValue>*>& rows) override;
 
 private:
+    OdbcHandle prepare(const std::string& sql) const;
+    bool executeBound(SQLHSTMT stmt, const std::string& context);
+    bool runArrays(const std::vector<const std::vector<BoundValue>*>& rows);
+    bool runMultiRow(const std::vector<const std::vector<BoundValue>*>& rows);
+
     std::shared_ptr<OdbcLink> link_;
+    SQLHDBC dbc_;
     std::string sql_;
+    bool multiRow_;
     OdbcHandle stmt_;
+    OdbcHandle multiRowStmt_;  // the multi-row form of the last row count used
+    size_t multiRowCount_ = 0;
     std::vector<SQLLEN> indicators_;
 };
 

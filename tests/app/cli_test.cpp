@@ -226,11 +226,11 @@ TEST(ConverterCli, MaxErrorsStopsATableAtThatManyRefusedRows) {
 TEST(ConverterCli, ACancelledRunExitsWith130AndResumesToAnEqualDestination) {
     Databases databases;
     testdb::Exec(databases.source,
-                 "INSERT INTO invtags WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                 "INSERT INTO invtags WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
                  "SELECT i, i, 'row' FROM n");
     const Finished cancelled = RunCli(databases.arguments({}), [](pid_t pid, const std::string& out) {
-        WaitForText(out, "Current table: invtags");
-        usleep(200000);
+        WaitForText(out, "Current table: invtags");  // a table a Release build copies in about 0.3 s
+        usleep(20000);
         kill(pid, SIGINT);
     });
     EXPECT_EQ(cancelled.status, 130);
@@ -239,5 +239,5 @@ TEST(ConverterCli, ACancelledRunExitsWith130AndResumesToAnEqualDestination) {
     const Finished resumed = RunCli(databases.arguments({"--resume", "--verify"}));
     EXPECT_EQ(resumed.status, 0) << ::testing::PrintToString(resumed.out);
     EXPECT_THAT(resumed.out, ::testing::Contains(::testing::StartsWith("Resume: the destination holds all 2 rows")));
-    EXPECT_THAT(resumed.out, ::testing::Contains("Verified: 100000 rows, checksum equal"));
+    EXPECT_THAT(resumed.out, ::testing::Contains("Verified: 300000 rows, checksum equal"));
 }

@@ -65,11 +65,17 @@ TEST_P(CopyRunTest, MessageLinesOfAWholeRunWithEmptyTablesOfBothKinds) {
 TEST_P(CopyRunTest, EachTableReportsTheSourcesRowCountBeforeItsRowsOrNothingWhenItCannotBeCounted) {
     createTables(converter::kPictera);
     testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
-    // contracts is there but cannot be read: a view of a table that is gone.
+    // contracts is there but cannot be read: a view of a table that is gone (PostgreSQL keeps
+    // a view's tables, so there a view whose every read fails).
     testdb::Exec(source(), "CREATE TABLE gone (id INTEGER, name VARCHAR(40))");
     testdb::Exec(source(), "DROP TABLE contracts");
-    testdb::Exec(source(), "CREATE VIEW contracts AS SELECT * FROM gone");
-    testdb::Exec(source(), "DROP TABLE gone");
+    if (backend() == testdb::Backend::PostgreSQL) {
+        testdb::Exec(source(), "INSERT INTO gone VALUES (1, 'not a number')");
+        testdb::Exec(source(), "CREATE VIEW contracts AS SELECT * FROM gone WHERE CAST(name AS INTEGER) > 0");
+    } else {
+        testdb::Exec(source(), "CREATE VIEW contracts AS SELECT * FROM gone");
+        testdb::Exec(source(), "DROP TABLE gone");
+    }
     auto keys = KeyRange(1, 1200);
     keys.push_back(std::nullopt);
     insertKeys(source(), "images", keys);
@@ -230,6 +236,7 @@ TEST_P(CopyRunTest, ASchemaCheckErrorEndsTheRunBeforeAnyTable) {
 // table is copied, and the source's rows (the seeded rules and accounts) replace the
 // destination's own with the delete option.
 TEST_P(CopyRunTest, NorvakRunOnAnEmptyDestinationBuildsTheSchemaThenCopies) {
+    if (const std::string reason = testdb::NorvakNotApplicable(backend()); !reason.empty()) GTEST_SKIP() << reason;
     {
         db::Connection sourceSchema;
         testdb::Connect(sourceSchema, source());

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "EngineFixture.h"
+#include "SqlTypes.h"
 #include "dbaccess/Param.h"
 #include "engine/RejectFile.h"
 #include "engine/Sha256.h"
@@ -41,14 +42,13 @@ protected:
 
 TEST_P(RejectFileTest, EachRefusedRowIsALineWithItsKeyAndValues) {
     createTables(converter::kPictera);
-    const bool sqlite = backend() == testdb::Backend::SQLite;
-    const std::string blob = sqlite ? "BLOB" : "LONGBLOB";
+    const std::string blob = testdb::kBlobType.on(backend());
     testdb::Exec(source(), "DROP TABLE images");
     testdb::Exec(source(), "CREATE TABLE images (capture_seq_nbr INTEGER, name VARCHAR(40), qty VARCHAR(10), "
-                           "price DOUBLE, photo " + blob + ")");
+                           "price DOUBLE PRECISION, photo " + blob + ")");
     testdb::Exec(destination(), "DROP TABLE images");
     testdb::Exec(destination(), "CREATE TABLE images (capture_seq_nbr INTEGER PRIMARY KEY, name VARCHAR(40), "
-                                "qty INTEGER, price DOUBLE, photo " + blob + ")");
+                                "qty INTEGER, price DOUBLE PRECISION, photo " + blob + ")");
     testdb::Exec(destination(), "INSERT INTO images (capture_seq_nbr, name) VALUES (5, 'there'), (7, 'there')");
     const std::string photo("\x89PNG\0\x01\xff", 7);
     {

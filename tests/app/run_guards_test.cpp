@@ -8,6 +8,7 @@
 
 #include "EngineFixture.h"
 #include "dbaccess/ConnectionString.h"
+#include "dbaccess/DataSources.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Session.h"
 #include "dbaccess/TableWriter.h"
@@ -32,13 +33,17 @@ std::string Engine(testdb::Engine engine) { return engine == testdb::Engine::Odb
 
 class RunGuardsTest : public EngineTest {
 protected:
-    // Other ways to the source database: through the other engine, and for an SQLite file
-    // under other paths (a symbolic link, a hard link, a path through "." of its folder).
+    // Other ways to the source database: through the other engine; for PostgreSQL (ODBC only)
+    // through its socket folder named another way; for an SQLite file under other paths
+    // (a symbolic link, a hard link, a path through "." of its folder).
     std::vector<std::string> sourceAliases() {
         const testdb::Engine other = engine() == testdb::Engine::Odbc ? testdb::Engine::Native : testdb::Engine::Odbc;
         if (backend() == testdb::Backend::MariaDB)
             return {testdb::kConnectionPrefix + testdb::kMariaDbDataSource + ";Database=" + source().location() +
                     Engine(other)};
+        if (backend() == testdb::Backend::PostgreSQL)  // the socket folder spelled another way
+            return {testdb::kConnectionPrefix + "postgresql_test;Database=" + source().location() + ";Servername=" +
+                    db::QuoteOdbcValue(db::DataSourceSetting("postgresql_test", "Servername") + "/.")};
         const std::filesystem::path file = source().location();
         const std::string link = file.string() + ".link.db", hard = file.string() + ".hard.db";
         std::filesystem::create_symlink(file, link);
@@ -132,8 +137,10 @@ TEST_P(RunGuardsTest, AReadOnlyDestinationEndsEachTableWithOneLine) {
     testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
     insertKeys(source(), "images", KeyRange(1, 1200));
     afterOpen = [this](db::Connection&, db::Connection& destination) {
-        destination.session().execute(
-            backend() == testdb::Backend::SQLite ? "PRAGMA query_only = 1" : "SET SESSION TRANSACTION READ ONLY", {});
+        const char* readOnly = backend() == testdb::Backend::SQLite       ? "PRAGMA query_only = 1"
+                               : backend() == testdb::Backend::PostgreSQL ? "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"
+                                                                          : "SET SESSION TRANSACTION READ ONLY";
+        destination.session().execute(readOnly, {});
     };
 
     const converter::RunResult result = run();

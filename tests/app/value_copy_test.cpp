@@ -6,30 +6,29 @@
 #include <random>
 
 #include "EngineFixture.h"
+#include "SqlTypes.h"
 #include "dbaccess/Param.h"
 #include "engine/TableLists.h"
 
 namespace {
 
-// Column name, SQLite type, MariaDB type.
 struct ColumnKind {
     const char* name;
-    const char* sqlite;
-    const char* mariadb;
+    testdb::TypeNames type;
 };
 
 const ColumnKind kColumns[] = {
-    {"id", "INTEGER", "INTEGER"},
-    {"big", "BIGINT", "BIGINT"},
-    {"small", "SMALLINT", "SMALLINT"},
-    {"real_value", "DOUBLE", "DOUBLE"},
-    {"amount", "DECIMAL(18,4)", "DECIMAL(18,4)"},
-    {"short_text", "VARCHAR(40)", "VARCHAR(40)"},
-    {"long_text", "TEXT", "LONGTEXT"},
-    {"raw", "VARBINARY(16)", "VARBINARY(16)"},
-    {"blob_value", "BLOB", "LONGBLOB"},
-    {"day", "DATE", "DATE"},
-    {"moment", "DATETIME", "DATETIME"},
+    {"id", {"INTEGER", "INTEGER", "INTEGER"}},
+    {"big", {"BIGINT", "BIGINT", "BIGINT"}},
+    {"small", {"SMALLINT", "SMALLINT", "SMALLINT"}},
+    {"real_value", {"DOUBLE", "DOUBLE", "DOUBLE PRECISION"}},
+    {"amount", {"DECIMAL(18,4)", "DECIMAL(18,4)", "NUMERIC(18,4)"}},
+    {"short_text", {"VARCHAR(40)", "VARCHAR(40)", "VARCHAR(40)"}},
+    {"long_text", {"TEXT", "LONGTEXT", "TEXT"}},
+    {"raw", {"VARBINARY(16)", "VARBINARY(16)", "BYTEA"}},
+    {"blob_value", {"BLOB", "LONGBLOB", "BYTEA"}},
+    {"day", {"DATE", "DATE", "DATE"}},
+    {"moment", {"DATETIME", "DATETIME", "TIMESTAMP"}},
 };
 
 std::string RandomBytes(std::size_t size) {
@@ -42,7 +41,7 @@ std::string RandomBytes(std::size_t size) {
 std::string CreateCameras(testdb::Backend backend) {
     std::string sql = "CREATE TABLE cameras (";
     for (const auto& column : kColumns)
-        sql += std::string(column.name) + " " + (backend == testdb::Backend::SQLite ? column.sqlite : column.mariadb) + ",";
+        sql += std::string(column.name) + " " + column.type.on(backend) + ",";
     sql.back() = ')';
     return sql;
 }
@@ -128,11 +127,11 @@ private:
 TEST_P(ValueCopyTest, EveryValueKindArrivesExactly) { checkEveryValueKind(); }
 INSTANTIATE_BACKENDS(ValueCopyTest);
 
-// The destination on the other back-end.
+// The destination on another back-end: SQLite -> MariaDB, MariaDB -> SQLite, PostgreSQL -> MariaDB.
 class ValueCopyAcrossTest : public ValueCopyTest {
 protected:
     testdb::Backend destinationBackend() const override {
-        return backend() == testdb::Backend::SQLite ? testdb::Backend::MariaDB : testdb::Backend::SQLite;
+        return backend() == testdb::Backend::MariaDB ? testdb::Backend::SQLite : testdb::Backend::MariaDB;
     }
 };
 

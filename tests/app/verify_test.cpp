@@ -13,13 +13,23 @@ class VerifyTest : public EngineTest {
 protected:
     // A destination trigger that renames every camera written.
     void renameInsertedCameras() {
-        if (destination().backend() == testdb::Backend::SQLite)
+        switch (destination().backend()) {
+        case testdb::Backend::SQLite:
             testdb::Exec(destination(),
                          "CREATE TRIGGER rename_camera AFTER INSERT ON cameras BEGIN "
                          "UPDATE cameras SET name = 'renamed' WHERE id = NEW.id; END");
-        else
+            break;
+        case testdb::Backend::MariaDB:
             testdb::Exec(destination(),
                          "CREATE TRIGGER rename_camera BEFORE INSERT ON cameras FOR EACH ROW SET NEW.name = 'renamed'");
+            break;
+        case testdb::Backend::PostgreSQL:
+            testdb::Exec(destination(), "CREATE FUNCTION rename_camera() RETURNS trigger LANGUAGE plpgsql AS "
+                                        "$$ BEGIN NEW.name := 'renamed'; RETURN NEW; END $$");
+            testdb::Exec(destination(), "CREATE TRIGGER rename_camera BEFORE INSERT ON cameras FOR EACH ROW "
+                                        "EXECUTE FUNCTION rename_camera()");
+            break;
+        }
     }
 };
 

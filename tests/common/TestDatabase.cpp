@@ -15,6 +15,9 @@
 namespace testdb {
 namespace {
 
+// The data source of the PostgreSQL back-end's private test server.
+const char* const kPostgreSqlDataSource = "postgresql_test";
+
 std::string UniqueName() {
     static std::atomic<int> counter{0};
     // Built by appending: GCC 12 warns falsely about "literal" + std::string here.
@@ -36,18 +39,33 @@ void ExecOn(const std::string& connectionString, const std::string& sql) {
 
 }  // namespace
 
+std::string BackendName(Backend backend) {
+    switch (backend) {
+    case Backend::SQLite: return "SQLite";
+    case Backend::MariaDB: return "MariaDB";
+    case Backend::PostgreSQL: return "PostgreSQL";
+    }
+    return "?";
+}
+
 std::string TargetName(const Target& target) {
-    return std::string(target.backend == Backend::SQLite ? "SQLite" : "MariaDB") +
-           (target.engine == Engine::Native ? "Native" : "Odbc");
+    return BackendName(target.backend) + (target.engine == Engine::Native ? "Native" : "Odbc");
 }
 
 std::vector<Target> AllTargets() {
-    return {{Backend::SQLite, Engine::Native}, {Backend::SQLite, Engine::Odbc},
-            {Backend::MariaDB, Engine::Native}, {Backend::MariaDB, Engine::Odbc}};
+    return {{Backend::SQLite, Engine::Native},  {Backend::SQLite, Engine::Odbc},
+            {Backend::MariaDB, Engine::Native}, {Backend::MariaDB, Engine::Odbc},
+            {Backend::PostgreSQL, Engine::Odbc}};
+}
+
+std::string NorvakNotApplicable(Backend backend) {
+    if (backend != Backend::PostgreSQL) return {};
+    return "the Norvak schema is written for SQL Server, MariaDB/MySQL and SQLite (its datetime columns do not "
+           "exist in PostgreSQL); PostgreSQL is a Pictera server";
 }
 
 TestDatabase::TestDatabase(Backend backend, Engine engine, const std::string& mariadbDataSource)
-    : backend_(backend), server_(mariadbDataSource) {
+    : backend_(backend), server_(backend == Backend::PostgreSQL ? kPostgreSqlDataSource : mariadbDataSource) {
     // The connection attribute that makes a connection use the ODBC engine.
     const std::string engineChoice = engine == Engine::Odbc ? ";Engine=ODBC" : "";
     const std::string name = UniqueName();
@@ -63,7 +81,7 @@ TestDatabase::TestDatabase(Backend backend, Engine engine, const std::string& ma
     try {
         ExecOn(kConnectionPrefix + server_, "CREATE DATABASE " + name);
     } catch (const db::Error& e) {
-        throw std::runtime_error(std::string("MariaDB test server unavailable: ") + e.what());
+        throw std::runtime_error(BackendName(backend) + " test server unavailable: " + e.what());
     }
     connectionString_ = kConnectionPrefix + server_ + ";Database=" + name + engineChoice;
 }
@@ -72,8 +90,10 @@ TestDatabase::~TestDatabase() {
     try {
         if (backend_ == Backend::SQLite)
             std::filesystem::remove(location_);
-        else
+        else if (backend_ == Backend::MariaDB)
             ExecOn(kConnectionPrefix + server_, "DROP DATABASE IF EXISTS " + location_);
+        else  // connections a test left open do not keep the database
+            ExecOn(kConnectionPrefix + server_, "DROP DATABASE IF EXISTS " + location_ + " WITH (FORCE)");
     } catch (...) {
         // Leftovers of a failed clean-up are harmless: names are unique per process.
     }
@@ -87,10 +107,12 @@ void Connect(db::Connection& connection, const TestDatabase& database) {
 void Exec(const TestDatabase& database, const std::string& sql) { ExecOn(database.connectionString(), sql); }
 
 void BackendTest::SetUp() {
+    if (const std::string reason = notApplicable(); !reason.empty()) GTEST_SKIP() << reason;
     try {
         database_ = std::make_unique<TestDatabase>(backend(), engine());
     } catch (const std::runtime_error& e) {
-        const char* require = std::getenv("CONVERTER_REQUIRE_MARIADB");
+        const char* require = std::getenv(backend() == Backend::PostgreSQL ? "CONVERTER_REQUIRE_POSTGRESQL"
+                                                                            : "CONVERTER_REQUIRE_MARIADB");
         if (require && std::string(require) == "1") FAIL() << e.what();
         GTEST_SKIP() << e.what();
     }

@@ -2,13 +2,16 @@
 // Fresh, empty databases for tests, on each back-end the product supports: SQLite (a file of
 // its own) and MariaDB (a database of its own on the private server of
 // scripts/mariadb-server.sh, reached through the "mariadb_test" data source), each through the
-// native engine and through the ODBC engine.
+// native engine and through the ODBC engine; and PostgreSQL (a database of its own on the
+// private server of scripts/postgresql-server.sh, through the "postgresql_test" data source),
+// which only the ODBC engine serves.
 //
 //   class MyTest : public BackendTest {};
 //   TEST_P(MyTest, Something) { db::Connection c; Connect(c, database()); ... }
 //   INSTANTIATE_BACKENDS(MyTest);
 //
-// Without a running MariaDB server its cases are skipped, unless CONVERTER_REQUIRE_MARIADB=1.
+// Without a running server, a back-end's cases are skipped, unless CONVERTER_REQUIRE_MARIADB=1
+// (MariaDB) or CONVERTER_REQUIRE_POSTGRESQL=1 (PostgreSQL) asks for them to fail instead.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +23,7 @@
 
 namespace testdb {
 
-enum class Backend { SQLite, MariaDB };
+enum class Backend { SQLite, MariaDB, PostgreSQL };
 enum class Engine { Native, Odbc };
 
 // A back-end and the engine a connection reaches it through.
@@ -28,8 +31,11 @@ struct Target {
     Backend backend;
     Engine engine;
 };
+std::string BackendName(Backend backend);
 std::string TargetName(const Target& target);
 std::vector<Target> AllTargets();
+// Why the Norvak schema and store do not apply to a back-end; empty when they do.
+std::string NorvakNotApplicable(Backend backend);
 
 // The standard prefix of the system's connection strings.
 inline const std::string kConnectionPrefix = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=";
@@ -49,12 +55,12 @@ public:
     Backend backend() const { return backend_; }
     // The system's connection string for this database.
     const std::string& connectionString() const { return connectionString_; }
-    // SQLite: the file's path; MariaDB: the database name.
+    // SQLite: the file's path; a server: the database name.
     const std::string& location() const { return location_; }
 
 private:
     Backend backend_;
-    std::string server_;  // MariaDB: the data source of its server
+    std::string server_;  // MariaDB and PostgreSQL: the data source of its server
     std::string location_;
     std::string connectionString_;
 };
@@ -67,7 +73,10 @@ void Exec(const TestDatabase& database, const std::string& sql);
 
 class BackendTest : public ::testing::TestWithParam<Target> {
 protected:
+    // Skips the case, without making a database, when notApplicable() gives a reason.
     void SetUp() override;
+    // Why the suite's cases do not apply to this back-end; empty when they do.
+    virtual std::string notApplicable() const { return {}; }
     void TearDown() override { database_.reset(); }
     TestDatabase& database() { return *database_; }
     Backend backend() const { return GetParam().backend; }

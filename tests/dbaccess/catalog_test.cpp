@@ -1,5 +1,5 @@
-// What the layer tells about tables and data sources: a table's row count, the tables of a
-// database, the data sources the driver manager knows.
+// What the layer tells about tables, drivers and data sources: a table's row count, the server a
+// connection reaches and how it reads, the data sources the driver manager knows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +8,12 @@
 #include "dbaccess/Connection.h"
 #include "dbaccess/DataSources.h"
 #include "dbaccess/Error.h"
+#include "dbaccess/Query.h"
 #include "dbaccess/TableReader.h"
 
 namespace {
 
-class RowCountTest : public testdb::BackendTest {
+class CatalogTest : public testdb::BackendTest {
 protected:
     void SetUp() override {
         BackendTest::SetUp();
@@ -22,7 +23,7 @@ protected:
     db::Connection connection;
 };
 
-TEST_P(RowCountTest, CountsEveryRowNullKeysIncludedAndRaisesForAMissingTable) {
+TEST_P(CatalogTest, CountsEveryRowNullKeysIncludedAndRaisesForAMissingTable) {
     testdb::Exec(database(), "create table counted (id int, name varchar(10))");
     EXPECT_EQ(db::TableReader(connection, "counted").rowCount(), 0);
     testdb::Exec(database(), "insert into counted values (1, 'a'), (null, null), (3, 'c')");
@@ -32,9 +33,11 @@ TEST_P(RowCountTest, CountsEveryRowNullKeysIncludedAndRaisesForAMissingTable) {
     EXPECT_EQ(db::TableReader(connection, "counted").rowCount(), 3);
 }
 
+INSTANTIATE_BACKENDS(CatalogTest);
+
 // The tables, keys and columns of the connection's own database, not those of other databases
 // on its server, even of a table of the same name.
-TEST_P(RowCountTest, TablesKeysAndColumnsAreThoseOfTheConnectionsOwnDatabase) {
+TEST_P(CatalogTest, TablesKeysAndColumnsAreThoseOfTheConnectionsOwnDatabase) {
     testdb::Exec(database(), "create table mine (id int)");
     testdb::TestDatabase other(backend(), engine());
     testdb::Exec(other, "create table theirs (id int)");
@@ -47,12 +50,46 @@ TEST_P(RowCountTest, TablesKeysAndColumnsAreThoseOfTheConnectionsOwnDatabase) {
     EXPECT_TRUE(connection.notNullColumns("mine").empty());
 }
 
-INSTANTIATE_BACKENDS(RowCountTest);
+// What a connection learns of its driver at connect names the back-end's server.
+TEST_P(CatalogTest, TheDriverDescriptionNamesTheServer) {
+    const std::string dbms = connection.traits().identity.dbmsName;
+    switch (backend()) {
+    case testdb::Backend::SQLite: EXPECT_EQ(dbms, "SQLite"); break;
+    case testdb::Backend::MariaDB: EXPECT_TRUE(dbms == "MariaDB" || dbms == "MySQL") << dbms; break;
+    case testdb::Backend::PostgreSQL: EXPECT_EQ(dbms, "PostgreSQL"); break;
+    }
+}
+
+// psqlODBC reads a large result through a server cursor, a block of rows at a time, in the
+// declare/fetch mode the layer connects it with; the connection serves other statements
+// meanwhile.
+class PostgreSqlCursorTest : public CatalogTest {};
+
+TEST_P(PostgreSqlCursorTest, ATableIsReadThroughAServerCursor) {
+    EXPECT_TRUE(connection.traits().streamsResults);
+    testdb::Exec(database(), "create table counted as select n as id, 'row ' || n as name from generate_series(1, 1000) n");
+    db::TableReader reader(connection, "counted");
+    reader.openAll();
+    ASSERT_TRUE(reader.next());
+    db::Query cursors(&connection);
+    cursors.setSql("select count(*) from pg_cursors where statement not like '%pg_cursors%'");  // not itself
+    cursors.open();
+    EXPECT_EQ(cursors.field(0).asInteger(), 1);
+    cursors.close();
+    int rows = 1;
+    while (reader.next()) ++rows;
+    EXPECT_EQ(rows, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, PostgreSqlCursorTest,
+                         ::testing::Values(testdb::Target{testdb::Backend::PostgreSQL, testdb::Engine::Odbc}),
+                         [](const auto& info) { return testdb::TargetName(info.param); });
 
 TEST(DataSourceNames, ListsTheConfiguredDataSourcesOnce) {
-    // The tests run with the project's odbc.ini, which defines the MariaDB test source.
+    // The tests run with the project's odbc.ini, which defines the server test sources.
     const std::vector<std::string> names = db::DataSourceNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "mariadb_test"), 1) << names.size() << " names";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "postgresql_test"), 1) << names.size() << " names";
     EXPECT_EQ(db::DataSourceNames(), names);  // a second listing starts again from the first
 }
 

@@ -58,7 +58,7 @@ TEST_P(SessionFactsTest, EachDatabaseIsKnownByWhatItIsNotByHowItWasReached) {
 TEST_P(SessionFactsTest, MariaDbSessionsAreStrictAndKnowTheLargestPacketTheServerTakes) {
     db::Connection connection;
     open(connection, database().connectionString());
-    if (backend() == Backend::SQLite) {
+    if (backend() != Backend::MariaDB) {
         EXPECT_EQ(connection.traits().maxPacketBytes, 0u);
         return;
     }
@@ -72,8 +72,10 @@ TEST_P(SessionFactsTest, ALostSessionIsReplacedBeforeTheNextUse) {
     if (backend() == Backend::SQLite) GTEST_SKIP() << "an SQLite file cannot be disconnected";
     db::Connection connection;
     open(connection, database().connectionString());
-    const std::string id = text(connection, "SELECT CONNECTION_ID()");
-    testdb::Exec(database(), "KILL " + id);
+    const bool postgres = backend() == Backend::PostgreSQL;
+    const char* const sessionId = postgres ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()";
+    const std::string id = text(connection, sessionId);
+    testdb::Exec(database(), postgres ? "SELECT pg_terminate_backend(" + id + ")" : "KILL " + id);
 
     try {
         text(connection, "SELECT 1");
@@ -82,7 +84,7 @@ TEST_P(SessionFactsTest, ALostSessionIsReplacedBeforeTheNextUse) {
         EXPECT_TRUE(e.isConnectionFailure()) << e.what();
     }
     connection.ensureConnected();
-    EXPECT_NE(text(connection, "SELECT CONNECTION_ID()"), id);
+    EXPECT_NE(text(connection, sessionId), id);
 }
 
 // SQLite rolls the open transaction back by itself when the disk is full. The session says so,
@@ -146,6 +148,9 @@ TEST(ErrorKinds, EachServersCodesAreReadForWhatTheyMeanForTheWritesAfterThem) {
         {ErrorCodes::MariaDb, "22001", 1406, ErrorKind::Refused, false},   // too long, in strict mode
         {ErrorCodes::Generic, "08S01", 0, ErrorKind::Lost, true},
         {ErrorCodes::Generic, "HYT00", 0, ErrorKind::Timeout, false},
+        {ErrorCodes::Generic, "57P01", 7, ErrorKind::Lost, true},       // PostgreSQL: session ended
+        {ErrorCodes::Generic, "53100", 7, ErrorKind::Full, false},      // PostgreSQL: disk full
+        {ErrorCodes::Generic, "57014", 7, ErrorKind::Timeout, false},   // PostgreSQL: statement timeout
         {ErrorCodes::Generic, "01004", 0, ErrorKind::ValueCut, false},
         {ErrorCodes::Generic, "HY000", 13, ErrorKind::Refused, false},  // native codes of no known server
     };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Schema.h"
 #include "TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
@@ -107,7 +108,7 @@ TEST_P(TableCopyTest, TheDestinationsPrimaryKeyNamesARowByDefault) {
 }
 
 TEST_P(TableCopyTest, ALargeValueAmongSmallOnesArrivesWhole) {
-    const std::string blob = backend() == testdb::Backend::SQLite ? "blob" : "longblob";
+    const std::string blob = testdb::kBlobType.on(backend());
     testdb::Exec(*sourceDatabase, "create table src (id int primary key, data " + blob + ")");
     testdb::Exec(database(), "create table dst (id int primary key, data " + blob + ")");
     {
@@ -144,6 +145,44 @@ TEST_P(TableCopyTest, KeyBoundsRowCountAndDeletingFromAKey) {
     db::DeleteRowsFromKey(connection, "t", "seq", 11);
     EXPECT_EQ(Scalar("select count(*) from t"), "2");
     EXPECT_EQ(Scalar("select max(seq) from t"), "10");
+}
+
+// The destination's connection lost while rows are written in the background: every row
+// written since the last commit is told as lost, and none is kept.
+TEST_P(TableCopyTest, AConnectionLostWhileRowsAreWrittenLosesEveryUncommittedRow) {
+    if (backend() == testdb::Backend::SQLite) GTEST_SKIP() << "an SQLite file has no connection to lose";
+    const bool postgresql = backend() == testdb::Backend::PostgreSQL;
+    testdb::Exec(*sourceDatabase, "create table src (id int primary key, name varchar(20))");
+    std::string values;
+    for (int i = 1; i <= 1200; ++i) values += (values.empty() ? "(" : ", (") + std::to_string(i) + ", 'n')";
+    testdb::Exec(*sourceDatabase, "insert into src values " + values);
+    testdb::Exec(database(), "create table dst (id int primary key, name varchar(20))");
+    const std::string id = Scalar(postgresql ? "select pg_backend_pid()" : "select connection_id()");
+
+    db::TableReader reader(source, "src");
+    db::TableWriter writer(connection, "dst");
+    reader.openAll();
+    long long written = 0;
+    try {
+        for (bool first = true; reader.next(); first = false) {
+            if (first) writer.matchColumns(reader.columns(), {});
+            writer.write(reader.row());
+            // Two batches of rows are on their way by now.
+            if (++written == 1100)
+                testdb::Exec(database(), postgresql ? "select pg_terminate_backend(" + id + ")" : "kill connection " + id);
+        }
+        writer.finish();
+        ADD_FAILURE() << "the lost connection went unnoticed";
+    } catch (const db::UnkeptRowsError& e) {
+        EXPECT_EQ(e.lostRows(), written) << e.what();
+    }
+    db::Connection check;
+    check.setConnectionString(database().connectionString());
+    check.open();
+    db::Query count(&check);
+    count.setSql("select count(*) from dst");
+    count.open();
+    EXPECT_EQ(count.field(0).asInteger(), 0);
 }
 
 INSTANTIATE_BACKENDS(TableCopyTest);

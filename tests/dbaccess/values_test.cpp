@@ -1,6 +1,7 @@
 // Every value kind makes the round trip through append/post and open exactly.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "Schema.h"
@@ -77,7 +78,7 @@ TEST_P(ValuesTest, EveryKindRoundTripsExactly) {
 
 // Short and empty binary values too (SQLite's are read through the driver's hex text form).
 TEST_P(ValuesTest, ShortAndEmptyBlobsRoundTrip) {
-    testdb::Exec(database(), "create table blobs (id int primary key, b " + dbtest::BlobType(backend()) + ")");
+    testdb::Exec(database(), "create table blobs (id int primary key, b " + testdb::kBlobType.on(backend()) + ")");
     db::Connection connection;
     testdb::Connect(connection, database());
     const std::vector<std::string> values = {"", std::string("\0\xff", 2), "plain", std::string(70000, '\x5a')};
@@ -99,6 +100,76 @@ TEST_P(ValuesTest, ShortAndEmptyBlobsRoundTrip) {
         EXPECT_EQ(source.field(0).asString(), values[i]) << i;
     }
     EXPECT_EQ(i, values.size());
+}
+
+// Values at the edges of their kinds: the largest integers and decimals, the largest and
+// smallest normal doubles, the first and last moments every server keeps, 4,000-character
+// texts of 1- to 4-byte characters, binary values of zero bytes only.
+TEST_P(ValuesTest, ValuesAtTheEdgesOfTheirKindsRoundTrip) {
+    // SQLite keeps decimals as 8-byte floating point, and its ODBC driver passes doubles as
+    // text: both keep 15 significant digits.
+    const bool exactNumbers = backend() != testdb::Backend::SQLite;
+    testdb::Exec(database(), "create table edges (id int primary key, big bigint, wide decimal(" +
+                                 std::string(exactNumbers ? "38,10" : "15,4") +
+                                 "), f double precision, t varchar(4000), b " + testdb::kBlobType.on(backend()) +
+                                 ", dt " + testdb::kDateTimeType.on(backend()) + ")");
+    std::string faces, mixed;
+    for (int i = 0; i < 4000; ++i) faces += "\xF0\x9F\x98\x80";                  // U+1F600, four bytes
+    for (int i = 0; i < 1000; ++i) mixed += "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // 1 to 4 bytes
+    const std::string widest = exactNumbers ? "9999999999999999999999999999.9999999999" : "99999999999.9999";
+    const std::string finest = exactNumbers ? "0.0000000001" : "0.0001";
+    const double largest = exactNumbers ? std::numeric_limits<double>::max() : 1.79769313486231e308;
+    const double smallest = exactNumbers ? std::numeric_limits<double>::min() : 2.22507385850720e-308;
+    struct Row {
+        std::int64_t big;
+        std::string wide;
+        double f;
+        std::string text;
+        std::string bytes;
+        db::DateTimeParts stamp;
+    };
+    const std::vector<Row> rows = {
+        {std::numeric_limits<std::int64_t>::max(), widest, largest, faces,
+         std::string(1000, '\0'), {9999, 12, 31, 23, 59, 59, 0}},
+        {std::numeric_limits<std::int64_t>::min(), "-" + widest, -largest, mixed,
+         std::string(1, '\0'), {1000, 1, 1, 0, 0, 0, 0}},
+        {-1, finest, smallest, "", std::string(3, '\0'), {2024, 2, 29, 12, 34, 56, 0}},
+    };
+
+    db::Connection connection;
+    connection.setConnectionString(database().connectionString());
+    connection.open();
+    db::Query dest(&connection);
+    dest.setSql("select * from edges where 1=0");
+    dest.open();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        dest.append();
+        dest.fieldByName("id").setInteger(static_cast<std::int64_t>(i));
+        dest.fieldByName("big").setInteger(rows[i].big);
+        dest.fieldByName("wide").setString(rows[i].wide);
+        dest.fieldByName("f").setFloat(rows[i].f);
+        dest.fieldByName("t").setString(rows[i].text);
+        dest.fieldByName("b").setString(rows[i].bytes);
+        dest.fieldByName("dt").setDateTime(db::EncodeDateTime(rows[i].stamp));
+        dest.post();
+    }
+
+    db::Query source(&connection);
+    source.setSql("select * from edges order by id");
+    size_t i = 0;
+    for (source.open(); !source.eof(); source.next(), ++i) {
+        ASSERT_LT(i, rows.size());
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(source.fieldByName("big").asInt64(), rows[i].big);
+        EXPECT_EQ(source.fieldByName("wide").asString(), rows[i].wide);
+        EXPECT_EQ(source.fieldByName("f").asFloat(), rows[i].f);
+        EXPECT_TRUE(source.fieldByName("t").asString() == rows[i].text) << source.fieldByName("t").asString().size();
+        EXPECT_FALSE(source.fieldByName("b").isNull());
+        EXPECT_EQ(source.fieldByName("b").asString(), rows[i].bytes);
+        EXPECT_EQ(db::FormatDbDateTime(source.fieldByName("dt").asDateTime()),
+                  db::FormatDbDateTime(db::EncodeDateTime(rows[i].stamp)));
+    }
+    EXPECT_EQ(i, rows.size());
 }
 
 // A table larger than one fetch block reads every row once, in order.

@@ -96,6 +96,7 @@ public:
 
 class SchemaTest : public testdb::BackendTest {
 protected:
+    std::string notApplicable() const override { return testdb::NorvakNotApplicable(backend()); }
     void SetUp() override {
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

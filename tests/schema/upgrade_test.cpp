@@ -144,6 +144,7 @@ std::map<std::string, int> CreateErrorsOnly(std::map<std::string, int> extra = {
 
 class OlderDatabase : public testdb::BackendTest {
 protected:
+    std::string notApplicable() const override { return testdb::NorvakNotApplicable(backend()); }
     TraceCapture trace_;
 };
 

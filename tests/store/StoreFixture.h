@@ -19,6 +19,7 @@ using Lines = std::vector<std::string>;
 
 class StoreTest : public testdb::BackendTest {
 protected:
+    std::string notApplicable() const override { return testdb::NorvakNotApplicable(backend()); }
     void SetUp() override {
         testdb::BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure())

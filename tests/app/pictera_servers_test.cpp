@@ -1,0 +1,188 @@
+// The nine Pictera tables copied between servers of different kinds, each side's tables in its
+// own types (PostgreSQL: bytea, timestamp, double precision, numeric, text and varchar):
+// MariaDB -> PostgreSQL and PostgreSQL -> SQLite. Every row arrives exactly, every table
+// verifies.
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "EngineFixture.h"
+#include "SqlTypes.h"
+#include "dbaccess/Param.h"
+#include "engine/CanonicalValue.h"
+#include "engine/TableLists.h"
+
+namespace {
+
+enum class Kind { Key, Integer, Moment, Real, Amount, ShortText, Code, LongText, Blob };
+
+testdb::TypeNames TypesOf(Kind kind) {
+    switch (kind) {
+    case Kind::Key: return {"BIGINT", "BIGINT", "BIGINT"};
+    case Kind::Integer: return {"INTEGER", "INTEGER", "INTEGER"};
+    case Kind::Moment: return testdb::kDateTimeType;
+    case Kind::Real: return testdb::kDoubleType;
+    case Kind::Amount: return {"DECIMAL(12,2)", "DECIMAL(12,2)", "NUMERIC(12,2)"};
+    case Kind::ShortText: return {"VARCHAR(40)", "VARCHAR(40)", "VARCHAR(40)"};
+    case Kind::Code: return {"CHAR(32)", "CHAR(32)", "CHAR(32)"};
+    case Kind::LongText: return testdb::kLongTextType;
+    case Kind::Blob: return testdb::kBlobType;
+    }
+    return {};
+}
+
+struct Column {
+    const char* name;
+    Kind kind;
+};
+
+// images as the capture software writes it; the other tables with a value of each kind.
+const std::vector<Column> kImageColumns = {
+    {"capture_seq_nbr", Kind::Key}, {"camera_id", Kind::Integer}, {"captured_at", Kind::Moment},
+    {"width", Kind::Integer},       {"height", Kind::Integer},    {"format", Kind::ShortText},
+    {"file_size", Kind::Integer},   {"checksum", Kind::Code},     {"exposure_ms", Kind::Real},
+    {"image_data", Kind::Blob},     {"caption", Kind::LongText}};
+
+std::vector<Column> OtherColumns(const std::string& table) {
+    return {{converter::IsBatchTable(table) ? "capture_seq_nbr" : "id", Kind::Key},
+            {"note", Kind::ShortText},
+            {"amount", Kind::Amount},
+            {"noted_at", Kind::Moment},
+            {"rate", Kind::Real},
+            {"remarks", Kind::LongText},
+            {"attachment", Kind::Blob}};
+}
+
+std::vector<Column> ColumnsOf(const std::string& table) { return table == "images" ? kImageColumns : OtherColumns(table); }
+
+std::string RandomBytes(std::mt19937& random, std::size_t size) {
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() & 0xff);
+    return bytes;
+}
+
+std::string Moment(long long n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "2024-%02lld-%02lld %02lld:%02lld:%02lld", 1 + n % 12, 1 + n % 28, n % 24, n % 60,
+                  n * 7 % 60);
+    return text;
+}
+
+// A value for each kind of column in row `n`; every seventh row leaves its values null.
+db::Param SourceValue(const Column& column, long long n, std::mt19937& random) {
+    if (column.kind != Kind::Key && n % 7 == 3) return db::Param::null();
+    switch (column.kind) {
+    case Kind::Key: return db::Param::integer(n);
+    case Kind::Integer: return db::Param::integer(n * 37 % 4096);
+    case Kind::Moment: return db::Param::text(Moment(n));
+    case Kind::Real: return db::Param::floating(2.5 + static_cast<double>(n) / 8);
+    case Kind::Amount: return db::Param::text(std::to_string(n * 1234 - 50000) + "." + std::to_string(10 + n % 90));
+    case Kind::ShortText: return db::Param::text(n % 2 ? "O'Brien \xE2\x82\xAC" : "JPEG");
+    case Kind::Code: return db::Param::text(std::string(32, static_cast<char>('a' + n % 26)));
+    case Kind::LongText: {
+        std::string text;
+        for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " \xF0\x9F\x93\xB7 \"caption\";\n";
+        return db::Param::text(text);
+    }
+    case Kind::Blob: break;
+    }
+    // One large image among small ones; a blob of zero bytes only.
+    if (n == 250) return db::Param::bytes(RandomBytes(random, 2 * 1024 * 1024));
+    if (n == 251) return db::Param::bytes(std::string(1000, '\0'));
+    return db::Param::bytes(RandomBytes(random, 1024));
+}
+
+}  // namespace
+
+// The source's back-end is the test parameter; the destination is the next server along.
+class PicteraAcrossServersTest : public EngineTest {
+protected:
+    testdb::Backend destinationBackend() const override {
+        return backend() == testdb::Backend::MariaDB ? testdb::Backend::PostgreSQL : testdb::Backend::SQLite;
+    }
+
+    void createTables() {
+        for (std::string_view entry : converter::TableListFor(converter::kPictera)) {
+            const std::string table(entry);
+            for (testdb::TestDatabase* database : {&source(), &destination()}) {
+                std::string sql = "CREATE TABLE " + table + " (";
+                for (const Column& column : ColumnsOf(table))
+                    sql += std::string(column.name) + " " + TypesOf(column.kind).on(database->backend()) + ",";
+                sql.back() = ')';
+                testdb::Exec(*database, sql);
+            }
+        }
+    }
+
+    // images holds `imageRows` rows over three key windows and two rows with a null key; the
+    // other tables 20 rows each.
+    void fillSource(long long imageRows) {
+        db::Connection connection;
+        connection.setConnectionString(source().connectionString());
+        connection.open();
+        std::mt19937 random(7);
+        for (std::string_view entry : converter::TableListFor(converter::kPictera)) {
+            const std::string table(entry);
+            const std::vector<Column> columns = ColumnsOf(table);
+            std::string markers;
+            for (std::size_t i = 0; i < columns.size(); ++i) markers += i ? ",?" : "?";
+            db::Query insert(&connection);
+            insert.setSql("INSERT INTO " + table + " VALUES (" + markers + ")");
+            const long long rows = table == "images" ? imageRows : 20;
+            connection.beginTransaction();
+            for (long long n = 1; n <= rows + 2; ++n) {
+                std::vector<db::Param> values;
+                for (const Column& column : columns) values.push_back(SourceValue(column, n, random));
+                if (n > rows) values[0] = db::Param::null();
+                insert.setParams(std::move(values));
+                insert.execSql();
+            }
+            connection.commit();
+        }
+    }
+
+    // Every row of a table in canonical text, nulls as "<null>", sorted.
+    static std::vector<std::vector<std::string>> Rows(testdb::TestDatabase& database, const std::string& table) {
+        db::Connection connection;
+        connection.setConnectionString(database.connectionString());
+        connection.open();
+        db::Query query(&connection);
+        query.setSql("SELECT * FROM " + table);
+        std::vector<std::vector<std::string>> rows;
+        for (query.open(); !query.eof(); query.next()) {
+            auto& row = rows.emplace_back();
+            for (const Column& column : ColumnsOf(table)) {
+                const db::Field& field = query.fieldByName(column.name);
+                row.push_back(field.isNull() ? "<null>" : converter::CanonicalText(field));
+            }
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+};
+
+TEST_P(PicteraAcrossServersTest, EveryTableArrivesExactlyAndVerifies) {
+    createTables();
+    fillSource(1200);
+
+    const auto result = run(converter::RunOptions{.verify = true});
+
+    ASSERT_EQ(result.errors, 0) << ::testing::PrintToString(progress.lines);
+    for (std::string_view entry : converter::TableListFor(converter::kPictera)) {
+        const std::string table(entry);
+        const long long rows = table == "images" ? 1202 : 22;
+        EXPECT_EQ(tableLines(table).back(), "Verified: " + std::to_string(rows) + " rows, checksum equal");
+        const auto copied = Rows(destination(), table);
+        EXPECT_EQ(copied.size(), static_cast<std::size_t>(rows)) << table;
+        EXPECT_TRUE(copied == Rows(source(), table)) << table;
+    }
+    EXPECT_EQ(countRows(destination(), "images", "capture_seq_nbr IS NULL"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PicteraAcrossServersTest,
+                         ::testing::Values(testdb::Target{testdb::Backend::MariaDB, testdb::Engine::Native},
+                                           testdb::Target{testdb::Backend::PostgreSQL, testdb::Engine::Odbc}),
+                         [](const auto& info) { return testdb::TargetName(info.param); });
