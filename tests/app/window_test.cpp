@@ -446,7 +446,7 @@ TEST(MainWindow, TheRunWorksBesideALiveWindowAndCancelStopsItWhileASecondRunCann
         for (const auto* database : {&source, &destination})
             testdb::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
     testdb::Exec(source,
-                 "INSERT INTO cameras WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                 "INSERT INTO cameras WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
                  "SELECT i, i FROM n");
     TForm1 form;
     Open(form.Button3, form.edtSrc, source.location());
