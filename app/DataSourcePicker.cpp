@@ -1,4 +1,4 @@
-#include "DataSourcePicker.h"
+#include "app/DataSourcePicker.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,7 +21,7 @@ DataSourcePicker::DataSourcePicker(QLineEdit* field, QWidget* parent)
 
 void DataSourcePicker::fillMenu() {
     menu_->clear();
-    const std::vector<std::string> names = db::DataSourceNames();
+    const std::vector<std::string> names = dbaccess::DataSourceNames();
     for (const std::string& name : names) {
         const QString text = QString::fromStdString(name);
         menu_->addAction(text, field_, [this, text] { field_->setText(text); });

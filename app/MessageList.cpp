@@ -1,4 +1,4 @@
-#include "MessageList.h"
+#include "app/MessageList.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -8,7 +8,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 
-#include "ErrorBox.h"
+#include "app/ErrorBox.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "login.h"
+#include "app/login.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "WindowLook.h"
+#include "app/WindowLook.h"
 
 namespace {
 

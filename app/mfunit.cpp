@@ -1,4 +1,4 @@
-#include "mfunit.h"
+#include "app/mfunit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,17 +13,17 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "DataSourcePicker.h"
-#include "ErrorBox.h"
-#include "MessageList.h"
-#include "ScreenPlacement.h"
-#include "WindowLook.h"
-#include "WindowProgress.h"
+#include "app/DataSourcePicker.h"
+#include "app/ErrorBox.h"
+#include "app/MessageList.h"
+#include "app/ScreenPlacement.h"
+#include "app/WindowLook.h"
+#include "app/WindowProgress.h"
 #include "dbaccess/ConnectionString.h"
-#include "engine/RunTexts.h"
-#include "engine/TableCopyRun.h"
+#include "app/engine/RunTexts.h"
+#include "app/engine/TableCopyRun.h"
 #include "schema/CheckTables.h"
-#include "login.h"
+#include "app/login.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     resetRunLabels();
     placeOnScreen();
 
-    connSrc.setWillConnect([this](db::ConnectEvent& event) { connSrcWillConnect(event); });
-    connDest.setWillConnect([this](db::ConnectEvent& event) { connDestWillConnect(event); });
+    connSrc.setWillConnect([this](dbaccess::ConnectEvent& event) { connSrcWillConnect(event); });
+    connDest.setWillConnect([this](dbaccess::ConnectEvent& event) { connDestWillConnect(event); });
     progress_ = std::make_unique<WindowProgress>(*this);
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { progress_->setDeleteFromDestination(on); });
 }
@@ -148,11 +148,11 @@ void TForm1::layOutControls() {
     auto* labels = new QVBoxLayout;
     labels->setSpacing(1);
     for (QLabel* label : {Label2, Label6, PostTime, SeekTime, Label7}) labels->addWidget(label);
-    KeepWidthFor(Label2, converter::CurrentTableLabel("transactions"));
-    KeepWidthFor(Label6, converter::PostedLabel(9999999));
-    KeepWidthFor(PostTime, converter::PostRateLabel(99999, 1 / 86400.0));
-    KeepWidthFor(SeekTime, converter::SeekRateLabel(99999, 1 / 86400.0));
-    KeepWidthFor(Label7, converter::LastValueLabel("9999999999"));
+    KeepWidthFor(Label2, app::CurrentTableLabel("transactions"));
+    KeepWidthFor(Label6, app::PostedLabel(9999999));
+    KeepWidthFor(PostTime, app::PostRateLabel(99999, 1 / 86400.0));
+    KeepWidthFor(SeekTime, app::SeekRateLabel(99999, 1 / 86400.0));
+    KeepWidthFor(Label7, app::LastValueLabel("9999999999"));
     auto* run = new QGridLayout;
     Button1->setMinimumSize(kRunButtonSize);
     Button2->setMinimumSize(kRunButtonSize);
@@ -205,11 +205,11 @@ void TForm1::Button1Click() {
     setOpenButtonsEnabled(false);
     resetRunLabels();
     progress_->runStarted();
-    converter::RunOptions options;
+    app::RunOptions options;
     options.verify = chkVerify->isChecked();
     worker_ = std::thread([this, type = databaseType(), options] {
         try {
-            converter::TableCopyRun run(connSrc, connDest, *progress_, Cancelled, schema::CheckNorvakSchema);
+            app::TableCopyRun run(connSrc, connDest, *progress_, Cancelled, schema::CheckNorvakSchema);
             run.run(type, options);
         } catch (const std::exception& e) {
             runError_ = e.what();
@@ -240,14 +240,14 @@ void TForm1::Button4Click() { openDataSource(connDest, edtDest, kDestinationRole
 
 void TForm1::RadioGroup1Click() { applyGoRule(); }
 
-void TForm1::openDataSource(db::Connection& connection, const QLineEdit* field, const QString& role) {
+void TForm1::openDataSource(dbaccess::Connection& connection, const QLineEdit* field, const QString& role) {
     // The run works on both connections and their queries: they are not replaced under it.
     if (runInProgress_) return;
     connection.close();
     applyGoRule();
     try {
         // The typed name is quoted, so it cannot add attributes to the connection string.
-        connection.setConnectionString(kConnectionPrefix + db::QuoteOdbcValue(field->text().toStdString()));
+        connection.setConnectionString(kConnectionPrefix + dbaccess::QuoteOdbcValue(field->text().toStdString()));
         connection.open();
         messages_->append({role + " database opened."});
     } catch (const std::exception& e) {
@@ -262,11 +262,11 @@ void TForm1::setOpenButtonsEnabled(bool enabled) {
     Button4->setEnabled(enabled);
 }
 
-void TForm1::connSrcWillConnect(db::ConnectEvent& event) { askForLogin(event, edtSrc, kSourceRole); }
+void TForm1::connSrcWillConnect(dbaccess::ConnectEvent& event) { askForLogin(event, edtSrc, kSourceRole); }
 
-void TForm1::connDestWillConnect(db::ConnectEvent& event) { askForLogin(event, edtDest, kDestinationRole); }
+void TForm1::connDestWillConnect(dbaccess::ConnectEvent& event) { askForLogin(event, edtDest, kDestinationRole); }
 
-void TForm1::askForLogin(db::ConnectEvent& event, const QLineEdit* field, const QString& role) {
+void TForm1::askForLogin(dbaccess::ConnectEvent& event, const QLineEdit* field, const QString& role) {
     // A fresh dialog per connect, so nothing typed is remembered; released after use.
     TfrmLogin dialog(this);
     dialog.setDataSource(role, field->text());

@@ -67,8 +67,8 @@ public:
     QCheckBox* CheckBox1;
     QCheckBox* chkVerify;  // "Verify after copy"
 
-    db::Connection connSrc;
-    db::Connection connDest;
+    dbaccess::Connection connSrc;
+    dbaccess::Connection connDest;
 
 public slots:
     void Button1Click();
@@ -89,10 +89,10 @@ private:
     void setTabOrder();
     void resetRunLabels();
     // `role` names the side in the message lines and the login title: "Source", "Destination".
-    void openDataSource(db::Connection& connection, const QLineEdit* field, const QString& role);
-    void connSrcWillConnect(db::ConnectEvent& event);
-    void connDestWillConnect(db::ConnectEvent& event);
-    void askForLogin(db::ConnectEvent& event, const QLineEdit* field, const QString& role);
+    void openDataSource(dbaccess::Connection& connection, const QLineEdit* field, const QString& role);
+    void connSrcWillConnect(dbaccess::ConnectEvent& event);
+    void connDestWillConnect(dbaccess::ConnectEvent& event);
+    void askForLogin(dbaccess::ConnectEvent& event, const QLineEdit* field, const QString& role);
     void applyGoRule();
     void setOpenButtonsEnabled(bool enabled);
     void runFinished();

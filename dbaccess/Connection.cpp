@@ -6,7 +6,7 @@
 #include "dbaccess/Query.h"
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 
 Connection::Connection() = default;
 
@@ -139,4 +139,4 @@ std::string Connection::quoteIdentifier(const std::string& name) const {
     return quoted + quote;
 }
 
-}  // namespace db
+}  // namespace dbaccess

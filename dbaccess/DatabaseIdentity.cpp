@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-namespace db {
+namespace dbaccess {
 
 bool DatabaseIdentity::sameAs(const DatabaseIdentity& other) const {
     if (kind != other.kind) return false;
@@ -37,4 +37,4 @@ DatabaseIdentity FileIdentity(const std::string& path) {
     return identity;
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -1,6 +1,6 @@
 #include "dbaccess/ErrorKinds.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // SQLite's primary result codes (the low byte of an extended code).
@@ -90,4 +90,4 @@ bool RollsBackTransaction(ErrorCodes codes, const Error& error) {
     }
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -10,10 +10,10 @@
 #include "dbaccess/Query.h"
 #include "support/ValueError.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
-// The value helpers raise ValueError; from a field it is a db::Error with the same text, like
+// The value helpers raise ValueError; from a field it is a dbaccess::Error with the same text, like
 // every other failure of the data layer, so that code catching any database error catches it.
 template <class Convert>
 auto Converted(Convert&& convert) -> decltype(convert()) {
@@ -65,8 +65,8 @@ bool IsDecimalText(const std::string& text) {
     return digits;
 }
 
-TDateTime StampToDateTime(const Timestamp& s, FieldType type) {
-    DateTimeParts p;
+support::TDateTime StampToDateTime(const Timestamp& s, FieldType type) {
+    support::DateTimeParts p;
     if (type != FieldType::Time) {
         p.year = s.year;
         p.month = s.month;
@@ -78,11 +78,11 @@ TDateTime StampToDateTime(const Timestamp& s, FieldType type) {
         p.second = s.second;
         p.millisecond = static_cast<int>(s.fraction / 1000000);
     }
-    return EncodeDateTime(p);
+    return support::EncodeDateTime(p);
 }
 
-Timestamp DateTimeToStamp(TDateTime value, FieldType type) {
-    const DateTimeParts p = DecodeDateTime(value);
+Timestamp DateTimeToStamp(support::TDateTime value, FieldType type) {
+    const support::DateTimeParts p = support::DecodeDateTime(value);
     Timestamp s{};
     if (type != FieldType::Time) {
         s.year = static_cast<std::int16_t>(p.year);
@@ -117,9 +117,9 @@ std::string Field::asString() const {
     switch (info_.type) {
     case FieldType::Integer: return std::to_string(value_.integer);
     case FieldType::Float: return FloatText(value_.real);
-    case FieldType::Date: return FormatDbDateTime(asDateTime()).substr(0, 10);
-    case FieldType::Time: return FormatDbDateTime(asDateTime()).substr(11);
-    case FieldType::DateTime: return FormatDbDateTime(asDateTime());
+    case FieldType::Date: return support::FormatDbDateTime(asDateTime()).substr(0, 10);
+    case FieldType::Time: return support::FormatDbDateTime(asDateTime()).substr(11);
+    case FieldType::DateTime: return support::FormatDbDateTime(asDateTime());
     default: return value_.bytes;
     }
 }
@@ -129,7 +129,7 @@ std::int64_t Field::asInt64() const {
     switch (info_.type) {
     case FieldType::Integer: return value_.integer;
     case FieldType::Float: return static_cast<std::int64_t>(std::nearbyint(value_.real));
-    case FieldType::Decimal: return Converted([&] { return ParseCurrency(value_.bytes); }).units / Currency::kScale;
+    case FieldType::Decimal: return Converted([&] { return support::ParseCurrency(value_.bytes); }).units / support::Currency::kScale;
     case FieldType::Date:
     case FieldType::Time:
     case FieldType::DateTime: return static_cast<std::int64_t>(asDateTime());
@@ -163,22 +163,22 @@ double Field::asFloat() const {
     }
 }
 
-TDateTime Field::asDateTime() const {
+support::TDateTime Field::asDateTime() const {
     if (null_) return 0.0;
     if (IsDateKind(info_.type)) return Converted([&] { return StampToDateTime(value_.stamp, info_.type); });
-    if (IsText(info_.type)) return Converted([&] { return ParseDbDateTime(value_.bytes); });
+    if (IsText(info_.type)) return Converted([&] { return support::ParseDbDateTime(value_.bytes); });
     return asFloat();
 }
 
-Currency Field::asCurrency() const {
+support::Currency Field::asCurrency() const {
     if (null_) return {};
     switch (info_.type) {
-    case FieldType::Integer: return {value_.integer * Currency::kScale};
-    case FieldType::Float: return Currency::fromDouble(value_.real);
+    case FieldType::Integer: return {value_.integer * support::Currency::kScale};
+    case FieldType::Float: return support::Currency::fromDouble(value_.real);
     case FieldType::Decimal:
     case FieldType::Text:
-    case FieldType::LongText: return Converted([&] { return ParseCurrency(value_.bytes); });
-    default: return Currency::fromDouble(asFloat());
+    case FieldType::LongText: return Converted([&] { return support::ParseCurrency(value_.bytes); });
+    default: return support::Currency::fromDouble(asFloat());
     }
 }
 
@@ -208,7 +208,7 @@ void Field::setString(const std::string& value) {
     case FieldType::Date:
     case FieldType::Time:
     case FieldType::DateTime:
-        value_.stamp = DateTimeToStamp(Converted([&] { return ParseDbDateTime(value); }), info_.type);
+        value_.stamp = DateTimeToStamp(Converted([&] { return support::ParseDbDateTime(value); }), info_.type);
         break;
     default: value_.bytes = value;
     }
@@ -241,27 +241,27 @@ void Field::setFloat(double value) {
     markWritten(false);
 }
 
-void Field::setDateTime(TDateTime value) {
+void Field::setDateTime(support::TDateTime value) {
     if (IsText(info_.type)) {
         beginWrite();
-        value_.bytes = FormatDbDateTime(value);
+        value_.bytes = support::FormatDbDateTime(value);
         markWritten(false);
         return;
     }
     setFloat(value);
 }
 
-void Field::setCurrency(Currency value) {
+void Field::setCurrency(support::Currency value) {
     beginWrite();
     switch (info_.type) {
     case FieldType::Integer:
-        value_.integer = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(value.units) / Currency::kScale));
+        value_.integer = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(value.units) / support::Currency::kScale));
         break;
     case FieldType::Float: value_.real = value.toDouble(); break;
     case FieldType::Date:
     case FieldType::Time:
     case FieldType::DateTime: value_.stamp = DateTimeToStamp(value.toDouble(), info_.type); break;
-    default: value_.bytes = FormatCurrency(value);
+    default: value_.bytes = support::FormatCurrency(value);
     }
     markWritten(false);
 }
@@ -304,4 +304,4 @@ void Field::assign(const Field& source) {
     }
 }
 
-}  // namespace db
+}  // namespace dbaccess

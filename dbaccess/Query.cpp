@@ -8,7 +8,7 @@
 #include "dbaccess/RowWriter.h"
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 std::string Shortened(const std::string& sql) { return sql.size() > 300 ? sql.substr(0, 300) + "..." : sql; }
@@ -195,4 +195,4 @@ RowWriter& Query::writer() {
     return *writer_;
 }
 
-}  // namespace db
+}  // namespace dbaccess

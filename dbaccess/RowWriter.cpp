@@ -6,7 +6,7 @@
 #include "dbaccess/Names.h"
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 std::vector<size_t> ModifiedColumns(const std::vector<Field>& fields) {
@@ -114,4 +114,4 @@ void RowWriter::update(const std::vector<Field>& fields, const StoredRow& origin
     session.execute("UPDATE " + table_ + " SET " + set + where, values);
 }
 
-}  // namespace db
+}  // namespace dbaccess

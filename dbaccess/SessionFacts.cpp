@@ -2,7 +2,7 @@
 
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 
 MariaDbFacts SetUpMariaDbSession(Session& session) {
     session.execute("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')", {});
@@ -44,4 +44,4 @@ DatabaseIdentity PostgreSqlIdentity(Session& session) {
     return identity;
 }
 
-}  // namespace db
+}  // namespace dbaccess

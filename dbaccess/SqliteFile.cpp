@@ -11,7 +11,7 @@
 
 #include "dbaccess/Error.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 constexpr char kHeader[] = "SQLite format 3";  // with its terminating zero: the first 16 bytes
@@ -58,4 +58,4 @@ void CheckSqliteFile(const std::string& path) {
         Fail(path, "not an SQLite database");
 }
 
-}  // namespace db
+}  // namespace dbaccess

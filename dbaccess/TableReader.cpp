@@ -7,7 +7,7 @@
 #include "dbaccess/Names.h"
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // Pages hold about this much, so a driver that keeps a whole result in memory keeps one page.
@@ -127,4 +127,4 @@ std::vector<ColumnInfo> TableReader::columns() const {
 
 void TableReader::close() { cursor_.reset(); }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -21,7 +21,7 @@
 #include "dbaccess/Field.h"
 #include "dbaccess/RefusedRow.h"
 
-namespace db {
+namespace dbaccess {
 
 class Connection;
 class InsertBatch;
@@ -107,4 +107,4 @@ private:
     std::size_t pendingBytes_ = 0;  // bytes of values written since the last commit
 };
 
-}  // namespace db
+}  // namespace dbaccess

@@ -74,11 +74,11 @@ const TableCheckStep kChecks[] = {
 
 }  // namespace
 
-std::string CheckNorvakSchema(db::Connection& connection) {
+std::string CheckNorvakSchema(dbaccess::Connection& connection) {
     WriteTrace("Entering CheckTables.");
     const std::string schemaPrefix = DecideSchemaPrefix(connection);
-    db::Query query1(&connection);
-    db::Query query2(&connection);
+    dbaccess::Query query1(&connection);
+    dbaccess::Query query2(&connection);
     Session session{query1, query2, schemaPrefix};
     for (const TableCheckStep& step : kChecks) step.check(session, step.table());
     return schemaPrefix;

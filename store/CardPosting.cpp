@@ -24,14 +24,14 @@ constexpr int kStatusReversed = 15;
 constexpr int kErrorNothingRemaining = 112;
 
 // Opens the row of table (cards or used_cards) that belongs to the record's card.
-void OpenCardRow(db::Query& query, const std::string& table, const TTranRec& tran)
+void OpenCardRow(dbaccess::Query& query, const std::string& table, const TTranRec& tran)
 {
     query.setSql("select * from " + table + " where bank_id_nbr=? and card_nbr=?");
-    query.setParams({db::Param::text(tran.BankIdNbr.str()), db::Param::text(tran.CardNbr.str())});
+    query.setParams({dbaccess::Param::text(tran.BankIdNbr.str()), dbaccess::Param::text(tran.CardNbr.str())});
     query.open();
 }
 
-void SetCardKey(db::Query& query, const TTranRec& tran)
+void SetCardKey(dbaccess::Query& query, const TTranRec& tran)
 {
     query.fieldByName("bank_id_nbr").setString(tran.BankIdNbr.str());
     query.fieldByName("card_nbr").setString(tran.CardNbr.str());
@@ -49,7 +49,7 @@ bool TNorvakDB::InsertUpdateNeg(TTranRec& tran)
             Query1->append();
             SetCardKey(*Query1, tran);
             Query1->fieldByName("card_status").setString("CL");
-            const db::TDateTime now = db::Now();
+            const support::TDateTime now = support::Now();
             Query1->fieldByName("issued_date").setDateTime(std::floor(now));
             Query1->fieldByName("last_activity_date").setDateTime(now);
             Query1->post();
@@ -66,7 +66,7 @@ bool TNorvakDB::InsertUpdateNeg(TTranRec& tran)
             }
         }
         WriteTrace("Done; void_code=" + std::to_string(tran.ErrorCode));
-        LastActivity = db::Now();
+        LastActivity = support::Now();
     });
 }
 
@@ -85,10 +85,10 @@ bool TNorvakDB::InsertUpdateCard(const TTranRec& tran)
                 SetCardKey(*Query1, tran);
                 WriteCurrency(Query1->fieldByName("card_amt"), tran.AmtReq);
                 Query1->fieldByName("dev_id").setInteger(tran.DevId);
-                Query1->fieldByName("issued_date").setDateTime(db::Now());
+                Query1->fieldByName("issued_date").setDateTime(support::Now());
                 try {  // older cards tables have no receipt number
                     Query1->fieldByName("receipt_nbr").setString(ReceiptNumber(tran.CardNbr.str()));
-                } catch (const db::Error&) {
+                } catch (const dbaccess::Error&) {
                 }
             } else {
                 WriteTrace("  Editing...");
@@ -104,12 +104,12 @@ bool TNorvakDB::InsertUpdateCard(const TTranRec& tran)
             } else if (isNew) {
                 status.setString("AC");
             }
-            Query1->fieldByName("last_activity_date").setDateTime(db::Now());
-            WriteCurrency(Query1->fieldByName("avail_amt"), db::Currency::fromUnits(tran.AmtReq.units - tran.AmtAuth.units));
+            Query1->fieldByName("last_activity_date").setDateTime(support::Now());
+            WriteCurrency(Query1->fieldByName("avail_amt"), support::Currency::fromUnits(tran.AmtReq.units - tran.AmtAuth.units));
             Query1->post();
 
             WriteTrace("Posted.");
-            LastActivity = db::Now();
+            LastActivity = support::Now();
         },
         store::RetryPause::None);
 }
@@ -134,18 +134,18 @@ bool TNorvakDB::LoadCard(TTranRec& tran)
             tran = loaded;
             found = true;
         }
-        LastActivity = db::Now();
+        LastActivity = support::Now();
     });
     return completed && found;
 }
 
-db::Currency TNorvakDB::GetAvailAmt(const TTranRec& tran)
+support::Currency TNorvakDB::GetAvailAmt(const TTranRec& tran)
 {
     try {
         OpenCardRow(*Query1, "cards", tran);
         if (!Query1->eof())
             return ReadCurrency(Query1->fieldByName("avail_amt"));
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         WriteTrace(std::string("Error in GetAvailAmt: ") + e.what());
     }
     return {};

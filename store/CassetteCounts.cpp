@@ -19,7 +19,7 @@
 namespace {
 
 // Opens the device's bill_counts rows in cassette order.
-void OpenBillCounts(db::Query& query, const TDevice& device)
+void OpenBillCounts(dbaccess::Query& query, const TDevice& device)
 {
     query.close();
     query.clearSql();
@@ -54,7 +54,7 @@ bool TNorvakDB::LoadCashSat(TDevice& device)
             WriteTrace(fmt::format("  Can {} has denom {:.2f} and status ", position, cassette.Denomination.toDouble()) + '"' +
                        std::string(CassetteStatusName(cassette.Status)) + '"');
         }
-        LastActivity = db::Now();
+        LastActivity = support::Now();
     });
 }
 
@@ -77,7 +77,7 @@ bool TNorvakDB::UpdateHostTotals(TDevice& device)
             Query1->fieldByName("status").setInteger(cassette->Status);
             Query1->post();
         }
-        LastActivity = db::Now();
+        LastActivity = support::Now();
     });
 }
 
@@ -99,11 +99,11 @@ bool TNorvakDB::UpdateTermTotals(TDevice& device)
             Query1->fieldByName("dev_cycle_count").setInteger(cassette->TermCycles);
             Query1->post();
         }
-        LastActivity = db::Now();
+        LastActivity = support::Now();
     });
 }
 
-bool TNorvakDB::PostStartCounts(TDevice& device, const std::string& tranCode, db::TDateTime at)
+bool TNorvakDB::PostStartCounts(TDevice& device, const std::string& tranCode, support::TDateTime at)
 {
     TTranRec tran{};
     InitTran(tran);
@@ -115,12 +115,12 @@ bool TNorvakDB::PostStartCounts(TDevice& device, const std::string& tranCode, db
     for (int i = 1; i <= counted; ++i)
         tran.CassDisp[i - 1] = device.Cassette(i)->StartCount;
     const bool posted = InsertUpdateTran(tran);
-    LastActivity = db::Now();
+    LastActivity = support::Now();
 
     try {
         Query1->setSql("update bill_counts set dev_divert_count=0 where dev_id=" + std::to_string(device.DevId));
         Query1->execSql();
-    } catch (const db::Error&) {
+    } catch (const dbaccess::Error&) {
         // The divert counts are reset in memory below; the next UpdateHostTotals writes them.
     }
     for (auto& cassette : device.Cassettes)
@@ -133,7 +133,7 @@ void TNorvakDB::ClearFitness(TDevice& device)
     try {
         Query1->setSql("update bill_counts set status=0 where dev_id=" + std::to_string(device.DevId));
         Query1->execSql();
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         WriteTrace(std::string("Error in ClearFitness: ") + e.what());
     }
 }

@@ -7,8 +7,8 @@
 
 namespace store {
 
-inline db::Currency ReadCurrency(const db::Field& field) { return db::Currency::fromDouble(field.asFloat()); }
+inline support::Currency ReadCurrency(const dbaccess::Field& field) { return support::Currency::fromDouble(field.asFloat()); }
 
-inline void WriteCurrency(db::Field& field, db::Currency amount) { field.setFloat(amount.toDouble()); }
+inline void WriteCurrency(dbaccess::Field& field, support::Currency amount) { field.setFloat(amount.toDouble()); }
 
 }  // namespace store

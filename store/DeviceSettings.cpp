@@ -22,8 +22,8 @@ bool TNorvakDB::ReadATMKey(TDevice& device)
             device.BankCode = Query1->fieldByName("pct_bank_code").asString();
             found = true;
         }
-        LastActivity = db::Now();
-    } catch (const db::Error& e) {
+        LastActivity = support::Now();
+    } catch (const dbaccess::Error& e) {
         WriteTrace(std::string("Error in ReadATMKey: ") + e.what());
     }
     return found;
@@ -40,9 +40,9 @@ bool TNorvakDB::ReadWelcomeText(TDevice& device, std::string& welcome1, std::str
         // A missing row reads as two empty texts.
         welcome1 = Query1->eof() ? std::string() : Query1->fieldByName("welcome1").asString();
         welcome2 = Query1->eof() ? std::string() : Query1->fieldByName("welcome2").asString();
-        LastActivity = db::Now();
+        LastActivity = support::Now();
         return true;
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         WriteTrace(std::string("Error in ReadWelcomeText: ") + e.what());
         return false;
     }
@@ -53,8 +53,8 @@ void TNorvakDB::SetOnline(TDevice& device, std::uint8_t online)
     try {
         Query1->setSql("update devices set online=" + std::to_string(online) + " where dev_id=" + std::to_string(device.DevId));
         Query1->execSql();
-        LastActivity = db::Now();
-    } catch (const db::Error& e) {
+        LastActivity = support::Now();
+    } catch (const dbaccess::Error& e) {
         WriteTrace(std::string("Error in SetOnline: ") + e.what());
     }
 }
@@ -68,16 +68,16 @@ void TNorvakDB::InsertStatus(TDevice& device, const std::string& status, const s
         Query1->open();
         Query1->append();
         Query1->fieldByName("dev_id").setInteger(device.DevId);
-        Query1->fieldByName("date_time").setDateTime(db::Now());
+        Query1->fieldByName("date_time").setDateTime(support::Now());
         Query1->fieldByName("status").setString(status);
         try {  // older dev_statuses tables have no raw_status
             Query1->fieldByName("raw_status").setString(rawStatus);
-        } catch (const db::Error& e) {
+        } catch (const dbaccess::Error& e) {
             WriteTrace(std::string("Error in InsertStatus: ") + e.what());
         }
         Query1->post();
         Query1->close();
-        LastActivity = db::Now();
+        LastActivity = support::Now();
     });
 }
 
@@ -90,7 +90,7 @@ void TNorvakDB::SetCaution(TDevice& device, const std::vector<std::string>& code
     try {
         Query1->setSql("Update devices set caution_flag=1 where dev_id=" + std::to_string(device.DevId));
         Query1->execSql();
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         WriteTrace(std::string("Error in SetCaution: ") + e.what());
     }
 }

@@ -37,7 +37,7 @@ bool TNorvakDB::ReadProcessingRules(TDevice& device)
 {
     return Retrying("Error in ReadProcessingRules: ", [&] {
         WriteTrace("Entering ReadProcessingRules");
-        RulesReadAt = db::Now();
+        RulesReadAt = support::Now();
         device.MaxDisp = TDevice::DefaultMaxDisp;
         Query1->setSql("select * from auth_params where active_flag=1 order by param_name, dev_id");
         Query1->open();
@@ -67,6 +67,6 @@ bool TNorvakDB::ReadProcessingRules(TDevice& device)
                 AddRule(device, {TAuthKind::OneBundle, {}, 0, {}});
             }
         }
-        LastActivity = db::Now();
+        LastActivity = support::Now();
     });
 }

@@ -1,6 +1,6 @@
 // Initial Blowfish subkeys: the fractional hexadecimal digits of pi, 32 bits per word,
 // first the 18 P-array words, then the four S-boxes of 256 words each.
-#include "BlowfishConstants.h"
+#include "support/BlowfishConstants.h"
 
 const std::array<std::uint32_t, BlowfishPArraySize> BlowfishInitialPArray = {
     0x243F6A88, 0x85A308D3, 0x13198A2E, 0x03707344, 0xA4093822, 0x299F31D0,

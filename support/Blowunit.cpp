@@ -1,4 +1,4 @@
-#include "Blowunit.h"
+#include "support/Blowunit.h"
 
 #include <cstring>
 #include <span>

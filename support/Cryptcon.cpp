@@ -1,4 +1,4 @@
-#include "Cryptcon.h"
+#include "support/Cryptcon.h"
 
 #include <algorithm>
 #include <cstring>

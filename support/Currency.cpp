@@ -5,7 +5,7 @@
 
 #include "support/ValueError.h"
 
-namespace db {
+namespace support {
 
 Currency ParseCurrency(const std::string& text) {
     size_t i = text.find_first_not_of(' ');
@@ -49,4 +49,4 @@ std::string FormatCurrency(Currency value) {
     return buffer;
 }
 
-}  // namespace db
+}  // namespace support

@@ -9,7 +9,7 @@
 #include "support/LocaleTime.h"
 #include "support/ValueError.h"
 
-namespace db {
+namespace support {
 namespace {
 
 using namespace std::chrono;
@@ -118,4 +118,4 @@ TDateTime ParseDbDateTime(const std::string& input) {
     return EncodeDateTime(p);
 }
 
-}  // namespace db
+}  // namespace support

@@ -1,4 +1,4 @@
-#include "HiddenInput.h"
+#include "support/HiddenInput.h"
 
 #include <cstdio>
 #include <termios.h>

@@ -1,4 +1,4 @@
-#include "LocaleTime.h"
+#include "support/LocaleTime.h"
 
 #include <langinfo.h>
 

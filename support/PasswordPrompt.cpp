@@ -1,8 +1,8 @@
-#include "PasswordPrompt.h"
+#include "support/PasswordPrompt.h"
 
 #include <cstdlib>
 
-#include "HiddenInput.h"
+#include "support/HiddenInput.h"
 
 std::optional<std::string> ReadPassword(const char* environmentVariable, const std::string& prompt)
 {

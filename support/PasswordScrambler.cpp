@@ -1,6 +1,6 @@
-#include "PasswordScrambler.h"
+#include "support/PasswordScrambler.h"
 
-#include "PasswordTable.h"
+#include "support/PasswordTable.h"
 
 #include <stdexcept>
 

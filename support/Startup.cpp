@@ -1,6 +1,6 @@
-#include "Startup.h"
+#include "support/Startup.h"
 
-#include "TraceStuff.h"
+#include "support/TraceStuff.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "TimerUnit.h"
+#include "support/TimerUnit.h"
 
 #include <QMetaObject>
 #include <QThread>

@@ -1,7 +1,7 @@
-#include "TraceStuff.h"
+#include "support/TraceStuff.h"
 
-#include "LocaleTime.h"
-#include "TraceTimeStamp.h"
+#include "support/LocaleTime.h"
+#include "support/TraceTimeStamp.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "TraceTimeStamp.h"
+#include "support/TraceTimeStamp.h"
 
 
 std::string FormatTraceStamp(const std::tm& localTime, const std::string& timeSeparator)

@@ -1,6 +1,6 @@
 #pragma once
 // The conversion error of the shared values: a text that is no date-time or currency amount,
-// or a date or time out of range. The data-access layer raises these as db::Error when they
+// or a date or time out of range. The data-access layer raises these as dbaccess::Error when they
 // come from a field, so that code catching any database error catches them there too.
 
 #include <stdexcept>

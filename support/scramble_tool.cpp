@@ -3,8 +3,8 @@
 // twice), or as the first line of standard input when that is not a terminal; never from
 // the command line, where other users could see it.
 
-#include "HiddenInput.h"
-#include "PasswordScrambler.h"
+#include "support/HiddenInput.h"
+#include "support/PasswordScrambler.h"
 
 #include <unistd.h>
 

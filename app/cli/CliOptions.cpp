@@ -1,4 +1,4 @@
-#include "cli/CliOptions.h"
+#include "app/cli/CliOptions.h"
 
 #include <CLI/CLI.hpp>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace converter {
+namespace app {
 namespace {
 
 int ParseType(const std::string& text) {
@@ -127,4 +127,4 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
-}  // namespace converter
+}  // namespace app

@@ -1,10 +1,10 @@
-#include "cli/JsonProgress.h"
+#include "app/cli/JsonProgress.h"
 
 #include <nlohmann/json.hpp>
 
-#include "cli/ExitStatus.h"
+#include "app/cli/ExitStatus.h"
 
-namespace converter {
+namespace app {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -95,4 +95,4 @@ std::string JsonProgress::SummaryJson(const RunResult& result) {
                  {"exit_status", ExitStatus(result)}});
 }
 
-}  // namespace converter
+}  // namespace app

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/RunSummary.h"
+#include "app/engine/RunSummary.h"
 
-namespace converter {
+namespace app {
 
 // The counters of the table being copied, cumulative for that table.
 struct TableCounters {
@@ -50,4 +50,4 @@ public:
     virtual void runFinished(const RunResult& /*result*/) {}
 };
 
-}  // namespace converter
+}  // namespace app

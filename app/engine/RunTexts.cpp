@@ -1,13 +1,13 @@
-#include "engine/RunTexts.h"
+#include "app/engine/RunTexts.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include <locale>
 
-#include "engine/TableLists.h"
+#include "app/engine/TableLists.h"
 
-namespace converter {
+namespace app {
 namespace {
 
 std::string RateText(const char* what, long long attempted, double days) {
@@ -133,4 +133,4 @@ CounterTexts FormatCounters(const TableCounters& counters) {
     return texts;
 }
 
-}  // namespace converter
+}  // namespace app

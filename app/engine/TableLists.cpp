@@ -1,11 +1,11 @@
-#include "engine/TableLists.h"
+#include "app/engine/TableLists.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "dbaccess/RecordHelpers.h"
 
-namespace converter {
+namespace app {
 namespace {
 
 constexpr std::array<TableList, 2> kTableLists{{
@@ -35,8 +35,8 @@ bool IsBatchTable(std::string_view name) {
 }
 
 std::string ReduceTableName(std::string name) {
-    while (name.find('.') != std::string::npos) name = db::ExtractField(name, 2, '.');
+    while (name.find('.') != std::string::npos) name = dbaccess::ExtractField(name, 2, '.');
     return name;
 }
 
-}  // namespace converter
+}  // namespace app

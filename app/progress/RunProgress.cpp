@@ -1,9 +1,9 @@
-#include "progress/RunProgress.h"
+#include "app/progress/RunProgress.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace converter {
+namespace app {
 
 void RunProgress::start(Clock::time_point now) {
     *this = RunProgress(tables_);
@@ -47,4 +47,4 @@ ProgressFigures RunProgress::figures(std::optional<double> fraction, Clock::time
     return shown;
 }
 
-}  // namespace converter
+}  // namespace app

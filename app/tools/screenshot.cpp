@@ -16,7 +16,7 @@
 
 #include <cstdio>
 
-#include "mfunit.h"
+#include "app/mfunit.h"
 
 namespace {
 

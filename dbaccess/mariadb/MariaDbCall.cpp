@@ -7,7 +7,7 @@
 #include "dbaccess/Error.h"
 #include "dbaccess/ErrorKinds.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // The client reports a lost server with its own codes and a generic SQLSTATE; the layer
@@ -52,4 +52,4 @@ StatementHandle PrepareStatement(MYSQL* mysql, const std::string& sql) {
     return stmt;
 }
 
-}  // namespace db
+}  // namespace dbaccess

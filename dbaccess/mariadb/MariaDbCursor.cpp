@@ -5,7 +5,7 @@
 
 #include "dbaccess/Error.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 constexpr unsigned int kBinaryCharset = 63;
@@ -177,4 +177,4 @@ void MariaDbCursor::readWhole(std::string& out, size_t column) {
     }
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -2,7 +2,7 @@
 
 #include "dbaccess/mariadb/MariaDbCall.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 enum_field_types WireType(FieldType type) {
@@ -91,4 +91,4 @@ void ParamBinding::apply(MYSQL_STMT* stmt, unsigned int arraySize) {
         RaiseStatementError(stmt, "binding parameters");
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -18,7 +18,7 @@
 #include "dbaccess/mariadb/MariaDbStatement.h"
 #include "dbaccess/odbc/OdbcSession.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // MariaDB servers run a parameter array in one round trip from 10.2.6 on.
@@ -218,4 +218,4 @@ std::unique_ptr<Session> OpenMariaDbSession(const ConnectTarget& target) {
     return session;
 }
 
-}  // namespace db
+}  // namespace dbaccess

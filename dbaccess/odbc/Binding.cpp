@@ -4,7 +4,7 @@
 
 #include "dbaccess/Error.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 bool IsDateKind(FieldType type) {
@@ -75,4 +75,4 @@ void BindValues(SQLHSTMT stmt, const std::vector<BoundValue>& values, std::vecto
     }
 }
 
-}  // namespace db
+}  // namespace dbaccess

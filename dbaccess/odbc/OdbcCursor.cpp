@@ -6,7 +6,7 @@
 
 #include "dbaccess/Error.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 static_assert(sizeof(Timestamp) == sizeof(SQL_TIMESTAMP_STRUCT), "timestamps are copied as the driver gives them");
@@ -293,4 +293,4 @@ void OdbcCursor::readUnbound(Field& field, SQLUSMALLINT number, Column& column) 
     field.loadValue();
 }
 
-}  // namespace db
+}  // namespace dbaccess

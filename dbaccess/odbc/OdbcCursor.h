@@ -16,7 +16,7 @@
 #include "dbaccess/odbc/OdbcHandle.h"
 #include "dbaccess/odbc/OdbcLink.h"
 
-namespace db {
+namespace dbaccess {
 
 class OdbcCursor : public Cursor {
 public:
@@ -60,4 +60,4 @@ private:
     bool finished_ = false;
 };
 
-}  // namespace db
+}  // namespace dbaccess

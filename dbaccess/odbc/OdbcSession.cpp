@@ -15,7 +15,7 @@
 #include "dbaccess/odbc/OdbcLink.h"
 #include "dbaccess/odbc/OdbcStatement.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 std::string GetInfoText(SQLHDBC dbc, SQLUSMALLINT info) {
@@ -283,4 +283,4 @@ std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqlit
     return session;
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -8,7 +8,7 @@
 #include "dbaccess/MultiRowInsert.h"
 #include "dbaccess/odbc/Binding.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // One column of a parameter array: values side by side in `width`-byte elements.
@@ -170,4 +170,4 @@ bool OdbcStatement::runMultiRow(const Rows& rows) {
     });
 }
 
-}  // namespace db
+}  // namespace dbaccess

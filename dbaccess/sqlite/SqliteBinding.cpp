@@ -1,6 +1,6 @@
 #include "dbaccess/sqlite/SqliteBinding.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 int BindOne(sqlite3_stmt* stmt, int index, const BoundValue& value, sqlite3_destructor_type lifetime) {
@@ -30,4 +30,4 @@ void BindValues(SqliteDb& db, sqlite3_stmt* stmt, const std::vector<BoundValue>&
     }
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -6,7 +6,7 @@
 
 #include "dbaccess/sqlite/SqliteReading.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // Declared types by their keywords, as SQLite's own affinity rules read them, and date-times
@@ -85,4 +85,4 @@ void SqliteCursor::advance() {
     if (!hasRow_) sqlite3_reset(stmt_.get());
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -4,7 +4,7 @@
 
 #include "dbaccess/ErrorKinds.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // How long a statement waits for a lock another connection holds before it fails.
@@ -120,4 +120,4 @@ void SqliteDb::exec(const char* sql, const std::string& context) {
     if (rc != SQLITE_OK) throw error(rc, context, hadTransaction && sqlite3_get_autocommit(db_));
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -10,7 +10,7 @@
 #include "dbaccess/Error.h"
 #include "dbaccess/sqlite/SqliteStamps.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 struct Number {
@@ -114,4 +114,4 @@ void LoadColumn(sqlite3_stmt* stmt, int column, Field& field) {
     field.loadValue();
 }
 
-}  // namespace db
+}  // namespace dbaccess

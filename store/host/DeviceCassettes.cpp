@@ -1,4 +1,4 @@
-#include "DeviceCassettes.h"
+#include "store/host/DeviceCassettes.h"
 
 #include <map>
 #include <string>
@@ -8,18 +8,18 @@
 
 namespace {
 
-void OpenForDevice(db::Query& query, const std::string& sql, int devId)
+void OpenForDevice(dbaccess::Query& query, const std::string& sql, int devId)
 {
     query.setSql(sql);
-    query.setParams({db::Param::integer(devId)});
+    query.setParams({dbaccess::Param::integer(devId)});
     query.open();
 }
 
 }  // namespace
 
-std::vector<DeviceCassette> ReadDeviceCassettes(db::Connection& connection, int devId, const std::vector<int>& ids)
+std::vector<DeviceCassette> ReadDeviceCassettes(dbaccess::Connection& connection, int devId, const std::vector<int>& ids)
 {
-    db::Query query(&connection);
+    dbaccess::Query query(&connection);
     std::vector<int> chosen = ids;
     if (chosen.empty())
         for (OpenForDevice(query, "select cassette_id from denoms where dev_id=? order by cassette_nbr, cassette_id", devId);

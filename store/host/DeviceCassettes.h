@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace db {
+namespace dbaccess {
 class Connection;
 }
 
@@ -17,4 +17,4 @@ struct DeviceCassette {
 
 // The cassettes with the given ids, in that order; with no ids, those of the device's denoms
 // rows in cassette number order.
-std::vector<DeviceCassette> ReadDeviceCassettes(db::Connection& connection, int devId, const std::vector<int>& ids);
+std::vector<DeviceCassette> ReadDeviceCassettes(dbaccess::Connection& connection, int devId, const std::vector<int>& ids);

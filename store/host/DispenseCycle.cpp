@@ -1,4 +1,4 @@
-#include "DispenseCycle.h"
+#include "store/host/DispenseCycle.h"
 
 #include <functional>
 #include <ostream>
@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "ErrorLines.h"
-#include "TestRows.h"
+#include "store/host/ErrorLines.h"
+#include "store/host/TestRows.h"
 #include "store/Device.h"
 #include "store/DispenserNames.h"
 #include "store/NorvakDB.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string Amount(db::Currency amount) { return fmt::format("{:.2f}", amount.toDouble()); }
+std::string Amount(support::Currency amount) { return fmt::format("{:.2f}", amount.toDouble()); }
 
 constexpr const char* kRuleKindNames[] = {"denom_thresh", "force_denom", "max_short", "one_bundle"};
 
@@ -76,7 +76,7 @@ private:
         tran_.CardNbr.assign(options_.cardNbr);
         out_ << "  device " << tran_.DevId << ", card " << tran_.BankIdNbr.str() << "/" << tran_.CardNbr.str()
              << ", amount " << Amount(tran_.AmtReq) << ", code " << tran_.TranCode.str() << ", at "
-             << db::FormatDbDateTime(tran_.DateTime) << '\n';
+             << support::FormatDbDateTime(tran_.DateTime) << '\n';
     }
 
     void printRules() {

@@ -4,8 +4,8 @@
 #include <iosfwd>
 #include <vector>
 
-#include "DeviceCassettes.h"
-#include "HostOptions.h"
+#include "store/host/DeviceCassettes.h"
+#include "store/host/HostOptions.h"
 
 class ErrorLines;
 class TNorvakDB;

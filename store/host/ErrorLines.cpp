@@ -1,4 +1,4 @@
-#include "ErrorLines.h"
+#include "store/host/ErrorLines.h"
 
 #include "support/TraceStuff.h"
 

@@ -1,8 +1,8 @@
-#include "HostConnection.h"
+#include "store/host/HostConnection.h"
 
 #include <stdexcept>
 
-#include "ErrorLines.h"
+#include "store/host/ErrorLines.h"
 #include "dbaccess/ConnectionString.h"
 #include "store/IniSettings.h"
 #include "store/NorvakDB.h"
@@ -13,9 +13,9 @@ namespace {
 std::string ConnectionStringFor(const HostOptions& options)
 {
     std::string text = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=" +
-                       db::QuoteOdbcValue(options.dataSource);
+                       dbaccess::QuoteOdbcValue(options.dataSource);
     if (!options.database.empty())
-        text += ";Database=" + db::QuoteOdbcValue(options.database);
+        text += ";Database=" + dbaccess::QuoteOdbcValue(options.database);
     return text;
 }
 
@@ -35,7 +35,7 @@ std::string ConnectStore(TNorvakDB& store, const HostOptions& options, ErrorLine
     const std::string password =
         options.user.empty() ? std::string() : ReadPassword("NORVAK_PASSWORD", "Password: ").value_or(std::string());
     store.Connection->setConnectionString(ConnectionStringFor(options));
-    store.Connection->setWillConnect([&](db::ConnectEvent& event) {
+    store.Connection->setWillConnect([&](dbaccess::ConnectEvent& event) {
         if (!options.user.empty()) {
             event.userName = options.user;
             event.password = password;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "HostOptions.h"
+#include "store/host/HostOptions.h"
 
 class ErrorLines;
 class TNorvakDB;

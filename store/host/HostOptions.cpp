@@ -1,4 +1,4 @@
-#include "HostOptions.h"
+#include "store/host/HostOptions.h"
 
 #include <CLI/CLI.hpp>
 
@@ -59,10 +59,10 @@ bool ParseIdList(const std::string& text, std::vector<int>& ids)
     return true;
 }
 
-bool ParseAmount(const std::string& text, db::Currency& amount)
+bool ParseAmount(const std::string& text, support::Currency& amount)
 {
     try {
-        amount = db::ParseCurrency(text);
+        amount = support::ParseCurrency(text);
         return true;
     } catch (const ValueError&) {
         return false;

@@ -16,7 +16,7 @@ struct HostOptions {
     std::vector<int> cassetteIds;  // empty: the device's cassettes in the database
     std::string bankIdNbr = "999";
     std::string cardNbr;  // empty: a new test card for each run
-    db::Currency amount = db::Currency::fromUnits(20 * db::Currency::kScale);
+    support::Currency amount = support::Currency::fromUnits(20 * support::Currency::kScale);
     std::string tranCode = "TEST";
     bool checkTables = false;
     bool deleteTest = false;  // delete the rows of earlier runs instead of running a cycle

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "DeviceCassettes.h"
-#include "DispenseCycle.h"
-#include "ErrorLines.h"
-#include "HostConnection.h"
-#include "HostOptions.h"
-#include "TestRows.h"
+#include "store/host/DeviceCassettes.h"
+#include "store/host/DispenseCycle.h"
+#include "store/host/ErrorLines.h"
+#include "store/host/HostConnection.h"
+#include "store/host/HostOptions.h"
+#include "store/host/TestRows.h"
 #include "store/NorvakDB.h"
 #include "store/Retry.h"
 #include "support/TraceStuff.h"

@@ -30,15 +30,15 @@
 #include <sstream>
 #include <tuple>
 
-#include "DataSourcePicker.h"
-#include "ErrorBox.h"
-#include "MessageList.h"
-#include "ScreenPlacement.h"
-#include "TestDatabase.h"
-#include "engine/RunTexts.h"
-#include "engine/TableLists.h"
-#include "login.h"
-#include "mfunit.h"
+#include "app/DataSourcePicker.h"
+#include "app/ErrorBox.h"
+#include "app/MessageList.h"
+#include "app/ScreenPlacement.h"
+#include "tests/common/TestDatabase.h"
+#include "app/engine/RunTexts.h"
+#include "app/engine/TableLists.h"
+#include "app/login.h"
+#include "app/mfunit.h"
 
 namespace {
 
@@ -187,10 +187,10 @@ TEST(MainWindowLayout, AtItsMinimumSizeNothingOverlapsAndTheRunsTextsAreWhole) {
     form.resize(form.minimumSize());
     QApplication::processEvents();
     ASSERT_EQ(form.size(), form.minimumSizeHint());
-    for (auto [label, text] : {std::pair{form.Label2, converter::CurrentTableLabel("dev_statuses")},
-                               {form.Label6, converter::PostedLabel(1234567)},
-                               {form.PostTime, converter::PostRateLabel(1234567, 30 / 86400.0)},
-                               {form.Label7, converter::LastValueLabel("123456789")},
+    for (auto [label, text] : {std::pair{form.Label2, app::CurrentTableLabel("dev_statuses")},
+                               {form.Label6, app::PostedLabel(1234567)},
+                               {form.PostTime, app::PostRateLabel(1234567, 30 / 86400.0)},
+                               {form.Label7, app::LastValueLabel("123456789")},
                                {form.lblTableFigures, std::string("1234567 of 2345678 rows, 12:34 elapsed, ETA 23:45")},
                                {form.lblRunFigures, std::string("table 9 of 9, 1:23:45 elapsed, ETA 1:02:03")}})
         label->setText(QString::fromStdString(text));
@@ -255,7 +255,7 @@ TEST(MainWindow, GoIsEnabledExactlyWithATypeAndBothDataSourcesOpen) {
         {true, false, true, false},   {false, true, true, false},  {true, true, true, true},
     };
     for (const Case& c : cases) {
-        testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+        tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
         TForm1 form;
         if (c.chooseType) form.RadioNorvak->click();
         if (c.openSource) Open(form.Button3, form.edtSrc, source.location());
@@ -266,7 +266,7 @@ TEST(MainWindow, GoIsEnabledExactlyWithATypeAndBothDataSourcesOpen) {
 }
 
 TEST(MainWindow, ChoosingTheTypeLastEnablesGo) {
-    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
     TForm1 form;
     Open(form.Button3, form.edtSrc, source.location());
     Open(form.Button4, form.edtDest, destination.location());
@@ -277,7 +277,7 @@ TEST(MainWindow, ChoosingTheTypeLastEnablesGo) {
 }
 
 TEST(MainWindow, EveryOpenPromptsWithEmptyFields) {
-    testdb::TestDatabase source(testdb::Backend::SQLite);
+    tests::TestDatabase source(tests::Backend::SQLite);
     TForm1 form;
     form.edtSrc->setText(QString::fromStdString(source.location()));
     int prompts = 0;
@@ -316,7 +316,7 @@ TEST(MainWindow, AFailedOpenShowsTheProvidersErrorAndLogsIt) {
 }
 
 TEST(MainWindow, GoFollowsEveryConnectionChangeAFailedReopenDisablesIt) {
-    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
     TForm1 form;
     form.RadioPictera->click();
     Open(form.Button3, form.edtSrc, source.location());
@@ -348,7 +348,7 @@ TEST(MainWindow, GoFollowsEveryConnectionChangeAFailedReopenDisablesIt) {
 }
 
 TEST(MainWindow, TheLoginTitleNamesTheSideAndTheDataSource) {
-    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
     TForm1 form;
     QStringList titles;
     for (auto [button, edit, database] : {std::tuple{form.Button3, form.edtSrc, &source}, {form.Button4, form.edtDest, &destination}}) {
@@ -365,7 +365,7 @@ TEST(MainWindow, TheLoginTitleNamesTheSideAndTheDataSource) {
 }
 
 TEST(MainWindow, ThePickerListsTheDriverManagersDataSourcesAndBrowsesForAFile) {
-    testdb::TestDatabase file(testdb::Backend::SQLite);
+    tests::TestDatabase file(tests::Backend::SQLite);
     TForm1 form;
     form.btnDestPick->fillMenu();
     QStringList entries;
@@ -406,7 +406,7 @@ TEST(LoginDialog, AnEmptyUserNameIsRefusedAndTheDialogStaysOpen) {
 
 TEST(LoginDialog, CredentialsReachTheConnectAndEscapeConnectsWithoutThem) {
     try {
-        testdb::TestDatabase probe(testdb::Backend::MariaDB);
+        tests::TestDatabase probe(tests::Backend::MariaDB);
     } catch (const std::runtime_error& e) {
         GTEST_SKIP() << e.what();
     }
@@ -441,11 +441,11 @@ void WaitForRunEnd(TForm1& form) {
 }
 
 TEST(MainWindow, TheRunWorksBesideALiveWindowAndCancelStopsItWhileASecondRunCannotStart) {
-    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
-    for (std::string_view entry : converter::TableListFor(converter::kPictera))
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
+    for (std::string_view entry : app::TableListFor(app::kPictera))
         for (const auto* database : {&source, &destination})
-            testdb::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
-    testdb::Exec(source,
+            tests::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
+    tests::Exec(source,
                  "INSERT INTO cameras WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
                  "SELECT i, i FROM n");
     TForm1 form;
@@ -499,11 +499,11 @@ TEST(MainWindow, TheRunWorksBesideALiveWindowAndCancelStopsItWhileASecondRunCann
 }
 
 TEST(MainWindow, VerifyAfterCopyAddsAVerifyLinePerTableAndTheSummaryEndsTheList) {
-    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
-    for (std::string_view entry : converter::TableListFor(converter::kPictera))
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
+    for (std::string_view entry : app::TableListFor(app::kPictera))
         for (const auto* database : {&source, &destination})
-            testdb::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
-    testdb::Exec(source, "INSERT INTO cameras VALUES (1, 1), (2, 2)");
+            tests::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
+    tests::Exec(source, "INSERT INTO cameras VALUES (1, 1), (2, 2)");
     TForm1 form;
     EXPECT_EQ(form.chkVerify->text(), "Verify after copy");
     EXPECT_FALSE(form.chkVerify->isChecked());
@@ -530,17 +530,17 @@ TEST(MainWindow, VerifyAfterCopyAddsAVerifyLinePerTableAndTheSummaryEndsTheList)
 }
 
 // Source tables of the Pictera list: each table's rows, keyed 1 up.
-void CreatePicteraTables(testdb::TestDatabase& source, testdb::TestDatabase& destination, int rows) {
-    for (std::string_view entry : converter::TableListFor(converter::kPictera))
+void CreatePicteraTables(tests::TestDatabase& source, tests::TestDatabase& destination, int rows) {
+    for (std::string_view entry : app::TableListFor(app::kPictera))
         for (const auto* database : {&source, &destination})
-            testdb::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
-    for (std::string_view entry : converter::TableListFor(converter::kPictera))
-        testdb::Exec(source, "INSERT INTO " + std::string(entry) + " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+            tests::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
+    for (std::string_view entry : app::TableListFor(app::kPictera))
+        tests::Exec(source, "INSERT INTO " + std::string(entry) + " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                                  std::to_string(rows) + ") SELECT i, i FROM n");
 }
 
 TEST(MainWindow, ARunStartsWithTheLabelsOfNoTableSoAFailedRunShowsNothingOfTheOneBefore) {
-    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
     CreatePicteraTables(source, destination, 300);
     TForm1 form;
     Open(form.Button3, form.edtSrc, source.location());
@@ -558,8 +558,8 @@ TEST(MainWindow, ARunStartsWithTheLabelsOfNoTableSoAFailedRunShowsNothingOfTheOn
     EXPECT_FALSE(form.lblRunFigures->text().contains("ETA"));
 
     // Every source table gone: the run is refused before its first table.
-    for (std::string_view entry : converter::TableListFor(converter::kPictera))
-        testdb::Exec(source, "DROP TABLE " + std::string(entry));
+    for (std::string_view entry : app::TableListFor(app::kPictera))
+        tests::Exec(source, "DROP TABLE " + std::string(entry));
     form.Button1->click();
     EXPECT_EQ(RunLabels(form), kLabelsOfNoRun);
     EXPECT_EQ(form.prgTable->value(), form.prgTable->minimum());
@@ -571,7 +571,7 @@ TEST(MainWindow, ARunStartsWithTheLabelsOfNoTableSoAFailedRunShowsNothingOfTheOn
 }
 
 TEST(MainWindow, TheListShowsTheNewestLinesOfARun) {
-    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
     CreatePicteraTables(source, destination, 1);
     TForm1 form;
     form.show();

@@ -1,11 +1,11 @@
-#include "RunProgram.h"
+#include "tests/common/RunProgram.h"
 
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 
-namespace testdb {
+namespace tests {
 namespace {
 
 std::string ShellQuoted(const std::string& text) {
@@ -39,4 +39,4 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     return run;
 }
 
-}  // namespace testdb
+}  // namespace tests

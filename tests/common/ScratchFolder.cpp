@@ -1,4 +1,4 @@
-#include "ScratchFolder.h"
+#include "tests/common/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <atomic>
 #include <fstream>
 
-namespace testdb {
+namespace tests {
 
 ScratchFolder::ScratchFolder() {
     static std::atomic<int> counter{0};
@@ -32,4 +32,4 @@ std::filesystem::path ScratchFolder::Write(const std::string& name, const std::s
     return file;
 }
 
-}  // namespace testdb
+}  // namespace tests

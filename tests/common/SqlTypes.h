@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "TestDatabase.h"
+#include "tests/common/TestDatabase.h"
 
-namespace testdb {
+namespace tests {
 
 struct TypeNames {
     const char* sqlite;
@@ -26,4 +26,4 @@ inline constexpr TypeNames kBlobType{"blob", "longblob", "bytea"};
 inline constexpr TypeNames kDateTimeType{"datetime", "datetime", "timestamp"};
 inline constexpr TypeNames kDoubleType{"double", "double", "double precision"};
 
-}  // namespace testdb
+}  // namespace tests

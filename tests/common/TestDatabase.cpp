@@ -1,4 +1,4 @@
-#include "TestDatabase.h"
+#include "tests/common/TestDatabase.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 
-namespace testdb {
+namespace tests {
 namespace {
 
 // The data source of the PostgreSQL back-end's private test server.
@@ -29,10 +29,10 @@ std::string UniqueName() {
 }
 
 void ExecOn(const std::string& connectionString, const std::string& sql) {
-    db::Connection connection;
+    dbaccess::Connection connection;
     connection.setConnectionString(connectionString);
     connection.open();
-    db::Query query(&connection);
+    dbaccess::Query query(&connection);
     query.setSql(sql);
     query.execSql();
 }
@@ -74,13 +74,13 @@ TestDatabase::TestDatabase(Backend backend, Engine engine, const std::string& ma
         std::filesystem::create_directories(dir);
         location_ = (dir / (name + ".db")).string();
         std::ofstream(location_).close();  // an empty file is an empty SQLite database
-        connectionString_ = kConnectionPrefix + db::QuoteOdbcValue(location_) + engineChoice;
+        connectionString_ = kConnectionPrefix + dbaccess::QuoteOdbcValue(location_) + engineChoice;
         return;
     }
     location_ = name;
     try {
         ExecOn(kConnectionPrefix + server_, "CREATE DATABASE " + name);
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         throw std::runtime_error(BackendName(backend) + " test server unavailable: " + e.what());
     }
     connectionString_ = kConnectionPrefix + server_ + ";Database=" + name + engineChoice;
@@ -99,7 +99,7 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-void Connect(db::Connection& connection, const TestDatabase& database) {
+void Connect(dbaccess::Connection& connection, const TestDatabase& database) {
     connection.setConnectionString(database.connectionString());
     connection.open();
 }
@@ -118,4 +118,4 @@ void BackendTest::SetUp() {
     }
 }
 
-}  // namespace testdb
+}  // namespace tests

@@ -7,7 +7,7 @@
 namespace {
 
 struct DescriptionCase {
-    db::DriverIdentity identity;
+    dbaccess::DriverIdentity identity;
     bool streamsResults;
     bool keepsTransactionOnStatementError;
     bool parameterArraysPayOff;
@@ -33,7 +33,7 @@ TEST(DriverDescription, EachKnownServerAndDriver) {
     };
     for (const DescriptionCase& c : cases) {
         SCOPED_TRACE(c.identity.dbmsName + " / " + c.identity.driverName + " " + c.identity.driverVersion);
-        const db::DriverTraits traits = db::DescribeDriver(c.identity);
+        const dbaccess::DriverTraits traits = dbaccess::DescribeDriver(c.identity);
         EXPECT_EQ(traits.streamsResults, c.streamsResults);
         EXPECT_EQ(traits.keepsTransactionOnStatementError, c.keepsTransactionOnStatementError);
         EXPECT_EQ(traits.parameterArraysPayOff, c.parameterArraysPayOff);
@@ -48,8 +48,8 @@ TEST(DriverDescription, AttributesAddedForEachDriverLibrary) {
     const std::string odbc = "/usr/lib/x86_64-linux-gnu/odbc/";
     struct Case {
         std::string library;
-        db::KeyValues given;
-        db::KeyValues added;
+        dbaccess::KeyValues given;
+        dbaccess::KeyValues added;
     };
     const Case cases[] = {
         {odbc + "libsqlite3odbc.so", {}, {{"StepAPI", "1"}, {"Timeout", "60000"}}},
@@ -64,7 +64,7 @@ TEST(DriverDescription, AttributesAddedForEachDriverLibrary) {
     };
     // Default timeouts: 15 s to connect, 60 s for an answer.
     for (const Case& c : cases)
-        EXPECT_EQ(db::ExtraConnectAttributes(c.library, c.given, db::Timeouts{}), c.added) << c.library;
+        EXPECT_EQ(dbaccess::ExtraConnectAttributes(c.library, c.given, dbaccess::Timeouts{}), c.added) << c.library;
 }
 
 }  // namespace

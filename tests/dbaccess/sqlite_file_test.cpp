@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "ScratchFolder.h"
-#include "TestDatabase.h"
+#include "tests/common/ScratchFolder.h"
+#include "tests/common/TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
@@ -22,20 +22,20 @@ protected:
 
     // Opens path as the system's connection strings name it; the error text, or "" on success.
     static std::string OpenError(const std::string& path) {
-        db::Connection connection;
-        connection.setConnectionString(testdb::kConnectionPrefix + path);
+        dbaccess::Connection connection;
+        connection.setConnectionString(tests::kConnectionPrefix + path);
         try {
             connection.open();
-            db::Query query(&connection);
+            dbaccess::Query query(&connection);
             query.setSql("select count(*) from sqlite_master");
             query.open();
             return "";
-        } catch (const db::Error& e) {
+        } catch (const dbaccess::Error& e) {
             return e.what();
         }
     }
 
-    testdb::ScratchFolder folder_;
+    tests::ScratchFolder folder_;
 };
 
 TEST(SqliteFileNames, FilePathsAreToldFromDataSourceNames) {
@@ -48,7 +48,7 @@ TEST(SqliteFileNames, FilePathsAreToldFromDataSourceNames) {
         {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(db::LooksLikeSqliteFile(c.source), c.file) << c.source;
+        EXPECT_EQ(dbaccess::LooksLikeSqliteFile(c.source), c.file) << c.source;
 }
 
 TEST_F(SqliteFileTest, FilesThatAreNoDatabaseFailAtOpen) {
@@ -74,14 +74,14 @@ TEST_F(SqliteFileTest, EmptyFilesAndDatabasesOpen) {
     const std::string empty = Write("empty.db", "");
     EXPECT_EQ(OpenError(empty), "");
     // Once a table is written the file carries the SQLite header, and still opens.
-    db::Connection connection;
-    connection.setConnectionString(testdb::kConnectionPrefix + empty);
+    dbaccess::Connection connection;
+    connection.setConnectionString(tests::kConnectionPrefix + empty);
     connection.open();
-    db::Query query(&connection);
+    dbaccess::Query query(&connection);
     query.setSql("create table t (x int)");
     query.execSql();
     connection.close();
-    EXPECT_NO_THROW(db::CheckSqliteFile(empty));
+    EXPECT_NO_THROW(dbaccess::CheckSqliteFile(empty));
     EXPECT_EQ(OpenError(empty), "");
 }
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "SchemaTestSupport.h"
+#include "tests/schema/SchemaTestSupport.h"
 #include "dbaccess/Error.h"
 
 namespace {
@@ -82,7 +82,7 @@ TEST_P(NewDatabase, CreatesEveryTableWithItsColumnsIndexesAndRows) {
 
     for (const auto& index : kIndexes)
         EXPECT_THROW(db().Exec(std::string("create index ") + index.name + " on " + index.table + " (" + index.column + ")"),
-                     db::Error)
+                     dbaccess::Error)
             << index.name << " should exist already";
 
     const std::pair<const char*, int> counts[] = {

@@ -12,13 +12,13 @@
 #include <fstream>
 #include <set>
 
-#include "SchemaTestSupport.h"
+#include "tests/schema/SchemaTestSupport.h"
 
 namespace {
 
 TEST(SchemaPrefix, DataSourceListingSysconstraintsGetsItsTablesCreatedInDbo) {
     TraceCapture trace;
-    testdb::TestDatabase main(testdb::Backend::SQLite);
+    tests::TestDatabase main(tests::Backend::SQLite);
     const std::string dboFile = main.location() + ".dbo";
     // An empty file is an empty database; a connection creates no database file, attached ones neither.
     std::ofstream(dboFile).close();

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "SchemaTestSupport.h"
+#include "tests/schema/SchemaTestSupport.h"
 #include "dbaccess/Error.h"
 
 namespace {
@@ -142,16 +142,16 @@ std::map<std::string, int> CreateErrorsOnly(std::map<std::string, int> extra = {
     return counts;
 }
 
-class OlderDatabase : public testdb::BackendTest {
+class OlderDatabase : public tests::BackendTest {
 protected:
-    std::string notApplicable() const override { return testdb::NorvakNotApplicable(backend()); }
+    std::string notApplicable() const override { return tests::NorvakNotApplicable(backend()); }
     TraceCapture trace_;
 };
 
 TEST_P(OlderDatabase, EachOlderTableIsBroughtUpToDate) {
     for (const UpgradeCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        testdb::TestDatabase database(backend());
+        tests::TestDatabase database(backend());
         NorvakDatabase db(database.connectionString());
         db.RunCheck();
         for (const auto& sql : c.olderVersion) db.Exec(sql);
@@ -200,7 +200,7 @@ TEST_P(OlderDatabase, FailingRuleRowTestEndsTheCheck) {
     NorvakDatabase db(database().connectionString());
     db.Exec("create table sysconstraints (id integer)");
 
-    EXPECT_THROW(db.RunCheck(), db::Error);
+    EXPECT_THROW(db.RunCheck(), dbaccess::Error);
 
     const auto lines = trace_.lines();
     ASSERT_GE(lines.size(), 2u);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "TestDatabase.h"
-#include "TraceCapture.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/store/TraceCapture.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
 #include "store/NorvakDB.h"
@@ -17,17 +17,17 @@
 
 using Lines = std::vector<std::string>;
 
-class StoreTest : public testdb::BackendTest {
+class StoreTest : public tests::BackendTest {
 protected:
-    std::string notApplicable() const override { return testdb::NorvakNotApplicable(backend()); }
+    std::string notApplicable() const override { return tests::NorvakNotApplicable(backend()); }
     void SetUp() override {
-        testdb::BackendTest::SetUp();
+        tests::BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         store::SetStandardRetryPause(std::chrono::milliseconds(5));
         trace_ = std::make_unique<TraceCapture>();
         store_ = std::make_unique<TNorvakDB>();
-        testdb::Connect(*store_->Connection, database());
+        tests::Connect(*store_->Connection, database());
         store_->CheckTables();
         trace_->clear();
     }
@@ -37,7 +37,7 @@ protected:
                 std::cerr << "  trace: " << line << '\n';
         store_.reset();
         trace_.reset();
-        testdb::BackendTest::TearDown();
+        tests::BackendTest::TearDown();
     }
 
     TNorvakDB& store() { return *store_; }
@@ -45,13 +45,13 @@ protected:
     Lines lines() const { return trace_->lines(); }
 
     // Runs a statement through a connection of its own.
-    void exec(const std::string& sql) { testdb::Exec(database(), sql); }
+    void exec(const std::string& sql) { tests::Exec(database(), sql); }
 
     // The rows of a query, each as its fields' texts in column order.
     std::vector<Lines> rows(const std::string& sql) {
-        db::Connection connection;
-        testdb::Connect(connection, database());
-        db::Query query(&connection);
+        dbaccess::Connection connection;
+        tests::Connect(connection, database());
+        dbaccess::Query query(&connection);
         query.setSql(sql);
         query.open();
         std::vector<Lines> result;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "StoreFixture.h"
+#include "tests/store/StoreFixture.h"
 #include "support/DateTime.h"
 #include "store/Device.h"
 
@@ -53,14 +53,14 @@ TEST_P(CassettesTest, LoadCashSatMatchesCassettesById)
     EXPECT_EQ(first.HostCycles, 40);
     EXPECT_EQ(first.Diverted, 3);
     EXPECT_EQ(first.Added, 10);
-    EXPECT_EQ(first.Denomination, db::Currency::fromUnits(200000));
+    EXPECT_EQ(first.Denomination, support::Currency::fromUnits(200000));
     EXPECT_EQ(second.StartCount, 600);
     EXPECT_EQ(second.Status, 1);
     EXPECT_EQ(duplicate.StartCount, 0);  // only the first cassette with an id is matched
-    EXPECT_EQ(duplicate.Denomination, db::Currency{});
+    EXPECT_EQ(duplicate.Denomination, support::Currency{});
     // denoms row without counts: null counts read as 0
     EXPECT_EQ(withoutCounts.StartCount, 0);
-    EXPECT_EQ(withoutCounts.Denomination, db::Currency::fromUnits(1000000));
+    EXPECT_EQ(withoutCounts.Denomination, support::Currency::fromUnits(1000000));
 }
 
 TEST_P(CassettesTest, LoadCashSatLogsAHostCycleChange)
@@ -119,7 +119,7 @@ TEST_P(CassettesTest, PostStartCountsPostsATransactionAndResetsDiverts)
         cassette.StartCount = 100 * id;
         cassette.Diverted = id;
     }
-    const db::TDateTime at = db::EncodeDateTime({2024, 6, 1, 8, 30, 0, 0});
+    const support::TDateTime at = support::EncodeDateTime({2024, 6, 1, 8, 30, 0, 0});
     EXPECT_TRUE(store().PostStartCounts(device, "LOADX", at));
 
     EXPECT_EQ(rows("select tran_status, tran_code, dev_id, cassette_1_disp, cassette_6_disp, date_time from transactions"),
@@ -138,8 +138,8 @@ TEST_P(CassettesTest, LogCashHistWritesLabelsRowsAndClearsStatuses)
     TDevice device(3);
     auto& first = device.AddCassette(1);
     auto& second = device.AddCassette(12);
-    first.Denomination = db::Currency::fromUnits(200000);
-    second.Denomination = db::Currency::fromUnits(1000000);
+    first.Denomination = support::Currency::fromUnits(200000);
+    second.Denomination = support::Currency::fromUnits(1000000);
     first.OldStart = 500;
     second.OldStart = 600;
     first.OldHostCycles = 40;
@@ -148,7 +148,7 @@ TEST_P(CassettesTest, LogCashHistWritesLabelsRowsAndClearsStatuses)
     first.StartCount = 1000;
     second.StartCount = 2000;
     first.Added = 3;
-    const db::TDateTime cut = db::EncodeDateTime({2024, 6, 1, 9, 0, 0, 0});
+    const support::TDateTime cut = support::EncodeDateTime({2024, 6, 1, 9, 0, 0, 0});
 
     EXPECT_TRUE(store().LogCashHist(device, 0, cut, "operator1"));
     EXPECT_EQ(lines(), (Lines{"Entering LogCashHist.",
@@ -173,7 +173,7 @@ TEST_P(CassettesTest, LogCashHistOfADeviceWithoutCassettes)
     store().CheckBillHist();
     trace().clear();
     TDevice device(3);
-    EXPECT_TRUE(store().LogCashHist(device, 0, db::Now(), "operator1"));
+    EXPECT_TRUE(store().LogCashHist(device, 0, support::Now(), "operator1"));
     EXPECT_EQ(lines(), (Lines{"Entering LogCashHist.", "      Denoms=", "          ID=", "Start counts=", " Host counts=",
                               " Term counts=", "  Add counts=", "   New start="}));
     EXPECT_EQ(scalar("select count(*) from bill_hist"), "0");
@@ -185,7 +185,7 @@ TEST_P(CassettesTest, LogCashHistFailureStillClearsFitness)
     // Without the bill_hist upgrade the table has no user_name column.
     TDevice device(3);
     device.AddCassette(1);
-    EXPECT_FALSE(store().LogCashHist(device, 0, db::Now(), "operator1"));
+    EXPECT_FALSE(store().LogCashHist(device, 0, support::Now(), "operator1"));
     EXPECT_EQ(countLinesStartingWith("Error in LogCashHist: "), 1);
     EXPECT_EQ(scalar("select count(*) from bill_hist"), "0");
     EXPECT_EQ(scalar("select count(*) from bill_counts where dev_id=3 and status<>0"), "0");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TraceCapture.h"
+#include "tests/store/TraceCapture.h"
 #include "store/Device.h"
 #include "store/DispenserNames.h"
 #include "store/TranRec.h"

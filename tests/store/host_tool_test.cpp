@@ -10,16 +10,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "RunProgram.h"
-#include "StoreFixture.h"
+#include "tests/common/RunProgram.h"
+#include "tests/store/StoreFixture.h"
 #include "support/PasswordScrambler.h"
 
 namespace {
 
-testdb::ProgramRun RunHost(const std::vector<std::string>& args,
+tests::ProgramRun RunHost(const std::vector<std::string>& args,
                            const std::vector<std::pair<std::string, std::string>>& environment = {})
 {
-    return testdb::RunProgram(NORVAK_HOST_PATH, args, environment);
+    return tests::RunProgram(NORVAK_HOST_PATH, args, environment);
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -40,7 +40,7 @@ protected:
     }
     // The data source arguments for this back-end's database.
     std::vector<std::string> SourceArgs() {
-        if (backend() == testdb::Backend::SQLite)
+        if (backend() == tests::Backend::SQLite)
             return {database().location()};
         return {"mariadb_test", "--database", database().location()};
     }
@@ -131,7 +131,7 @@ TEST_P(HostToolTest, OpensTheStoreFromASettingsFile)
     std::filesystem::create_directories(folder);
     std::string odbcIni = "[norvak]\n";
     std::string user = "kiosk";
-    if (backend() == testdb::Backend::SQLite) {
+    if (backend() == tests::Backend::SQLite) {
         odbcIni += "Driver=SQLite3\nDatabase=" + database().location() + "\n";
     } else {
         char socket[1024] = {0};
@@ -153,7 +153,7 @@ TEST_P(HostToolTest, OpensTheStoreFromASettingsFile)
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(Contains(run.output, "Connected to norvak (")) << run.output;
     EXPECT_TRUE(Contains(run.output, "Cycle complete: all steps succeeded.")) << run.output;
-    if (backend() == testdb::Backend::MariaDB) {
+    if (backend() == tests::Backend::MariaDB) {
         const auto refused = RunHost({"--settings", writeSettings("wrong.ini", "Pa1l"), "--retry-pause", "0"}, environment);
         EXPECT_EQ(refused.status, 2) << refused.output;
         EXPECT_TRUE(Contains(refused.output, "norvak-host: Open: FAILED: Error opening db: ")) << refused.output;
@@ -191,7 +191,7 @@ TEST(HostTool, UsageAndConnectionErrors)
 TEST(HostTool, HelpGoesToStandardOutput)
 {
     for (const char* flag : {"--help", "-h"}) {
-        const auto run = testdb::RunProgram(NORVAK_HOST_PATH, {flag}, {}, testdb::Streams::OutputOnly);
+        const auto run = tests::RunProgram(NORVAK_HOST_PATH, {flag}, {}, tests::Streams::OutputOnly);
         EXPECT_EQ(run.status, 0) << flag;
         EXPECT_EQ(run.output.rfind("usage: norvak-host", 0), 0u) << run.output;
         EXPECT_TRUE(Contains(run.output, "--delete-test")) << run.output;

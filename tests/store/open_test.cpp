@@ -6,8 +6,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "ScratchFolder.h"
-#include "TraceCapture.h"
+#include "tests/common/ScratchFolder.h"
+#include "tests/store/TraceCapture.h"
 #include "dbaccess/ConnectionString.h"
 #include "support/DateTime.h"
 #include "store/IniSettings.h"
@@ -27,7 +27,7 @@ protected:
 
     std::filesystem::path WriteFile(const std::string& name, const std::string& text) { return folder_.Write(name, text); }
 
-    testdb::ScratchFolder folder_;
+    tests::ScratchFolder folder_;
     std::chrono::milliseconds savedPause_{};
     TraceCapture trace_;
 };
@@ -70,8 +70,8 @@ TEST_F(OpenTest, ConnectionStringCarriesTheCredentialsOfTheSettings) {
 
         store.Open(settings);
 
-        const auto pairs = db::ParseConnectionString(store.Connection->connectionString());
-        const db::KeyValues expected = {{"Provider", "MSDASQL.1"},      {"Persist Security Info", "True"},
+        const auto pairs = dbaccess::ParseConnectionString(store.Connection->connectionString());
+        const dbaccess::KeyValues expected = {{"Provider", "MSDASQL.1"},      {"Persist Security Info", "True"},
                                         {"Option", "149505"},           {"Data Source", "norvak"},
                                         {"User ID", c.userName},        {"Password", c.password}};
         EXPECT_EQ(pairs, expected);
@@ -99,7 +99,7 @@ TEST_F(OpenTest, IncompleteSettingsFailWithoutConnecting) {
         trace_.clear();
         TIniSettings settings(c.file);
         TNorvakDB store;
-        const db::TDateTime before = db::Now();
+        const support::TDateTime before = support::Now();
         const auto started = std::chrono::steady_clock::now();
 
         EXPECT_FALSE(store.Open(settings));
@@ -115,7 +115,7 @@ TEST_F(OpenTest, RefusingDataSourceIsTriedThreeTimes) {
     store::SetStandardRetryPause(100ms);
     TIniSettings settings(WriteFile("settings.ini", "[Settings]\nUserName=abc\nUserPass=" + Stored("pw") + "\n"));
     TNorvakDB store;
-    const db::TDateTime before = db::Now();
+    const support::TDateTime before = support::Now();
     const auto started = std::chrono::steady_clock::now();
 
     EXPECT_FALSE(store.Open(settings));
@@ -125,7 +125,7 @@ TEST_F(OpenTest, RefusingDataSourceIsTriedThreeTimes) {
     ASSERT_EQ(lines.size(), 3u);
     for (const auto& line : lines) EXPECT_EQ(line.rfind("Error opening db: ", 0), 0u) << line;
     EXPECT_GE(store.LastActivity, before);
-    EXPECT_LE(store.LastActivity, db::Now());
+    EXPECT_LE(store.LastActivity, support::Now());
     EXPECT_FALSE(store.Connection->connected());
 }
 
@@ -139,7 +139,7 @@ TEST_F(OpenTest, OpensTheNorvakDataSource) {
     std::filesystem::current_path(folder_.path());
     TIniSettings settings(WriteFile("settings.ini", "[Settings]\nUserName=abc\nUserPass=" + Stored("p;w}") + "\n"));
     TNorvakDB store;
-    const db::TDateTime before = db::Now();
+    const support::TDateTime before = support::Now();
 
     const bool opened = store.Open(settings);
 

@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "StoreFixture.h"
+#include "tests/store/StoreFixture.h"
 #include "support/DateTime.h"
 #include "store/TranRec.h"
 
 namespace {
 
-db::TDateTime At(int hour, int minute, int second, int millisecond)
+support::TDateTime At(int hour, int minute, int second, int millisecond)
 {
-    return db::EncodeDateTime({2024, 3, 5, hour, minute, second, millisecond});
+    return support::EncodeDateTime({2024, 3, 5, hour, minute, second, millisecond});
 }
 
 }  // namespace
@@ -23,7 +23,7 @@ TEST(InitTran, SetsTheDefaultsAndLeavesSpare1)
     tran.Spare1 = 0xDEADBEEF;
     tran.Spare4 = 99;
     tran.CassDisp[7] = 5;
-    const db::TDateTime before = db::Now();
+    const support::TDateTime before = support::Now();
     EXPECT_TRUE(store.InitTran(tran));
 
     EXPECT_EQ(tran.Spare1, 0xDEADBEEF);
@@ -49,7 +49,7 @@ protected:
         store().InitTran(tran);
         tran.DevId = 5;
         tran.DateTime = At(14, 7, 9, 456);
-        tran.AmtReq = db::Currency::fromUnits(1234500);  // 123.45
+        tran.AmtReq = support::Currency::fromUnits(1234500);  // 123.45
         tran.CassDisp[0] = 1;
         tran.CassDisp[1] = 2;
         tran.CassDisp[5] = 6;
@@ -57,7 +57,7 @@ protected:
         tran.BankIdNbr.assign("4321");
         tran.CardNbr.assign("1234567890");
         tran.Track2.assign("4321=1234567890");
-        tran.CoinDisp = db::Currency::fromUnits(7500);
+        tran.CoinDisp = support::Currency::fromUnits(7500);
         return tran;
     }
 };
@@ -65,7 +65,7 @@ protected:
 TEST_P(PostingTest, InsertThenEditTheSameRequest)
 {
     TTranRec tran = NewRequest();
-    const db::TDateTime activityBefore = store().LastActivity;
+    const support::TDateTime activityBefore = store().LastActivity;
     ASSERT_TRUE(store().InsertUpdateTran(tran));
     EXPECT_EQ(lines(), (Lines{"Entering InsertUpdateTran", "  Cassette disp=1 2 0 0 0 6",
                               "Date/Time=2024-03-05 14:07:09, dev=5", "Inserting record", "Posted."}));

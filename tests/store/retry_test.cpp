@@ -5,7 +5,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "TraceCapture.h"
+#include "tests/store/TraceCapture.h"
 #include "dbaccess/Error.h"
 #include "store/Retry.h"
 
@@ -36,7 +36,7 @@ TEST(RetryAttempts, TriesUpToThreeTimesWithRecoveryAfterEachFailure) {
         const bool completed = store::RetryAttempts(
             "Error in Op: ",
             [&] {
-                if (attempts++ < c.failures) throw db::Error("refused");
+                if (attempts++ < c.failures) throw dbaccess::Error("refused");
             },
             [&] { ++recoveries; });
 
@@ -50,7 +50,7 @@ TEST(RetryAttempts, TriesUpToThreeTimesWithRecoveryAfterEachFailure) {
 TEST(RetryAttempts, PausesAfterEveryFailureUnlessToldNot) {
     store::SetStandardRetryPause(50ms);
     TraceCapture trace;
-    auto fail = [] { throw db::Error("refused"); };
+    auto fail = [] { throw dbaccess::Error("refused"); };
 
     auto started = std::chrono::steady_clock::now();
     store::RetryAttempts("Error in Op: ", fail, [] {});

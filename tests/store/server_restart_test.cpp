@@ -9,9 +9,9 @@
 #include <future>
 #include <memory>
 
-#include "PrivateServer.h"
-#include "TestDatabase.h"
-#include "TraceCapture.h"
+#include "tests/common/PrivateServer.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/store/TraceCapture.h"
 #include "support/DateTime.h"
 #include "dbaccess/Query.h"
 #include "store/NorvakDB.h"
@@ -27,7 +27,7 @@ const std::string kDataSource = "norvak_restart";
 class ServerRestartTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = std::make_unique<testdb::PrivateServer>(kDataSource);
+        server_ = std::make_unique<tests::PrivateServer>(kDataSource);
         started_ = server_->start();
     }
     static void TearDownTestSuite() { server_.reset(); }
@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(server_->start());  // an earlier case may have left it stopped
         trace_ = std::make_unique<TraceCapture>();
         store_ = std::make_unique<TNorvakDB>();
-        store_->Connection->setConnectionString(testdb::kConnectionPrefix + kDataSource);
+        store_->Connection->setConnectionString(tests::kConnectionPrefix + kDataSource);
         store_->Connection->open();
         store_->CheckTables();
         store_->Query1->setSql("delete from transactions");
@@ -58,7 +58,7 @@ protected:
         TTranRec tran{};
         store_->InitTran(tran);
         tran.DevId = 2;
-        tran.AmtReq = db::Currency::fromUnits(200000);
+        tran.AmtReq = support::Currency::fromUnits(200000);
         return tran;
     }
     int Count(const std::string& prefix) {
@@ -75,13 +75,13 @@ protected:
         return count;
     }
 
-    static std::unique_ptr<testdb::PrivateServer> server_;
+    static std::unique_ptr<tests::PrivateServer> server_;
     static bool started_;
     std::unique_ptr<TraceCapture> trace_;
     std::unique_ptr<TNorvakDB> store_;
 };
 
-std::unique_ptr<testdb::PrivateServer> ServerRestartTest::server_;
+std::unique_ptr<tests::PrivateServer> ServerRestartTest::server_;
 bool ServerRestartTest::started_ = false;
 
 TEST_F(ServerRestartTest, PostingSucceedsOnceTheServerIsBack)

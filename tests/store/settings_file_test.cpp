@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ScratchFolder.h"
+#include "tests/common/ScratchFolder.h"
 #include "store/IniSettings.h"
 #include "support/PasswordScrambler.h"
 
@@ -25,7 +25,7 @@ protected:
         return TIniSettings(Write(text)).ReadString("Settings", key, "<none>");
     }
 
-    testdb::ScratchFolder folder_;
+    tests::ScratchFolder folder_;
 };
 
 std::string Printables(bool reversed) {

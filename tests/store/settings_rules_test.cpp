@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "StoreFixture.h"
+#include "tests/store/StoreFixture.h"
 #include "store/Device.h"
 
 namespace {
@@ -15,14 +15,14 @@ struct RuleRow {
     double val1, val2, val3;
 };
 
-db::Currency Dollars(double amount) { return db::Currency::fromDouble(amount); }
+support::Currency Dollars(double amount) { return support::Currency::fromDouble(amount); }
 
 std::string Describe(const std::vector<TAuthRule>& rules)
 {
     std::string text;
     for (const auto& rule : rules)
-        text += "{" + std::to_string(static_cast<int>(rule.Kind)) + " " + db::FormatCurrency(rule.Denom) + " " +
-                std::to_string(rule.Count) + " " + db::FormatCurrency(rule.Amount) + "}";
+        text += "{" + std::to_string(static_cast<int>(rule.Kind)) + " " + support::FormatCurrency(rule.Denom) + " " +
+                std::to_string(rule.Count) + " " + support::FormatCurrency(rule.Amount) + "}";
     return text;
 }
 
@@ -51,7 +51,7 @@ TEST_P(RulesTest, RulesForADevice)
         std::vector<RuleRow> rows;
         int devId;
         std::vector<TAuthRule> expected;
-        db::Currency maxDisp;
+        support::Currency maxDisp;
     } cases[] = {
         {"no active rows", {}, 3, {}, Dollars(100000)},
         {"device row replaces the general one",
@@ -103,7 +103,7 @@ TEST_P(RulesTest, ExpiryRuleOfAnyDeviceAndCardOnFileThatStays)
 {
     AddRows({{"exp_rule", 9, 2.5, 0, 0}, {"card_on_file", 3, 0, 0, 0}});
     TDevice device(3);
-    const db::TDateTime before = db::Now();
+    const support::TDateTime before = support::Now();
     ASSERT_TRUE(store().ReadProcessingRules(device));
     EXPECT_EQ(store().ExpRule, 2);  // 2.5 rounds to even
     EXPECT_TRUE(device.CardOnFile);
@@ -191,7 +191,7 @@ TEST_P(DeviceSettingsTest, OnlineAndCautionFlags)
     EXPECT_EQ(scalar("select online from devices where dev_id=3"), "1");
     EXPECT_EQ(scalar("select online from devices where dev_id=4"), "0");
 
-    const db::TDateTime activity = store().LastActivity;
+    const support::TDateTime activity = store().LastActivity;
     store().SetCaution(device, {"0012", "0013"}, "0014");
     EXPECT_EQ(scalar("select caution_flag from devices where dev_id=3"), "0");
     store().SetCaution(device, {"0012", "a013"}, "A013");
@@ -204,7 +204,7 @@ TEST_P(DeviceSettingsTest, OnlineAndCautionFlags)
 TEST_P(DeviceSettingsTest, StatusHistory)
 {
     TDevice device(3);
-    const db::TDateTime before = db::Now();
+    const support::TDateTime before = support::Now();
     store().InsertStatus(device, "0013", "raw 'quoted' text");
     store().InsertStatus(device, "0012", "second");
     EXPECT_EQ(rows("select dev_id, status, raw_status from dev_statuses order by status"),

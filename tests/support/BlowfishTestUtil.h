@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the cipher tests.
 
-#include "Blowunit.h"
+#include "support/Blowunit.h"
 
 #include <algorithm>
 #include <cstdint>

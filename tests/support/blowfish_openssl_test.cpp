@@ -1,6 +1,6 @@
 // Cross-checks the cipher against OpenSSL's Blowfish on random keys and data.
 
-#include "BlowfishTestUtil.h"
+#include "tests/support/BlowfishTestUtil.h"
 
 #include <gtest/gtest.h>
 

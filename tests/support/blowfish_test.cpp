@@ -1,4 +1,4 @@
-#include "BlowfishTestUtil.h"
+#include "tests/support/BlowfishTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "PasswordScrambler.h"
-#include "PasswordTable.h"
+#include "support/PasswordScrambler.h"
+#include "support/PasswordTable.h"
 
 #include <gtest/gtest.h>
 

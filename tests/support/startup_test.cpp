@@ -1,4 +1,4 @@
-#include "Startup.h"
+#include "support/Startup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "LocaleTime.h"
-#include "TraceStuff.h"
-#include "TraceTimeStamp.h"
+#include "support/LocaleTime.h"
+#include "support/TraceStuff.h"
+#include "support/TraceTimeStamp.h"
 
 #include <gtest/gtest.h>
 
