@@ -8,6 +8,8 @@
 
 #include "dbaccess/DataSources.h"
 
+namespace app {
+
 DataSourcePicker::DataSourcePicker(QLineEdit* field, QWidget* parent)
     : QToolButton(parent), field_(field), menu_(new QMenu(this)) {
     setText("…");
@@ -36,3 +38,5 @@ void DataSourcePicker::browse() {
                                                       "SQLite databases (*.db *.db3 *.sqlite *.sqlite3);;All files (*)");
     if (!path.isEmpty()) field_->setText(path);
 }
+
+}  // namespace app

@@ -10,6 +10,8 @@
 
 #include "app/ErrorBox.h"
 
+namespace app {
+
 namespace {
 
 constexpr int kLineHeight = 14;
@@ -88,3 +90,5 @@ void MessageList::askWhereToSave() {
     QString error;
     if (!saveTo(path, error)) ShowErrorBox(list_->window(), error.toStdString());
 }
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace app {
+
 namespace {
 
 // Room for the frame and title bar the window system adds around the client area.
@@ -17,3 +19,5 @@ QRect PlaceOnScreen(QSize size, QPoint designedPlace, const QRect& available) {
                        std::max(available.y(), std::min(designedPlace.y(), bottom)));
     return QRect(place, size);
 }
+
+}  // namespace app

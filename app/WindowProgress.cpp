@@ -10,6 +10,8 @@
 #include "app/mfunit.h"
 #include "app/progress/ProgressTexts.h"
 
+namespace app {
+
 namespace {
 
 using Clock = app::RunProgress::Clock;
@@ -128,3 +130,5 @@ void WindowProgress::drawProgress(const app::RunProgress& progress) {
     ShowShare(form_.prgRun, progress.run(now).fraction);
     ShowText(form_.lblRunFigures, app::RunFiguresText(progress, now));
 }
+
+}  // namespace app

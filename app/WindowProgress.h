@@ -19,6 +19,8 @@
 
 class TForm1;
 
+namespace app {
+
 class WindowProgress : public app::CopyProgress {
 public:
     explicit WindowProgress(TForm1& form);
@@ -61,3 +63,5 @@ private:
     app::RunProgress progress_;  // guarded by mutex_
     std::atomic<bool> deleteFirst_{false};
 };
+
+}  // namespace app

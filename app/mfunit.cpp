@@ -46,7 +46,7 @@ void KeepWidthFor(QLabel* label, const std::string& widestText) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
     setWindowTitle("MySQL to SQL Server converter");
-    ApplyWindowLook(this);
+    app::ApplyWindowLook(this);
     createControls();
     layOutControls();
     setTabOrder();
@@ -55,7 +55,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     connSrc.setWillConnect([this](dbaccess::ConnectEvent& event) { connSrcWillConnect(event); });
     connDest.setWillConnect([this](dbaccess::ConnectEvent& event) { connDestWillConnect(event); });
-    progress_ = std::make_unique<WindowProgress>(*this);
+    progress_ = std::make_unique<app::WindowProgress>(*this);
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { progress_->setDeleteFromDestination(on); });
 }
 
@@ -75,17 +75,17 @@ void TForm1::createControls() {
     GroupBox1 = new QGroupBox(kSourceRole, this);
     Label1 = new QLabel("ODBC", GroupBox1);
     edtSrc = new QLineEdit(GroupBox1);
-    btnSrcPick = new DataSourcePicker(edtSrc, GroupBox1);
+    btnSrcPick = new app::DataSourcePicker(edtSrc, GroupBox1);
     Button3 = new QPushButton("Open", GroupBox1);
     GroupBox2 = new QGroupBox(kDestinationRole, this);
     Label3 = new QLabel("ODBC", GroupBox2);
     edtDest = new QLineEdit(GroupBox2);
-    btnDestPick = new DataSourcePicker(edtDest, GroupBox2);
+    btnDestPick = new app::DataSourcePicker(edtDest, GroupBox2);
     Button4 = new QPushButton("Open", GroupBox2);
 
     Label5 = new QLabel("Messages:", this);
     ListBox1 = new QListWidget(this);
-    messages_ = new MessageList(ListBox1);
+    messages_ = new app::MessageList(ListBox1);
     lblTableBar = new QLabel("Table:", this);
     prgTable = new QProgressBar(this);
     lblTableFigures = new QLabel(this);
@@ -175,7 +175,7 @@ void TForm1::layOutControls() {
 // The designed place, and room for the list's lines beyond the designed size, as far as the
 // screen allows.
 void TForm1::placeOnScreen() {
-    const QRect place = PlaceOnScreen(kDesignedClientSize.expandedTo(sizeHint()), kDesignedPosition, screen()->availableGeometry());
+    const QRect place = app::PlaceOnScreen(kDesignedClientSize.expandedTo(sizeHint()), kDesignedPosition, screen()->availableGeometry());
     resize(place.size());
     move(place.topLeft());
 }
@@ -225,7 +225,7 @@ void TForm1::runFinished() {
     runInProgress_ = false;
     setOpenButtonsEnabled(true);
     applyGoRule();
-    if (!runError_.empty()) ShowErrorBox(this, runError_);
+    if (!runError_.empty()) app::ShowErrorBox(this, runError_);
 }
 
 void TForm1::waitForRun() {
@@ -252,7 +252,7 @@ void TForm1::openDataSource(dbaccess::Connection& connection, const QLineEdit* f
         messages_->append({role + " database opened."});
     } catch (const std::exception& e) {
         messages_->append({role + " database not opened: " + QString::fromStdString(e.what())});
-        ShowErrorBox(this, e.what());
+        app::ShowErrorBox(this, e.what());
     }
     applyGoRule();
 }

@@ -13,8 +13,6 @@
 
 #include "dbaccess/Connection.h"
 
-class DataSourcePicker;
-class MessageList;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -24,7 +22,12 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+
+namespace app {
+class DataSourcePicker;
+class MessageList;
 class WindowProgress;
+}  // namespace app
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -42,12 +45,12 @@ public:
     QGroupBox* GroupBox1;
     QLabel* Label1;
     QLineEdit* edtSrc;
-    DataSourcePicker* btnSrcPick;
+    app::DataSourcePicker* btnSrcPick;
     QPushButton* Button3;
     QGroupBox* GroupBox2;
     QLabel* Label3;
     QLineEdit* edtDest;
-    DataSourcePicker* btnDestPick;
+    app::DataSourcePicker* btnDestPick;
     QPushButton* Button4;
     QLabel* Label5;
     QListWidget* ListBox1;
@@ -81,8 +84,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class WindowProgress;
-
+    friend class app::WindowProgress;
     void createControls();
     void layOutControls();
     void placeOnScreen();
@@ -105,6 +107,6 @@ private:
     std::thread worker_;
     std::string runError_;  // an error that escaped the run, shown when it has ended
     QButtonGroup* radioItems_;
-    MessageList* messages_;
-    std::unique_ptr<WindowProgress> progress_;
+    app::MessageList* messages_;
+    std::unique_ptr<app::WindowProgress> progress_;
 };

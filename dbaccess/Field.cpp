@@ -19,7 +19,7 @@ template <class Convert>
 auto Converted(Convert&& convert) -> decltype(convert()) {
     try {
         return convert();
-    } catch (const ValueError& e) {
+    } catch (const support::ValueError& e) {
         throw Error(e.what());
     }
 }

@@ -39,7 +39,7 @@ bool RetryAttempts(const std::string& errorLine, Attempt&& attempt, Recover&& re
             return true;
         } catch (const dbaccess::Error& e) {
             failed(e);
-        } catch (const ValueError& e) {
+        } catch (const support::ValueError& e) {
             failed(e);
         }
     }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <termios.h>
 
+namespace support {
+
 std::optional<std::string> ReadHiddenLine(const std::string& prompt)
 {
     FILE* terminal = std::fopen("/dev/tty", "r+");
@@ -32,3 +34,5 @@ std::optional<std::string> ReadHiddenLine(const std::string& prompt)
         return std::nullopt;
     return line;
 }
+
+}  // namespace support

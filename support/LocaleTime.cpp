@@ -2,6 +2,8 @@
 
 #include <langinfo.h>
 
+namespace support {
+
 std::string LocaleTimeSeparator()
 {
     // The locale's time format names the hour first; the separator is whatever stands between
@@ -14,3 +16,5 @@ std::string LocaleTimeSeparator()
     const auto next = format.find('%', hour + 1);
     return format.substr(hour + 1, next == std::string::npos ? std::string::npos : next - hour - 1);
 }
+
+}  // namespace support

@@ -81,7 +81,7 @@ std::string CurrentStamp()
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return FormatTraceStamp(local, TraceTimeSeparator);
+    return support::FormatTraceStamp(local, TraceTimeSeparator);
 }
 
 void CloseUnderLock()
@@ -151,7 +151,7 @@ void OpenTrace(const std::filesystem::path& folder, const std::string& baseName)
     TraceStream = std::move(log);
     TraceIndexStream = std::move(index);
     TraceTotal = start;
-    TraceTimeSeparator = LocaleTimeSeparator();
+    TraceTimeSeparator = support::LocaleTimeSeparator();
     TraceEnabled = true;
 }
 

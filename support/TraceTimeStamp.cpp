@@ -1,5 +1,6 @@
 #include "support/TraceTimeStamp.h"
 
+namespace support {
 
 std::string FormatTraceStamp(const std::tm& localTime, const std::string& timeSeparator)
 {
@@ -10,3 +11,5 @@ std::string FormatTraceStamp(const std::tm& localTime, const std::string& timeSe
            twoDigits(localTime.tm_hour) + timeSeparator + twoDigits(localTime.tm_min) + timeSeparator +
            twoDigits(localTime.tm_sec);
 }
+
+}  // namespace support

@@ -21,8 +21,8 @@ std::optional<std::string> ReadPassword()
         std::string line;
         return std::getline(std::cin, line) ? std::optional(line) : std::nullopt;
     }
-    const auto first = ReadHiddenLine("Password: ");
-    const auto second = first ? ReadHiddenLine("Password again: ") : std::nullopt;
+    const auto first = support::ReadHiddenLine("Password: ");
+    const auto second = first ? support::ReadHiddenLine("Password again: ") : std::nullopt;
     if (second != first) {
         std::cerr << "The passwords differ.\n";
         return std::nullopt;

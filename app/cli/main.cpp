@@ -47,7 +47,7 @@ struct Credentials {
 std::optional<Credentials> AskCredentials(const std::optional<std::string>& user, const char* passwordVariable,
                                           const std::string& dataSource) {
     if (!user) return std::nullopt;
-    auto password = ReadPassword(passwordVariable, "Password for " + *user + " on " + dataSource + ": ");
+    auto password = support::ReadPassword(passwordVariable, "Password for " + *user + " on " + dataSource + ": ");
     if (!password)
         throw std::runtime_error(std::string("no terminal to ask for the password on; set ") + passwordVariable);
     return Credentials{*user, *password};

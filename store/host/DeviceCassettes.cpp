@@ -6,6 +6,8 @@
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
 
+namespace store {
+
 namespace {
 
 void OpenForDevice(dbaccess::Query& query, const std::string& sql, int devId)
@@ -36,3 +38,5 @@ std::vector<DeviceCassette> ReadDeviceCassettes(dbaccess::Connection& connection
         cassettes.push_back({id, termCycles.contains(id) ? termCycles.at(id) : 0});
     return cassettes;
 }
+
+}  // namespace store

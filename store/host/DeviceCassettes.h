@@ -10,6 +10,8 @@ namespace dbaccess {
 class Connection;
 }
 
+namespace store {
+
 struct DeviceCassette {
     std::int32_t id = 0;
     std::int32_t termCycles = 0;
@@ -18,3 +20,5 @@ struct DeviceCassette {
 // The cassettes with the given ids, in that order; with no ids, those of the device's denoms
 // rows in cassette number order.
 std::vector<DeviceCassette> ReadDeviceCassettes(dbaccess::Connection& connection, int devId, const std::vector<int>& ids);
+
+}  // namespace store

@@ -15,6 +15,7 @@
 #include "store/TranRec.h"
 #include "support/DateTime.h"
 
+namespace store {
 
 namespace {
 
@@ -122,3 +123,5 @@ int RunDispenseCycle(TNorvakDB& store, const HostOptions& options, const std::ve
 {
     return Cycle(store, options, cassettes, errors, out).run();
 }
+
+}  // namespace store

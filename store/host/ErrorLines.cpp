@@ -2,6 +2,8 @@
 
 #include "support/TraceStuff.h"
 
+namespace store {
+
 ErrorLines::ErrorLines()
 {
     SetTraceListener([this](const std::string& text) {
@@ -13,3 +15,5 @@ ErrorLines::ErrorLines()
 ErrorLines::~ErrorLines() { SetTraceListener({}); }
 
 std::string ErrorLines::Reason() const { return newest_.empty() ? "no error line was logged" : newest_; }
+
+}  // namespace store

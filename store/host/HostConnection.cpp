@@ -8,6 +8,8 @@
 #include "store/NorvakDB.h"
 #include "support/PasswordPrompt.h"
 
+namespace store {
+
 namespace {
 
 std::string ConnectionStringFor(const HostOptions& options)
@@ -33,7 +35,7 @@ std::string ConnectStore(TNorvakDB& store, const HostOptions& options, ErrorLine
     // Credentials go to the driver through the connect hook, never into the string.
     // Empty when NORVAK_PASSWORD is unset and there is no terminal to ask on.
     const std::string password =
-        options.user.empty() ? std::string() : ReadPassword("NORVAK_PASSWORD", "Password: ").value_or(std::string());
+        options.user.empty() ? std::string() : support::ReadPassword("NORVAK_PASSWORD", "Password: ").value_or(std::string());
     store.Connection->setConnectionString(ConnectionStringFor(options));
     store.Connection->setWillConnect([&](dbaccess::ConnectEvent& event) {
         if (!options.user.empty()) {
@@ -44,3 +46,5 @@ std::string ConnectStore(TNorvakDB& store, const HostOptions& options, ErrorLine
     store.Connection->open();
     return options.dataSource;
 }
+
+}  // namespace store

@@ -6,9 +6,14 @@
 
 #include "store/host/HostOptions.h"
 
-class ErrorLines;
 class TNorvakDB;
+
+namespace store {
+
+class ErrorLines;
 
 // Connects the store's connection and returns the data source's name. Throws an exception
 // that carries the reason when it cannot connect.
 std::string ConnectStore(TNorvakDB& store, const HostOptions& options, ErrorLines& errors);
+
+}  // namespace store

@@ -9,6 +9,8 @@
 
 #include "support/ValueError.h"
 
+namespace store {
+
 const char* const kHostUsage =
     "usage: norvak-host [options] DATA_SOURCE\n"
     "       norvak-host [options] --settings FILE\n"
@@ -64,7 +66,7 @@ bool ParseAmount(const std::string& text, support::Currency& amount)
     try {
         amount = support::ParseCurrency(text);
         return true;
-    } catch (const ValueError&) {
+    } catch (const support::ValueError&) {
         return false;
     }
 }
@@ -128,3 +130,5 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     }
     return options;
 }
+
+}  // namespace store

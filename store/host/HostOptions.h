@@ -7,6 +7,8 @@
 
 #include "support/Currency.h"
 
+namespace store {
+
 struct HostOptions {
     std::string dataSource;    // ODBC data source name or SQLite file path
     std::string settingsFile;  // instead: open the store from this settings file, as the kiosk does
@@ -30,3 +32,5 @@ struct HostOptions {
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error);
 
 extern const char* const kHostUsage;
+
+}  // namespace store

@@ -10,6 +10,8 @@
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 
+namespace store {
+
 namespace {
 
 constexpr int kReceiptLimit = 1'000'000;  // receipt numbers have six digits
@@ -75,3 +77,5 @@ DeletedTestRows DeleteTestRows(dbaccess::Connection& connection, const std::stri
     deleted.statuses = Execute(connection, "delete from dev_statuses where raw_status=?", {dbaccess::Param::text(kHostStatusText)});
     return deleted;
 }
+
+}  // namespace store

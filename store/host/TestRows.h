@@ -12,6 +12,8 @@ namespace dbaccess {
 class Connection;
 }
 
+namespace store {
+
 // The raw status text of the status row a run writes.
 inline constexpr const char* kHostStatusText = "norvak-host check";
 
@@ -33,3 +35,5 @@ struct DeletedTestRows {
 // Deletes the test transactions of this tran code and bank, the cards they name and every
 // status row a run wrote.
 DeletedTestRows DeleteTestRows(dbaccess::Connection& connection, const std::string& bankIdNbr, const std::string& tranCode);
+
+}  // namespace store

@@ -130,7 +130,7 @@ TEST(ErrorBox, APeriodIsAddedAfterLettersAndDigitsOnly) {
         {"Table not found", "Table not found."}, {"code 42", "code 42."}, {"done.", "done."},
         {"failed!", "failed!"},                  {"(see log)", "(see log)"}, {"", ""},
     };
-    for (const auto& [message, shown] : cases) EXPECT_EQ(WithClosingPeriod(message), shown) << message;
+    for (const auto& [message, shown] : cases) EXPECT_EQ(app::WithClosingPeriod(message), shown) << message;
 }
 
 TEST(MainWindow, StartsWithNoTypeNoRunAndTheWindowsLook) {
@@ -237,13 +237,13 @@ TEST(MainWindowLayout, TheWindowStartsWholeOnAScreenOf1280By800At150Percent) {
     const QRect screen(0, 0, 853, 533);  // logical pixels
     const QSize frame(16, 40);
     for (const QRect& available : {screen, screen.adjusted(0, 0, 0, -30), screen.adjusted(0, 30, 0, 0)}) {
-        const QRect place = PlaceOnScreen(form.sizeHint(), QPoint(283, 212), available);
+        const QRect place = app::PlaceOnScreen(form.sizeHint(), QPoint(283, 212), available);
         EXPECT_TRUE(available.contains(QRect(place.topLeft(), place.size() + frame))) << QDebug::toString(place).toStdString();
         EXPECT_GE(place.width(), form.minimumSizeHint().width());
         EXPECT_GE(place.height(), form.minimumSizeHint().height());
     }
     // Where the screen has room, the designed place.
-    EXPECT_EQ(PlaceOnScreen(QSize(518, 409), QPoint(283, 212), QRect(0, 0, 1920, 1080)), QRect(283, 212, 518, 409));
+    EXPECT_EQ(app::PlaceOnScreen(QSize(518, 409), QPoint(283, 212), QRect(0, 0, 1920, 1080)), QRect(283, 212, 518, 409));
 }
 
 TEST(MainWindow, GoIsEnabledExactlyWithATypeAndBothDataSourcesOpen) {
@@ -307,7 +307,7 @@ TEST(MainWindow, AFailedOpenShowsTheProvidersErrorAndLogsIt) {
     EXPECT_EQ(shown.icon, QMessageBox::Critical);
     EXPECT_EQ(shown.title, QApplication::applicationDisplayName());
     EXPECT_FALSE(shown.text.isEmpty());
-    EXPECT_EQ(shown.text.toStdString(), WithClosingPeriod(shown.text.toStdString()));
+    EXPECT_EQ(shown.text.toStdString(), app::WithClosingPeriod(shown.text.toStdString()));
     ASSERT_EQ(Lines(form).size(), 1);
     EXPECT_TRUE(Lines(form)[0].startsWith("Source database not opened: ")) << Lines(form)[0].toStdString();
     EXPECT_TRUE(shown.text.startsWith(Lines(form)[0].section(": ", 1))) << "the box's message, whole";
@@ -446,7 +446,7 @@ TEST(MainWindow, TheRunWorksBesideALiveWindowAndCancelStopsItWhileASecondRunCann
         for (const auto* database : {&source, &destination})
             tests::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
     tests::Exec(source,
-                 "INSERT INTO cameras WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                 "INSERT INTO cameras WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
                  "SELECT i, i FROM n");
     TForm1 form;
     Open(form.Button3, form.edtSrc, source.location());
@@ -601,7 +601,7 @@ protected:
         return lines;
     }
     QListWidget list;
-    MessageList messages{&list};
+    app::MessageList messages{&list};
 };
 
 TEST_F(MessageListTest, FollowsTheNewestLineUnlessTheOperatorHasScrolledUp) {

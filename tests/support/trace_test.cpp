@@ -89,12 +89,12 @@ TEST(TraceStamp, FormatsMonthDayAndTimeWithTheGivenSeparator)
         const char* stamp;
     } cases[] = {{":", "03-06 14:05:09"}, {".", "03-06 14.05.09"}, {"", "03-06 140509"}};
     for (const auto& c : cases)
-        EXPECT_EQ(FormatTraceStamp(time, c.separator), c.stamp) << "separator '" << c.separator << "'";
+        EXPECT_EQ(support::FormatTraceStamp(time, c.separator), c.stamp) << "separator '" << c.separator << "'";
 }
 
 TEST(TraceStamp, CLocaleSeparatorIsColon)
 {
-    EXPECT_EQ(LocaleTimeSeparator(), ":");
+    EXPECT_EQ(support::LocaleTimeSeparator(), ":");
 }
 
 TEST_F(TraceLog, ClosedLogWritesNothing)

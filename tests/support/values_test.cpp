@@ -37,7 +37,7 @@ TEST(DbDateTime, RejectsWithTheConversionTexts) {
         try {
             support::ParseDbDateTime(c.text);
             ADD_FAILURE() << c.text;
-        } catch (const ValueError& e) {
+        } catch (const support::ValueError& e) {
             EXPECT_STREQ(e.what(), c.message) << c.text;
         }
     }
@@ -63,7 +63,7 @@ TEST(CurrencyText, ExactAndRoundedHalfToEven) {
     EXPECT_EQ(support::FormatCurrency(support::Currency::fromUnits(-5000)), "-0.5000");
     EXPECT_EQ(support::Currency::fromDouble(0.00005).units, 0);   // tie to even
     EXPECT_EQ(support::Currency::fromDouble(12.75).units, 127500);
-    EXPECT_THROW(support::ParseCurrency("12,5"), ValueError);
+    EXPECT_THROW(support::ParseCurrency("12,5"), support::ValueError);
 }
 
 }  // namespace
