@@ -34,8 +34,9 @@ void DataSourcePicker::fillMenu() {
 }
 
 void DataSourcePicker::browse() {
-    const QString path = QFileDialog::getOpenFileName(window(), "SQLite database", QFileInfo(field_->text()).absolutePath(),
-                                                      "SQLite databases (*.db *.db3 *.sqlite *.sqlite3);;All files (*)");
+    const QString path =
+        QFileDialog::getOpenFileName(window(), "SQLite database", QFileInfo(field_->text()).absolutePath(),
+                                     "SQLite databases (*.db *.db3 *.sqlite *.sqlite3);;All files (*)");
     if (!path.isEmpty()) field_->setText(path);
 }
 

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-
 #include <cmath>
 
 #include "app/MessageList.h"
@@ -76,7 +75,6 @@ void WindowProgress::runFinished(const app::RunResult& result) {
     std::lock_guard lock(mutex_);
     reported_.lines.insert(reported_.lines.end(), summary.begin(), summary.end());
 }
-
 
 void WindowProgress::runStarted() {
     {

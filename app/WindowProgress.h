@@ -6,7 +6,6 @@
 // run's closing summary ends the message list.
 
 #include <QTimer>
-
 #include <atomic>
 #include <mutex>
 #include <optional>

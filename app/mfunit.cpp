@@ -19,11 +19,11 @@
 #include "app/ScreenPlacement.h"
 #include "app/WindowLook.h"
 #include "app/WindowProgress.h"
-#include "dbaccess/ConnectionString.h"
 #include "app/engine/RunTexts.h"
 #include "app/engine/TableCopyRun.h"
-#include "schema/CheckTables.h"
 #include "app/login.h"
+#include "dbaccess/ConnectionString.h"
+#include "schema/CheckTables.h"
 
 namespace {
 
@@ -135,8 +135,8 @@ void TForm1::layOutControls() {
     dataSources->setColumnStretch(1, 1);
 
     auto* bars = new QGridLayout;
-    for (auto [row, caption, bar, figures] : {std::tuple{0, lblTableBar, prgTable, lblTableFigures},
-                                              std::tuple{1, lblRunBar, prgRun, lblRunFigures}}) {
+    for (auto [row, caption, bar, figures] :
+         {std::tuple{0, lblTableBar, prgTable, lblTableFigures}, std::tuple{1, lblRunBar, prgRun, lblRunFigures}}) {
         bars->addWidget(caption, row, 0);
         bars->addWidget(bar, row, 1);
         bars->addWidget(figures, row, 2);
@@ -175,14 +175,15 @@ void TForm1::layOutControls() {
 // The designed place, and room for the list's lines beyond the designed size, as far as the
 // screen allows.
 void TForm1::placeOnScreen() {
-    const QRect place = app::PlaceOnScreen(kDesignedClientSize.expandedTo(sizeHint()), kDesignedPosition, screen()->availableGeometry());
+    const QRect place = app::PlaceOnScreen(kDesignedClientSize.expandedTo(sizeHint()), kDesignedPosition,
+                                           screen()->availableGeometry());
     resize(place.size());
     move(place.topLeft());
 }
 
 void TForm1::setTabOrder() {
-    QWidget* const order[] = {edtSrc,   btnSrcPick, Button3, Button1,      edtDest,     btnDestPick,
-                              Button4, ListBox1,   Button2, RadioPictera, RadioNorvak, CheckBox1, chkVerify};
+    QWidget* const order[] = {edtSrc,   btnSrcPick, Button3,      Button1,     edtDest,   btnDestPick, Button4,
+                              ListBox1, Button2,    RadioPictera, RadioNorvak, CheckBox1, chkVerify};
     for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 

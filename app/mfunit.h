@@ -5,7 +5,6 @@
 // overlaps at its minimum size, and the fields and the list grow with the window.
 
 #include <QWidget>
-
 #include <atomic>
 #include <memory>
 #include <string>

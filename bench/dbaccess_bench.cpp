@@ -42,9 +42,10 @@ void CreateTable(dbaccess::Connection& connection) {
     dbaccess::Query ddl(&connection);
     ddl.setSql("drop table if exists bench_rows");
     ddl.execSql();
-    ddl.setSql("create table bench_rows (id int primary key, camera int, taken datetime, amount decimal(12,2),"
-               " ratio double precision, code varchar(16), label varchar(64), note varchar(200), flags int,"
-               " batch bigint)");
+    ddl.setSql(
+        "create table bench_rows (id int primary key, camera int, taken datetime, amount decimal(12,2),"
+        " ratio double precision, code varchar(16), label varchar(64), note varchar(200), flags int,"
+        " batch bigint)");
     ddl.execSql();
 }
 
@@ -138,8 +139,10 @@ void Query(dbaccess::Connection& connection, const std::string& sql) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s post|write CONNECTION_STRING ROWS | query CONNECTION_STRING [SQL] | read CONNECTION_STRING\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s post|write CONNECTION_STRING ROWS | query CONNECTION_STRING [SQL] | read CONNECTION_STRING\n",
+            argv[0]);
         return 2;
     }
     try {

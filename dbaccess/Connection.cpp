@@ -96,7 +96,9 @@ std::vector<std::string> Connection::uniqueKey(const std::string& table) {
     return key.empty() ? session().firstUniqueIndex(table) : key;
 }
 
-std::vector<std::string> Connection::notNullColumns(const std::string& table) { return session().notNullColumns(table); }
+std::vector<std::string> Connection::notNullColumns(const std::string& table) {
+    return session().notNullColumns(table);
+}
 
 void Connection::beginTransaction() {
     if (inTransaction_) throw Error("A transaction is already open");

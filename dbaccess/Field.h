@@ -13,13 +13,13 @@
 namespace dbaccess {
 
 enum class FieldType {
-    Integer,   // integral types up to 64 bits
-    Float,     // binary floating point
-    Decimal,   // exact numeric, held as decimal text
-    Text,      // character data of bounded declared size
-    LongText,  // character large object
-    Bytes,     // binary data of bounded declared size
-    LongBytes, // binary large object
+    Integer,    // integral types up to 64 bits
+    Float,      // binary floating point
+    Decimal,    // exact numeric, held as decimal text
+    Text,       // character data of bounded declared size
+    LongText,   // character large object
+    Bytes,      // binary data of bounded declared size
+    LongBytes,  // binary large object
     Date,
     Time,
     DateTime,

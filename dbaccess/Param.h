@@ -19,7 +19,8 @@ struct DateTimeParam {
 
 class Param {
 public:
-    using Value = std::variant<std::monostate, std::int64_t, double, std::string, Bytes, DateTimeParam, support::Currency>;
+    using Value =
+        std::variant<std::monostate, std::int64_t, double, std::string, Bytes, DateTimeParam, support::Currency>;
 
     static Param null() { return Param{}; }
     static Param integer(std::int64_t v) { return Param{Value{v}}; }

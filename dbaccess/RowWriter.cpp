@@ -58,7 +58,8 @@ std::string RowWriter::whereClause(const std::vector<Field>& fields, const Store
     keyColumns.clear();
     if (!uniqueKey_) uniqueKey_ = connection_.uniqueKey(table_);
     for (const std::string& key : *uniqueKey_) {
-        const auto it = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return SameName(f.name(), key); });
+        const auto it =
+            std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return SameName(f.name(), key); });
         if (it == fields.end()) {
             keyColumns.clear();
             break;

@@ -1,6 +1,5 @@
 #include "dbaccess/Value.h"
 
-
 namespace dbaccess {
 namespace {
 
@@ -70,9 +69,12 @@ BoundValue ValueOf(const Param& param) {
         BoundValue operator()(const DateTimeParam& v) const {
             const support::DateTimeParts p = support::DecodeDateTime(v.value);
             Field::Storage storage;
-            storage.stamp = Timestamp{static_cast<std::int16_t>(p.year),   static_cast<std::uint16_t>(p.month),
-                                      static_cast<std::uint16_t>(p.day),   static_cast<std::uint16_t>(p.hour),
-                                      static_cast<std::uint16_t>(p.minute), static_cast<std::uint16_t>(p.second),
+            storage.stamp = Timestamp{static_cast<std::int16_t>(p.year),
+                                      static_cast<std::uint16_t>(p.month),
+                                      static_cast<std::uint16_t>(p.day),
+                                      static_cast<std::uint16_t>(p.hour),
+                                      static_cast<std::uint16_t>(p.minute),
+                                      static_cast<std::uint16_t>(p.second),
                                       0};
             ColumnInfo column;
             column.type = FieldType::DateTime;

@@ -52,24 +52,12 @@ struct TableCheckStep {
 };
 
 const TableCheckStep kChecks[] = {
-    {DevicesTable, RunTableCheck},
-    {BankIdsTable, RunTableCheck},
-    {UsedCardsTable, RunTableCheck},
-    {CardFieldDescTable, RunTableCheck},
-    {BillCountsTable, RunTableCheck},
-    {BillHistTable, RunTableCheck},
-    {DenomsTable, RunTableCheck},
-    {DevStatusesTable, RunTableCheck},
-    {TransactionsTable, RunTableCheck},
-    {ErrorDescTable, CheckSeededEveryRun},
-    {TranStatusDescTable, RunTableCheck},
-    {CardsTable, RunTableCheck},
-    {StatusDescTable, CheckStatusDesc},
-    {AuthParamsTable, CheckAuthParams},
-    {UserRolesTable, RunTableCheck},
-    {PasswordRulesTable, RunTableCheck},
-    {ChangeLogTable, RunTableCheck},
-    {TranFieldDescTable, RunTableCheck},
+    {DevicesTable, RunTableCheck},         {BankIdsTable, RunTableCheck},        {UsedCardsTable, RunTableCheck},
+    {CardFieldDescTable, RunTableCheck},   {BillCountsTable, RunTableCheck},     {BillHistTable, RunTableCheck},
+    {DenomsTable, RunTableCheck},          {DevStatusesTable, RunTableCheck},    {TransactionsTable, RunTableCheck},
+    {ErrorDescTable, CheckSeededEveryRun}, {TranStatusDescTable, RunTableCheck}, {CardsTable, RunTableCheck},
+    {StatusDescTable, CheckStatusDesc},    {AuthParamsTable, CheckAuthParams},   {UserRolesTable, RunTableCheck},
+    {PasswordRulesTable, RunTableCheck},   {ChangeLogTable, RunTableCheck},      {TranFieldDescTable, RunTableCheck},
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "schema/SchemaPrefix.h"
 
-#include <algorithm>
 #include <strings.h>
+
+#include <algorithm>
 #include <vector>
 
 #include "dbaccess/Error.h"

@@ -1,10 +1,10 @@
 // The cassette cut history (bill_hist): the summary lines and rows of a cut, and the upgrade of
 // an older bill_hist table to the columns the rows need.
 
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "store/CurrencyFields.h"
 #include "store/Device.h"
@@ -31,8 +31,7 @@ constexpr CutLine kCutLines[] = {
     {"   New start=", &TCassette::StartCount},
 };
 
-std::string CutLineText(const CutLine& line, const TDevice& device)
-{
+std::string CutLineText(const CutLine& line, const TDevice& device) {
     std::string text = line.label;
     for (const auto& cassette : device.Cassettes) {
         if (line.count) {
@@ -47,12 +46,11 @@ std::string CutLineText(const CutLine& line, const TDevice& device)
 
 }  // namespace
 
-bool TNorvakDB::LogCashHist(TDevice& device, std::int32_t /*extra*/, support::TDateTime cutDt, const std::string& userName)
-{
+bool TNorvakDB::LogCashHist(TDevice& device, std::int32_t /*extra*/, support::TDateTime cutDt,
+                            const std::string& userName) {
     bool result = false;
     WriteTrace("Entering LogCashHist.");
-    for (const auto& line : kCutLines)
-        WriteTrace(CutLineText(line, device));
+    for (const auto& line : kCutLines) WriteTrace(CutLineText(line, device));
 
     try {
         Query1->close();
@@ -70,8 +68,7 @@ bool TNorvakDB::LogCashHist(TDevice& device, std::int32_t /*extra*/, support::TD
             Query1->fieldByName("added").setInteger(cassette->Added);
             // bill_hist tables made by the schema check have no old_added: that count is then
             // not kept, rather than losing the whole cut.
-            if (dbaccess::Field* oldAdded = Query1->findField("old_added"))
-                oldAdded->setInteger(cassette->OldAdded);
+            if (dbaccess::Field* oldAdded = Query1->findField("old_added")) oldAdded->setInteger(cassette->OldAdded);
             try {  // older bill_hist tables have no denomination
                 store::WriteCurrency(Query1->fieldByName("denomination"), cassette->Denomination);
             } catch (const dbaccess::Error&) {
@@ -88,8 +85,7 @@ bool TNorvakDB::LogCashHist(TDevice& device, std::int32_t /*extra*/, support::TD
     return result;
 }
 
-void TNorvakDB::CheckBillHist()
-{
+void TNorvakDB::CheckBillHist() {
     try {
         WriteTrace("Entering CheckBillHist");
         Query1->setSql("select * from bill_hist where 0=1");
@@ -110,8 +106,9 @@ void TNorvakDB::CheckBillHist()
         }
         if (!Query1->findField("denomination")) {
             exec("alter table bill_hist add denomination float;");
-            exec("update bill_hist set denomination=(select denomination from denoms where dev_id=bill_hist.dev_id and "
-                 "cassette_id=bill_hist.cassette_id)");
+            exec(
+                "update bill_hist set denomination=(select denomination from denoms where dev_id=bill_hist.dev_id and "
+                "cassette_id=bill_hist.cassette_id)");
         }
     } catch (const dbaccess::Error& e) {
         WriteTrace(std::string("Error in CheckBillHist: ") + e.what());

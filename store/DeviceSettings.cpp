@@ -1,17 +1,17 @@
 // A device's settings in the devices table (key, bank code, welcome texts, online and caution
 // flags) and its status history in dev_statuses.
 
-#include <algorithm>
-#include <string>
 #include <strings.h>
 
-#include "support/DateTime.h"
+#include <algorithm>
+#include <string>
+
 #include "store/Device.h"
 #include "store/NorvakDB.h"
+#include "support/DateTime.h"
 #include "support/TraceStuff.h"
 
-bool TNorvakDB::ReadATMKey(TDevice& device)
-{
+bool TNorvakDB::ReadATMKey(TDevice& device) {
     bool found = false;
     try {
         WriteTrace("Entering ReadATMKey");
@@ -29,8 +29,7 @@ bool TNorvakDB::ReadATMKey(TDevice& device)
     return found;
 }
 
-bool TNorvakDB::ReadWelcomeText(TDevice& device, std::string& welcome1, std::string& welcome2)
-{
+bool TNorvakDB::ReadWelcomeText(TDevice& device, std::string& welcome1, std::string& welcome2) {
     try {
         WriteTrace("Entering ReadWelcomeText");
         welcome1 = "Welcome to the Cashlume Payment System.";
@@ -48,10 +47,10 @@ bool TNorvakDB::ReadWelcomeText(TDevice& device, std::string& welcome1, std::str
     }
 }
 
-void TNorvakDB::SetOnline(TDevice& device, std::uint8_t online)
-{
+void TNorvakDB::SetOnline(TDevice& device, std::uint8_t online) {
     try {
-        Query1->setSql("update devices set online=" + std::to_string(online) + " where dev_id=" + std::to_string(device.DevId));
+        Query1->setSql("update devices set online=" + std::to_string(online) +
+                       " where dev_id=" + std::to_string(device.DevId));
         Query1->execSql();
         LastActivity = support::Now();
     } catch (const dbaccess::Error& e) {
@@ -59,8 +58,7 @@ void TNorvakDB::SetOnline(TDevice& device, std::uint8_t online)
     }
 }
 
-void TNorvakDB::InsertStatus(TDevice& device, const std::string& status, const std::string& rawStatus)
-{
+void TNorvakDB::InsertStatus(TDevice& device, const std::string& status, const std::string& rawStatus) {
     Retrying("Error in InsertStatus: ", [&] {
         WriteTrace("Entering InsertStatus");
         Query1->close();
@@ -81,12 +79,11 @@ void TNorvakDB::InsertStatus(TDevice& device, const std::string& status, const s
     });
 }
 
-void TNorvakDB::SetCaution(TDevice& device, const std::vector<std::string>& codes, const std::string& status)
-{
-    const bool listed = std::any_of(codes.begin(), codes.end(),
-                                    [&](const std::string& code) { return strcasecmp(code.c_str(), status.c_str()) == 0; });
-    if (!listed)
-        return;
+void TNorvakDB::SetCaution(TDevice& device, const std::vector<std::string>& codes, const std::string& status) {
+    const bool listed = std::any_of(codes.begin(), codes.end(), [&](const std::string& code) {
+        return strcasecmp(code.c_str(), status.c_str()) == 0;
+    });
+    if (!listed) return;
     try {
         Query1->setSql("Update devices set caution_flag=1 where dev_id=" + std::to_string(device.DevId));
         Query1->execSql();

@@ -43,8 +43,7 @@ std::string MissingCredentials(const TSettingsSource& settings, const Credential
 
 }  // namespace
 
-TNorvakDB::TNorvakDB()
-    : ownConnection_(std::make_unique<dbaccess::Connection>()) {
+TNorvakDB::TNorvakDB() : ownConnection_(std::make_unique<dbaccess::Connection>()) {
     Connection = ownConnection_.get();
     Query1 = std::make_unique<dbaccess::Query>(Connection);
     Query2 = std::make_unique<dbaccess::Query>(Connection);
@@ -64,7 +63,8 @@ bool TNorvakDB::Open(TSettingsSource& settings) {
         return false;
     }
     // Quoted so that a ";" or "}" in a name or password cannot end the value or add attributes.
-    Connection->setConnectionString(kConnectionStringStart + ";User ID=" + dbaccess::QuoteOdbcValue(credentials.userName) +
+    Connection->setConnectionString(kConnectionStringStart +
+                                    ";User ID=" + dbaccess::QuoteOdbcValue(credentials.userName) +
                                     ";Password=" + dbaccess::QuoteOdbcValue(credentials.password));
     const bool opened = store::RetryAttempts(
         "Error opening db: ",
@@ -98,7 +98,8 @@ bool TNorvakDB::ReservedOpA() { return false; }
 bool TNorvakDB::ReservedOpB() { return false; }
 
 bool TNorvakDB::Retrying(const std::string& errorLine, const std::function<void()>& attempt, store::RetryPause pause) {
-    return store::RetryAttempts(errorLine, attempt, [this] { CloseAfterError(); }, pause);
+    return store::RetryAttempts(
+        errorLine, attempt, [this] { CloseAfterError(); }, pause);
 }
 
 void TNorvakDB::CloseAfterError() {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "dbaccess/Connection.h"
-#include "support/DateTime.h"
 #include "dbaccess/Query.h"
 #include "store/Retry.h"
 #include "store/TransactionDB.h"
+#include "support/DateTime.h"
 
 class TNorvakDB : public TTransactionDB {
 public:
@@ -60,7 +60,8 @@ public:
     bool ReadWelcomeText(TDevice& device, std::string& welcome1, std::string& welcome2) override;
     void SetOnline(TDevice& device, std::uint8_t online) override;
     void Close() override;
-    bool LogCashHist(TDevice& device, std::int32_t extra, support::TDateTime cutDt, const std::string& userName) override;
+    bool LogCashHist(TDevice& device, std::int32_t extra, support::TDateTime cutDt,
+                     const std::string& userName) override;
     void CheckBillHist() override;
     void SetCaution(TDevice& device, const std::vector<std::string>& codes, const std::string& status) override;
 

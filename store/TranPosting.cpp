@@ -1,9 +1,9 @@
 // Posting of dispense transactions: the defaults of a new record, and the insert of a request
 // followed by updates of the same row (same date-time to the second and device) with its outcome.
 
-#include <string>
-
 #include <fmt/format.h>
+
+#include <string>
 
 #include "store/CurrencyFields.h"
 #include "store/NorvakDB.h"
@@ -13,8 +13,7 @@
 
 using store::WriteCurrency;
 
-bool TNorvakDB::InitTran(TTranRec& tran)
-{
+bool TNorvakDB::InitTran(TTranRec& tran) {
     const support::TDateTime now = support::Now();
     tran.Spare2 = 0;
     tran.Spare3 = 0;
@@ -24,8 +23,7 @@ bool TNorvakDB::InitTran(TTranRec& tran)
     tran.AmtReq = {};
     tran.AmtAuth = {};
     tran.CoinDisp = {};
-    for (auto& count : tran.CassDisp)
-        count = 0;
+    for (auto& count : tran.CassDisp) count = 0;
     tran.TranCode.assign("WDL");
     tran.Code2.assign("NORM");
     tran.Code3.assign("DISP");
@@ -41,12 +39,12 @@ bool TNorvakDB::InitTran(TTranRec& tran)
     return true;
 }
 
-bool TNorvakDB::InsertUpdateTran(TTranRec tran)
-{
+bool TNorvakDB::InsertUpdateTran(TTranRec tran) {
     return Retrying("Error in UpdateTran: ", [&] {
         WriteTrace("Entering InsertUpdateTran");
         const auto* disp = tran.CassDisp;
-        WriteTrace(fmt::format("  Cassette disp={} {} {} {} {} {}", disp[0], disp[1], disp[2], disp[3], disp[4], disp[5]));
+        WriteTrace(
+            fmt::format("  Cassette disp={} {} {} {} {} {}", disp[0], disp[1], disp[2], disp[3], disp[4], disp[5]));
 
         const std::string stamp = support::FormatDbDateTime(tran.DateTime);
         // The date-time is bound rather than written as text: SQLite keeps date-times written

@@ -18,7 +18,10 @@ Currency ParseCurrency(const std::string& text) {
     bool sticky = false, anyDigit = false;
     for (; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '.' && decimals < 0) { decimals = 0; continue; }
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
         if (c < '0' || c > '9') {
             if (text.find_first_not_of(' ', i) == std::string::npos) break;
             throw ValueError("'" + text + "' is not a valid currency value");

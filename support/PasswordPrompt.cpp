@@ -6,10 +6,8 @@
 
 namespace support {
 
-std::optional<std::string> ReadPassword(const char* environmentVariable, const std::string& prompt)
-{
-    if (const char* value = std::getenv(environmentVariable))
-        return value;
+std::optional<std::string> ReadPassword(const char* environmentVariable, const std::string& prompt) {
+    if (const char* value = std::getenv(environmentVariable)) return value;
     return ReadHiddenLine(prompt);
 }
 

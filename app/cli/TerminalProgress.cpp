@@ -1,11 +1,12 @@
 #include "app/cli/TerminalProgress.h"
 
-#include "app/progress/ProgressTexts.h"
-
-#include <optional>
-#include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "app/progress/ProgressTexts.h"
 
 namespace app {
 namespace {

@@ -12,11 +12,11 @@
 #include "app/cli/ExitStatus.h"
 #include "app/cli/JsonProgress.h"
 #include "app/cli/TerminalProgress.h"
+#include "app/engine/RejectFile.h"
+#include "app/engine/TableCopyRun.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
-#include "app/engine/RejectFile.h"
-#include "app/engine/TableCopyRun.h"
 #include "schema/CheckTables.h"
 #include "support/PasswordPrompt.h"
 
@@ -53,8 +53,8 @@ std::optional<Credentials> AskCredentials(const std::optional<std::string>& user
     return Credentials{*user, *password};
 }
 
-void Open(dbaccess::Connection& connection, const std::string& dataSource, const std::optional<Credentials>& credentials,
-          const dbaccess::Timeouts& timeouts) {
+void Open(dbaccess::Connection& connection, const std::string& dataSource,
+          const std::optional<Credentials>& credentials, const dbaccess::Timeouts& timeouts) {
     connection.setConnectionString(kConnectionPrefix + dbaccess::QuoteOdbcValue(dataSource));
     connection.setTimeouts(timeouts);
     connection.setWillConnect([credentials](dbaccess::ConnectEvent& event) {
@@ -72,7 +72,8 @@ int main(int argc, char* argv[]) {
     try {
         options = app::ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::invalid_argument& e) {
-        std::cerr << "converter-cli: " << e.what() << "\n" << "Try 'converter-cli --help'.\n";
+        std::cerr << "converter-cli: " << e.what() << "\n"
+                  << "Try 'converter-cli --help'.\n";
         return app::kExitUsage;
     }
     if (options.help) {
@@ -92,7 +93,8 @@ int main(int argc, char* argv[]) {
     try {
         if (options.rejectFile) rejects.emplace(*options.rejectFile, options.resume);
         const auto sourceLogin = AskCredentials(options.sourceUser, "CONVERTER_SOURCE_PASSWORD", options.source);
-        const auto destinationLogin = AskCredentials(options.destinationUser, "CONVERTER_DEST_PASSWORD", options.destination);
+        const auto destinationLogin =
+            AskCredentials(options.destinationUser, "CONVERTER_DEST_PASSWORD", options.destination);
         dbaccess::Timeouts timeouts;
         if (options.timeoutSeconds) timeouts.io = std::chrono::seconds(*options.timeoutSeconds);
         Open(source, options.source, sourceLogin, timeouts);

@@ -15,8 +15,8 @@ namespace app {
 struct TableCounters {
     long long attempted = 0;
     long long posted = 0;
-    double seekSeconds = 0;  // reading the source and matching fields
-    double postSeconds = 0;  // appending and posting destination rows
+    double seekSeconds = 0;               // reading the source and matching fields
+    double postSeconds = 0;               // appending and posting destination rows
     std::optional<std::int64_t> lastKey;  // batch tables: the key of the latest row read
 };
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "app/engine/RunTexts.h"
+#include "app/engine/TableLists.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Names.h"
-#include "app/engine/RunTexts.h"
-#include "app/engine/TableLists.h"
 
 namespace app {
 namespace {
@@ -34,7 +34,8 @@ std::optional<std::string> RefusalBeforeRun(dbaccess::Connection& source, dbacce
     return std::nullopt;
 }
 
-std::vector<std::string> MissingColumnWarnings(dbaccess::Connection& source, dbaccess::Connection& destination, int type) {
+std::vector<std::string> MissingColumnWarnings(dbaccess::Connection& source, dbaccess::Connection& destination,
+                                               int type) {
     const std::vector<std::string> destinationTables = destination.tableNames();
     std::vector<std::string> lines;
     for (std::string_view entry : TableListFor(type)) {

@@ -18,6 +18,7 @@ namespace app {
 std::optional<std::string> RefusalBeforeRun(dbaccess::Connection& source, dbaccess::Connection& destination, int type);
 
 // A warning line for each table on both sides whose destination lacks some source columns.
-std::vector<std::string> MissingColumnWarnings(dbaccess::Connection& source, dbaccess::Connection& destination, int type);
+std::vector<std::string> MissingColumnWarnings(dbaccess::Connection& source, dbaccess::Connection& destination,
+                                               int type);
 
 }  // namespace app

@@ -1,10 +1,9 @@
 #include "app/engine/RejectFile.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "app/engine/CanonicalValue.h"
@@ -37,7 +36,8 @@ Json Value(const dbaccess::Field& field) {
         case dbaccess::FieldType::Float: return value.real;
         case dbaccess::FieldType::Decimal: return DecimalValue(value.bytes);
         case dbaccess::FieldType::Bytes:
-        case dbaccess::FieldType::LongBytes: return {{"length", value.bytes.size()}, {"sha256", Sha256Hex(value.bytes)}};
+        case dbaccess::FieldType::LongBytes:
+            return {{"length", value.bytes.size()}, {"sha256", Sha256Hex(value.bytes)}};
         default: return CanonicalText(field);
     }
 }
@@ -52,8 +52,11 @@ RejectFile::RejectFile(const std::string& path, bool append)
 std::string RejectFile::Line(const std::string& table, const dbaccess::RefusedRow& row) {
     Json values = Json::object();
     for (const dbaccess::Field& field : row.values) values[field.name()] = Value(field);
-    const Json line = {{"table", table},         {"key", row.key},       {"sqlstate", row.sqlState},
-                       {"message", row.message}, {"values", std::move(values)}};
+    const Json line = {{"table", table},
+                       {"key", row.key},
+                       {"sqlstate", row.sqlState},
+                       {"message", row.message},
+                       {"values", std::move(values)}};
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -1,14 +1,14 @@
 #include "app/engine/ResumeStep.h"
 
-#include "dbaccess/TableReader.h"
-#include "dbaccess/TableWriter.h"
 #include "app/engine/RunTexts.h"
 #include "app/engine/TableLists.h"
+#include "dbaccess/TableReader.h"
+#include "dbaccess/TableWriter.h"
 
 namespace app {
 
-ResumeStep PrepareResume(dbaccess::Connection& source, dbaccess::Connection& destination, const std::string& table, bool batch,
-                         bool verify) {
+ResumeStep PrepareResume(dbaccess::Connection& source, dbaccess::Connection& destination, const std::string& table,
+                         bool batch, bool verify) {
     const std::int64_t sourceRows = dbaccess::TableReader(source, table).rowCount();
     dbaccess::TableReader destinationReader(destination, table);
     const std::int64_t destinationRows = destinationReader.rowCount();

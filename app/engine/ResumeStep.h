@@ -29,7 +29,7 @@ struct ResumeStep {
 };
 
 // Decides, and removes from the destination what is to be copied again.
-ResumeStep PrepareResume(dbaccess::Connection& source, dbaccess::Connection& destination, const std::string& table, bool batch,
-                         bool verify);
+ResumeStep PrepareResume(dbaccess::Connection& source, dbaccess::Connection& destination, const std::string& table,
+                         bool batch, bool verify);
 
 }  // namespace app

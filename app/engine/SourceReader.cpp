@@ -1,7 +1,7 @@
 #include "app/engine/SourceReader.h"
 
-#include "dbaccess/Names.h"
 #include "app/engine/TableLists.h"
+#include "dbaccess/Names.h"
 
 namespace app {
 
@@ -37,8 +37,7 @@ bool SourceReader::openNext() {
             logStatement();
             phase_ = Phase::Finished;
             return reader_.next();
-        case Phase::Finished:
-            break;
+        case Phase::Finished: break;
     }
     return false;
 }

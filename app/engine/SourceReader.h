@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "dbaccess/TableReader.h"
 #include "app/engine/CopyProgress.h"
+#include "dbaccess/TableReader.h"
 
 namespace app {
 

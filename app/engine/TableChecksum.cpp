@@ -5,16 +5,17 @@
 #include <cstring>
 #include <vector>
 
-#include "dbaccess/Names.h"
-#include "dbaccess/TableReader.h"
 #include "app/engine/CanonicalValue.h"
 #include "app/engine/Sha256.h"
+#include "dbaccess/Names.h"
+#include "dbaccess/TableReader.h"
 
 namespace app {
 namespace {
 
 // Positions of `names` among a reader's columns.
-std::vector<std::size_t> Positions(const std::vector<dbaccess::ColumnInfo>& columns, const std::vector<std::string>& names) {
+std::vector<std::size_t> Positions(const std::vector<dbaccess::ColumnInfo>& columns,
+                                   const std::vector<std::string>& names) {
     std::vector<std::size_t> positions;
     for (const std::string& name : names)
         for (std::size_t c = 0; c < columns.size(); ++c)
@@ -56,7 +57,8 @@ TableDigest Digest(dbaccess::TableReader& reader, const std::vector<std::size_t>
 
 }  // namespace
 
-TableComparison CompareTables(dbaccess::Connection& source, dbaccess::Connection& destination, const std::string& table) {
+TableComparison CompareTables(dbaccess::Connection& source, dbaccess::Connection& destination,
+                              const std::string& table) {
     // One side is read at a time, so at most one result is held open.
     dbaccess::TableReader sourceReader(source, table);
     dbaccess::TableReader destinationReader(destination, table);

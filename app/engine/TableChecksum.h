@@ -25,6 +25,7 @@ struct TableComparison {
     bool equal() const { return source.rows == destination.rows && source.checksum == destination.checksum; }
 };
 
-TableComparison CompareTables(dbaccess::Connection& source, dbaccess::Connection& destination, const std::string& table);
+TableComparison CompareTables(dbaccess::Connection& source, dbaccess::Connection& destination,
+                              const std::string& table);
 
 }  // namespace app

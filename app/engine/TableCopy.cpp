@@ -3,13 +3,13 @@
 #include <chrono>
 #include <vector>
 
-#include "dbaccess/TableReader.h"
 #include "app/engine/RejectFile.h"
 #include "app/engine/ResumeStep.h"
 #include "app/engine/RunTexts.h"
 #include "app/engine/SourceReader.h"
 #include "app/engine/TableChecksum.h"
 #include "app/engine/TableLists.h"
+#include "dbaccess/TableReader.h"
 
 namespace app {
 namespace {
@@ -129,8 +129,8 @@ void TableCopy::copyRows(SourceReader& reader, bool batch) {
     bool haveRow = !cancelled() && reader.openNext();
     counters_.seekSeconds += SecondsSince(start);
     if (haveRow) {
-        const std::vector<std::string> keyColumns = batch ? std::vector<std::string>{std::string(kBatchKey)}
-                                                          : std::vector<std::string>{};
+        const std::vector<std::string> keyColumns =
+            batch ? std::vector<std::string>{std::string(kBatchKey)} : std::vector<std::string>{};
         writer_->matchColumns(reader.columns(), keyColumns);
     }
     while (haveRow && !cancelled() && !tooManyRowErrors()) {

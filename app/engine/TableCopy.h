@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "dbaccess/TableWriter.h"
 #include "app/engine/CopyProgress.h"
 #include "app/engine/RunOptions.h"
 #include "app/engine/RunSummary.h"
+#include "dbaccess/TableWriter.h"
 
 namespace app {
 

@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "dbaccess/Connection.h"
-#include "dbaccess/Error.h"
 #include "app/engine/CancelWatch.h"
 #include "app/engine/PreFlight.h"
 #include "app/engine/RunTexts.h"
 #include "app/engine/TableCopy.h"
+#include "dbaccess/Connection.h"
+#include "dbaccess/Error.h"
 
 namespace app {
 

@@ -10,7 +10,8 @@ namespace {
 
 constexpr std::array<TableList, 2> kTableLists{{
     {"cameras", "camgroups", "contracts", "invtags", "licenses", "rt_lookup", "shipments", "signatures", "images"},
-    {"cards", "transactions", "auth_params", "bill_counts", "bill_hist", "denoms", "dev_statuses", "devices", "user_roles"},
+    {"cards", "transactions", "auth_params", "bill_counts", "bill_hist", "denoms", "dev_statuses", "devices",
+     "user_roles"},
 }};
 
 constexpr std::array<std::string_view, 2> kTypeNames{"Pictera", "Norvak"};

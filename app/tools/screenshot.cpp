@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-
 #include <cstdio>
 
 #include "app/mfunit.h"
@@ -24,7 +23,8 @@ namespace {
 bool LastTableUnderWay(const TForm1& form) {
     const QProgressBar* bar = form.prgTable;
     const int range = bar->maximum() - bar->minimum();
-    return form.Label2->text().endsWith(" images") && range > 0 && bar->value() > range / 4 && bar->value() < range * 3 / 4;
+    return form.Label2->text().endsWith(" images") && range > 0 && bar->value() > range / 4 &&
+           bar->value() < range * 3 / 4;
 }
 
 }  // namespace

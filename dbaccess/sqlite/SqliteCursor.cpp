@@ -35,10 +35,10 @@ FieldType TypeOfDeclared(std::string declared) {
 
 FieldType TypeOfValue(int kind) {
     switch (kind) {
-    case SQLITE_INTEGER: return FieldType::Integer;
-    case SQLITE_FLOAT: return FieldType::Float;
-    case SQLITE_BLOB: return FieldType::LongBytes;
-    default: return FieldType::LongText;
+        case SQLITE_INTEGER: return FieldType::Integer;
+        case SQLITE_FLOAT: return FieldType::Float;
+        case SQLITE_BLOB: return FieldType::LongBytes;
+        default: return FieldType::LongText;
     }
 }
 

@@ -16,10 +16,10 @@ std::string SqlStateOf(int rc, bool transactionLost) {
     // SQLITE_NOMEM and SQLITE_CORRUPT may roll it back).
     if (transactionLost) return "40003";
     switch (rc & 0xff) {
-    case SQLITE_CONSTRAINT: return "23000";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return "HYT00";
-    default: return "HY000";
+        case SQLITE_CONSTRAINT: return "23000";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "HYT00";
+        default: return "HY000";
     }
 }
 

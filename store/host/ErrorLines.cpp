@@ -4,11 +4,9 @@
 
 namespace store {
 
-ErrorLines::ErrorLines()
-{
+ErrorLines::ErrorLines() {
     SetTraceListener([this](const std::string& text) {
-        if (text.rfind("Error ", 0) == 0 || text.rfind("DB error ", 0) == 0)
-            newest_ = text;
+        if (text.rfind("Error ", 0) == 0 || text.rfind("DB error ", 0) == 0) newest_ = text;
     });
 }
 

@@ -16,8 +16,7 @@ namespace {
 
 constexpr int kReceiptLimit = 1'000'000;  // receipt numbers have six digits
 
-std::int64_t Execute(dbaccess::Connection& connection, const std::string& sql, std::vector<dbaccess::Param> params)
-{
+std::int64_t Execute(dbaccess::Connection& connection, const std::string& sql, std::vector<dbaccess::Param> params) {
     dbaccess::Query query(&connection);
     query.setSql(sql);
     query.setParams(std::move(params));
@@ -26,8 +25,8 @@ std::int64_t Execute(dbaccess::Connection& connection, const std::string& sql, s
 
 }  // namespace
 
-std::string NewTestCardNumber(dbaccess::Connection& connection, const std::string& bankIdNbr, const std::string& tranCode)
-{
+std::string NewTestCardNumber(dbaccess::Connection& connection, const std::string& bankIdNbr,
+                              const std::string& tranCode) {
     dbaccess::Query query(&connection);
     query.setSql("select receipt_nbr from transactions where tran_code=? and bank_id_nbr=?");
     query.setParams({dbaccess::Param::text(tranCode), dbaccess::Param::text(bankIdNbr)});
@@ -42,8 +41,7 @@ std::string NewTestCardNumber(dbaccess::Connection& connection, const std::strin
     return std::to_string((highest + 1) % kReceiptLimit) + "9999";
 }
 
-support::TDateTime FreeTransactionTime(dbaccess::Connection& connection, int devId)
-{
+support::TDateTime FreeTransactionTime(dbaccess::Connection& connection, int devId) {
     dbaccess::Query query(&connection);
     query.setSql("select count(*) from transactions where dev_id=? and date_time=?");
     for (;;) {
@@ -58,23 +56,24 @@ support::TDateTime FreeTransactionTime(dbaccess::Connection& connection, int dev
         }
         const bool taken = query.field(0).asInteger() > 0;
         query.close();
-        if (!taken)
-            return now;
+        if (!taken) return now;
         std::this_thread::sleep_for(std::chrono::duration<double, std::ratio<86400>>(second + 1.0 / 86400 - now));
     }
 }
 
-DeletedTestRows DeleteTestRows(dbaccess::Connection& connection, const std::string& bankIdNbr, const std::string& tranCode)
-{
+DeletedTestRows DeleteTestRows(dbaccess::Connection& connection, const std::string& bankIdNbr,
+                               const std::string& tranCode) {
     DeletedTestRows deleted;
     // The cards first, while the transactions still name them.
-    deleted.cards = Execute(connection,
-                            "delete from cards where bank_id_nbr=? and card_nbr in "
-                            "(select card_nbr from transactions where tran_code=? and bank_id_nbr=?)",
-                            {dbaccess::Param::text(bankIdNbr), dbaccess::Param::text(tranCode), dbaccess::Param::text(bankIdNbr)});
+    deleted.cards =
+        Execute(connection,
+                "delete from cards where bank_id_nbr=? and card_nbr in "
+                "(select card_nbr from transactions where tran_code=? and bank_id_nbr=?)",
+                {dbaccess::Param::text(bankIdNbr), dbaccess::Param::text(tranCode), dbaccess::Param::text(bankIdNbr)});
     deleted.transactions = Execute(connection, "delete from transactions where tran_code=? and bank_id_nbr=?",
                                    {dbaccess::Param::text(tranCode), dbaccess::Param::text(bankIdNbr)});
-    deleted.statuses = Execute(connection, "delete from dev_statuses where raw_status=?", {dbaccess::Param::text(kHostStatusText)});
+    deleted.statuses =
+        Execute(connection, "delete from dev_statuses where raw_status=?", {dbaccess::Param::text(kHostStatusText)});
     return deleted;
 }
 

@@ -19,7 +19,8 @@ inline constexpr const char* kHostStatusText = "norvak-host check";
 
 // A card number whose receipt number is one past the highest of the earlier test
 // transactions of this tran code and bank: receipt r gives card r followed by "9999".
-std::string NewTestCardNumber(dbaccess::Connection& connection, const std::string& bankIdNbr, const std::string& tranCode);
+std::string NewTestCardNumber(dbaccess::Connection& connection, const std::string& bankIdNbr,
+                              const std::string& tranCode);
 
 // The current time, or the first later whole second, at which the device has no transaction:
 // the store finds a transaction by device and second, so a test transaction that shared them
@@ -34,6 +35,7 @@ struct DeletedTestRows {
 
 // Deletes the test transactions of this tran code and bank, the cards they name and every
 // status row a run wrote.
-DeletedTestRows DeleteTestRows(dbaccess::Connection& connection, const std::string& bankIdNbr, const std::string& tranCode);
+DeletedTestRows DeleteTestRows(dbaccess::Connection& connection, const std::string& bankIdNbr,
+                               const std::string& tranCode);
 
 }  // namespace store

@@ -8,28 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "store/NorvakDB.h"
+#include "store/Retry.h"
 #include "store/host/DeviceCassettes.h"
 #include "store/host/DispenseCycle.h"
 #include "store/host/ErrorLines.h"
 #include "store/host/HostConnection.h"
 #include "store/host/HostOptions.h"
 #include "store/host/TestRows.h"
-#include "store/NorvakDB.h"
-#include "store/Retry.h"
 #include "support/TraceStuff.h"
 
 namespace {
 
-void PrintDeleted(const store::DeletedTestRows& deleted)
-{
+void PrintDeleted(const store::DeletedTestRows& deleted) {
     std::cout << "Deleted " << deleted.transactions << " test transaction(s), " << deleted.cards << " test card(s), "
               << deleted.statuses << " status row(s).\n";
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string error;
     const auto options = store::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
@@ -42,8 +40,7 @@ int main(int argc, char** argv)
     }
 
     try {
-        if (!options->traceFolder.empty())
-            OpenTrace(options->traceFolder, "norvak-host");
+        if (!options->traceFolder.empty()) OpenTrace(options->traceFolder, "norvak-host");
         store::SetStandardRetryPause(std::chrono::milliseconds(options->retryPauseMs));
 
         store::ErrorLines errors;
@@ -62,8 +59,9 @@ int main(int argc, char** argv)
             store::HostOptions run = *options;
             if (run.cardNbr.empty())
                 run.cardNbr = store::NewTestCardNumber(*norvak.Connection, run.bankIdNbr, run.tranCode);
-            failures = store::RunDispenseCycle(norvak, run, store::ReadDeviceCassettes(*norvak.Connection, run.devId, run.cassetteIds),
-                                        errors, std::cout);
+            failures = store::RunDispenseCycle(
+                norvak, run, store::ReadDeviceCassettes(*norvak.Connection, run.devId, run.cassetteIds), errors,
+                std::cout);
         }
         norvak.Close();
         CloseTrace();

@@ -22,8 +22,8 @@ void EngineTest::TearDown() {
 void EngineTest::createTables(int type) {
     for (std::string_view entry : app::TableListFor(type)) {
         const std::string table(entry);
-        const std::string columns = app::IsBatchTable(table) ? "capture_seq_nbr INTEGER, name VARCHAR(40)"
-                                                                   : "id INTEGER, name VARCHAR(40)";
+        const std::string columns =
+            app::IsBatchTable(table) ? "capture_seq_nbr INTEGER, name VARCHAR(40)" : "id INTEGER, name VARCHAR(40)";
         for (tests::TestDatabase* database : {&source(), &destination()})
             tests::Exec(*database, "CREATE TABLE " + table + " (" + columns + ")");
     }
@@ -57,8 +57,7 @@ long long EngineTest::countRows(tests::TestDatabase& database, const std::string
     return query.field(0).asInt64();
 }
 
-app::RunResult EngineTest::run(int type, app::SchemaCheck checkNorvakSchema,
-                                     const app::RunOptions& options) {
+app::RunResult EngineTest::run(int type, app::SchemaCheck checkNorvakSchema, const app::RunOptions& options) {
     const std::string destinationText = destinationString.value_or(destination().connectionString());
     for (auto [connection, text] : {std::pair{&sourceConnection_, &source().connectionString()},
                                     std::pair{&destinationConnection_, &destinationText}}) {
@@ -68,7 +67,8 @@ app::RunResult EngineTest::run(int type, app::SchemaCheck checkNorvakSchema,
         connection->open();
     }
     if (afterOpen) afterOpen(sourceConnection_, destinationConnection_);
-    app::TableCopyRun copyRun(sourceConnection_, destinationConnection_, progress, cancelled, std::move(checkNorvakSchema));
+    app::TableCopyRun copyRun(sourceConnection_, destinationConnection_, progress, cancelled,
+                              std::move(checkNorvakSchema));
     return copyRun.run(type, options);
 }
 
@@ -77,7 +77,8 @@ std::vector<std::string> EngineTest::tableLines(const std::string& table) const 
     std::vector<std::string> result;
     bool inside = false;
     for (const std::string& line : progress.lines) {
-        if (line.rfind("Current table: ", 0) == 0 || line.rfind("Exiting loop", 0) == 0) inside = line.rfind(head, 0) == 0;
+        if (line.rfind("Current table: ", 0) == 0 || line.rfind("Exiting loop", 0) == 0)
+            inside = line.rfind(head, 0) == 0;
         if (inside) result.push_back(line);
     }
     return result;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/RecordingProgress.h"
-#include "tests/common/TestDatabase.h"
+#include "app/engine/TableCopyRun.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
-#include "app/engine/TableCopyRun.h"
+#include "tests/app/RecordingProgress.h"
+#include "tests/common/TestDatabase.h"
 
 class EngineTest : public tests::BackendTest {
 protected:
@@ -26,12 +26,12 @@ protected:
 
     // Creates every table of a type's list on both sides: batch tables with a nullable key.
     void createTables(int type);
-    void insertKeys(tests::TestDatabase& database, const std::string& table, const std::vector<std::optional<long long>>& keys);
+    void insertKeys(tests::TestDatabase& database, const std::string& table,
+                    const std::vector<std::optional<long long>>& keys);
     static std::vector<std::optional<long long>> KeyRange(long long first, long long last);
     long long countRows(tests::TestDatabase& database, const std::string& table, const std::string& where = "");
 
-    app::RunResult run(int type = 0, app::SchemaCheck checkNorvakSchema = nullptr,
-                             const app::RunOptions& options = {});
+    app::RunResult run(int type = 0, app::SchemaCheck checkNorvakSchema = nullptr, const app::RunOptions& options = {});
     app::RunResult run(const app::RunOptions& options) { return run(0, nullptr, options); }
     // The lines of one table, from its "Current table:" line up to the next table's.
     std::vector<std::string> tableLines(const std::string& table) const;

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dbaccess/Field.h"
 #include "app/engine/CanonicalValue.h"
+#include "dbaccess/Field.h"
 
 namespace {
 
@@ -22,16 +22,20 @@ dbaccess::Field Loaded(dbaccess::FieldType type, auto assign) {
 
 TEST(CanonicalValue, DecimalTexts) {
     const std::pair<const char*, const char*> cases[] = {
-        {"5", "5"},           {"5.000", "5"},     {"-012.3400", "-12.34"}, {"+7.5", "7.5"}, {"0.10", "0.1"},
-        {"-0.000", "0"},      {".5", "0.5"},      {" 42 ", "42"},          {"000", "0"},    {"12a", "12a"},
-        {"-", "-"},           {"1.2.3", "1.2.3"}, {"", ""},
+        {"5", "5"},      {"5.000", "5"},  {"-012.3400", "-12.34"},
+        {"+7.5", "7.5"}, {"0.10", "0.1"}, {"-0.000", "0"},
+        {".5", "0.5"},   {" 42 ", "42"},  {"000", "0"},
+        {"12a", "12a"},  {"-", "-"},      {"1.2.3", "1.2.3"},
+        {"", ""},
     };
     for (const auto& [text, canonical] : cases) EXPECT_EQ(app::CanonicalDecimal(text), canonical) << text;
 }
 
 TEST(CanonicalValue, FloatTexts) {
     const std::pair<double, const char*> cases[] = {
-        {5.0, "5"}, {-0.0, "0"}, {0.1, "0.1"}, {-1234.5678, "-1234.5678"}, {1e300, "1e+300"}, {9007199254740993.0, "9007199254740992"},
+        {5.0, "5"},        {-0.0, "0"},
+        {0.1, "0.1"},      {-1234.5678, "-1234.5678"},
+        {1e300, "1e+300"}, {9007199254740993.0, "9007199254740992"},
     };
     for (const auto& [value, canonical] : cases) EXPECT_EQ(app::CanonicalFloat(value), canonical) << value;
 }
@@ -49,8 +53,9 @@ TEST(CanonicalValue, OneValueInRelatedTypesHasOneText) {
     const dbaccess::Timestamp moment{2024, 3, 5, 14, 7, 9, 500000000};
     EXPECT_EQ(app::CanonicalText(Loaded(dbaccess::FieldType::DateTime, [&](auto& s) { s.stamp = moment; })),
               "2024-03-05 14:07:09");
-    EXPECT_EQ(app::CanonicalText(Loaded(dbaccess::FieldType::Date, [](auto& s) { s.stamp = {2024, 2, 29, 0, 0, 0, 0}; })),
-              "2024-02-29 00:00:00");
+    EXPECT_EQ(
+        app::CanonicalText(Loaded(dbaccess::FieldType::Date, [](auto& s) { s.stamp = {2024, 2, 29, 0, 0, 0, 0}; })),
+        "2024-02-29 00:00:00");
     EXPECT_EQ(app::CanonicalText(Loaded(dbaccess::FieldType::Time, [&](auto& s) { s.stamp = moment; })), "14:07:09");
     const std::string bytes("\0\xff", 2);
     EXPECT_EQ(app::CanonicalText(Loaded(dbaccess::FieldType::LongBytes, [&](auto& s) { s.bytes = bytes; })), bytes);

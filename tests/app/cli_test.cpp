@@ -2,21 +2,21 @@
 // databases: the human lines and the summary, JSON lines, the reject file, exit codes.
 
 #include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <nlohmann/json.hpp>
 
-#include "tests/app/CliRun.h"
-#include "tests/common/TestDatabase.h"
 #include "app/cli/CliOptions.h"
 #include "app/cli/ExitStatus.h"
+#include "app/engine/TableLists.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
-#include "app/engine/TableLists.h"
+#include "tests/app/CliRun.h"
+#include "tests/common/TestDatabase.h"
 
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -32,12 +32,13 @@ struct Databases {
         for (std::string_view entry : app::TableListFor(app::kPictera))
             for (const auto* database : {&source, &destination})
                 tests::Exec(*database, "CREATE TABLE " + std::string(entry) +
-                                            " (capture_seq_nbr INTEGER PRIMARY KEY, id INTEGER, name VARCHAR(40))");
+                                           " (capture_seq_nbr INTEGER PRIMARY KEY, id INTEGER, name VARCHAR(40))");
         tests::Exec(source, "INSERT INTO cameras VALUES (1, 1, 'north'), (2, 2, 'south')");
         tests::Exec(source, "INSERT INTO images VALUES (10, 1, 'a'), (11, 2, 'b'), (12, 3, 'c')");
     }
     std::vector<std::string> arguments(std::vector<std::string> more) const {
-        std::vector<std::string> all{"--type", "pictera", "--source", source.location(), "--dest", destination.location()};
+        std::vector<std::string> all{"--type",          "pictera", "--source",
+                                     source.location(), "--dest",  destination.location()};
         all.insert(all.end(), more.begin(), more.end());
         return all;
     }
@@ -64,10 +65,10 @@ TEST(CliOptions, TheRunsChoicesAndTheirConflicts) {
     EXPECT_EQ(parse({"--timeout=5"}).timeoutSeconds, 5);
     EXPECT_FALSE(parse({}).timeoutSeconds);
 
-    const std::vector<std::string> wrong[] = {{"--resume", "--delete"}, {"--rejects"},          {"--rejects="},
-                                              {"--verify=yes"},         {"--max-errors", "0"},  {"--max-errors", "x"},
-                                              {"--timeout", "-1"},      {"--timeout", "86401"}, {"--timeout", "2s"},
-                                              {"--timeout"}};
+    const std::vector<std::string> wrong[] = {
+        {"--resume", "--delete"}, {"--rejects"},         {"--rejects="},      {"--verify=yes"},
+        {"--max-errors", "0"},    {"--max-errors", "x"}, {"--timeout", "-1"}, {"--timeout", "86401"},
+        {"--timeout", "2s"},      {"--timeout"}};
     for (const auto& arguments : wrong) EXPECT_THROW(parse(arguments), std::invalid_argument) << arguments.front();
 }
 
@@ -177,8 +178,9 @@ TEST(ConverterCli, RefusedRowsExitWith1AndGoToTheRejectFileWhoseMendedLinesLoadA
 
 TEST(ConverterCli, AVerifyMismatchAloneExitsWith3) {
     Databases databases;
-    tests::Exec(databases.destination, "CREATE TRIGGER rename AFTER INSERT ON cameras BEGIN "
-                                        "UPDATE cameras SET name = 'renamed' WHERE id = NEW.id; END");
+    tests::Exec(databases.destination,
+                "CREATE TRIGGER rename AFTER INSERT ON cameras BEGIN "
+                "UPDATE cameras SET name = 'renamed' WHERE id = NEW.id; END");
     const Finished run = RunCli(databases.arguments({"--verify"}));
     EXPECT_EQ(run.status, 3);
     EXPECT_THAT(run.out, ::testing::Contains(::testing::StartsWith("Verify FAILED: 2 rows on both sides")));
@@ -226,8 +228,8 @@ TEST(ConverterCli, MaxErrorsStopsATableAtThatManyRefusedRows) {
 TEST(ConverterCli, ACancelledRunExitsWith130AndResumesToAnEqualDestination) {
     Databases databases;
     tests::Exec(databases.source,
-                 "INSERT INTO invtags WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
-                 "SELECT i, i, 'row' FROM n");
+                "INSERT INTO invtags WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                "SELECT i, i, 'row' FROM n");
     const Finished cancelled = RunCli(databases.arguments({}), [](pid_t pid, const std::string& out) {
         WaitForText(out, "Current table: invtags");  // a table a Release build copies in about 0.3 s
         usleep(20000);

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "tests/app/EngineFixture.h"
-#include "dbaccess/Error.h"
 #include "app/engine/RunTexts.h"
 #include "app/engine/TableLists.h"
+#include "dbaccess/Error.h"
 #include "schema/CheckTables.h"
+#include "tests/app/EngineFixture.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -41,7 +41,8 @@ TEST_P(CopyRunTest, MessageLinesOfAWholeRunWithEmptyTablesOfBothKinds) {
         }
         expected.push_back("Entering main loop.");
         const int rows = table == "cameras" ? 2 : table == "images" ? 3 : 0;
-        expected.push_back("Completed. " + std::to_string(rows) + " rows attempted, " + std::to_string(rows) + " posted.");
+        expected.push_back("Completed. " + std::to_string(rows) + " rows attempted, " + std::to_string(rows) +
+                           " posted.");
     }
     expected.push_back("Exiting loop, 0 errors.");
     EXPECT_THAT(progress.lines, ElementsAreArray(expected));
@@ -80,12 +81,15 @@ TEST_P(CopyRunTest, EachTableReportsTheSourcesRowCountBeforeItsRowsOrNothingWhen
     keys.push_back(std::nullopt);
     insertKeys(source(), "images", keys);
     bool sizeBeforeRows = true;
-    progress.onRow = [&](const app::TableCounters&) { sizeBeforeRows &= progress.sizes.size() == progress.tables.size(); };
+    progress.onRow = [&](const app::TableCounters&) {
+        sizeBeforeRows &= progress.sizes.size() == progress.tables.size();
+    };
 
     const auto result = run();
 
     using Size = std::optional<long long>;
-    EXPECT_THAT(progress.sizes, ElementsAre(Size(2), Size(0), std::nullopt, Size(0), Size(0), Size(0), Size(0), Size(0), Size(1201)));
+    EXPECT_THAT(progress.sizes,
+                ElementsAre(Size(2), Size(0), std::nullopt, Size(0), Size(0), Size(0), Size(0), Size(0), Size(1201)));
     EXPECT_TRUE(sizeBeforeRows);
     // The table that could not be counted fails as it did before, and the run goes on.
     const auto contracts = tableLines("contracts");
@@ -103,8 +107,9 @@ TEST_P(CopyRunTest, BatchWindowsOf500KeysFromTheSmallestKey) {
     run();
 
     std::vector<std::string> windows;
-    std::copy_if(progress.statements.begin(), progress.statements.end(), std::back_inserter(windows),
-                 [](const std::string& sql) { return sql.rfind("select * from images where capture_seq_nbr>=", 0) == 0; });
+    std::copy_if(
+        progress.statements.begin(), progress.statements.end(), std::back_inserter(windows),
+        [](const std::string& sql) { return sql.rfind("select * from images where capture_seq_nbr>=", 0) == 0; });
     EXPECT_THAT(windows, ElementsAre("select * from images where capture_seq_nbr>=1 and capture_seq_nbr<501",
                                      "select * from images where capture_seq_nbr>=501 and capture_seq_nbr<1001",
                                      "select * from images where capture_seq_nbr>=1001 and capture_seq_nbr<1501",
@@ -226,7 +231,8 @@ TEST_P(CopyRunTest, ASchemaCheckErrorEndsTheRunBeforeAnyTable) {
     createTables(app::kNorvak);
     tests::Exec(source(), "INSERT INTO cards VALUES (1, 'card')");
 
-    EXPECT_THROW(run(app::kNorvak, [](dbaccess::Connection&) { throw dbaccess::Error("auth_params check failed"); }), dbaccess::Error);
+    EXPECT_THROW(run(app::kNorvak, [](dbaccess::Connection&) { throw dbaccess::Error("auth_params check failed"); }),
+                 dbaccess::Error);
 
     EXPECT_THAT(progress.lines, ElementsAre("Checking Norvak tables..."));
     EXPECT_EQ(countRows(destination(), "cards"), 0);

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <random>
 
-#include "tests/app/EngineFixture.h"
-#include "tests/common/SqlTypes.h"
-#include "dbaccess/Param.h"
 #include "app/engine/CanonicalValue.h"
 #include "app/engine/TableLists.h"
+#include "dbaccess/Param.h"
+#include "tests/app/EngineFixture.h"
+#include "tests/common/SqlTypes.h"
 
 namespace {
 
@@ -21,15 +21,15 @@ enum class Kind { Key, Integer, Moment, Real, Amount, ShortText, Code, LongText,
 
 tests::TypeNames TypesOf(Kind kind) {
     switch (kind) {
-    case Kind::Key: return {"BIGINT", "BIGINT", "BIGINT"};
-    case Kind::Integer: return {"INTEGER", "INTEGER", "INTEGER"};
-    case Kind::Moment: return tests::kDateTimeType;
-    case Kind::Real: return tests::kDoubleType;
-    case Kind::Amount: return {"DECIMAL(12,2)", "DECIMAL(12,2)", "NUMERIC(12,2)"};
-    case Kind::ShortText: return {"VARCHAR(40)", "VARCHAR(40)", "VARCHAR(40)"};
-    case Kind::Code: return {"CHAR(32)", "CHAR(32)", "CHAR(32)"};
-    case Kind::LongText: return tests::kLongTextType;
-    case Kind::Blob: return tests::kBlobType;
+        case Kind::Key: return {"BIGINT", "BIGINT", "BIGINT"};
+        case Kind::Integer: return {"INTEGER", "INTEGER", "INTEGER"};
+        case Kind::Moment: return tests::kDateTimeType;
+        case Kind::Real: return tests::kDoubleType;
+        case Kind::Amount: return {"DECIMAL(12,2)", "DECIMAL(12,2)", "NUMERIC(12,2)"};
+        case Kind::ShortText: return {"VARCHAR(40)", "VARCHAR(40)", "VARCHAR(40)"};
+        case Kind::Code: return {"CHAR(32)", "CHAR(32)", "CHAR(32)"};
+        case Kind::LongText: return tests::kLongTextType;
+        case Kind::Blob: return tests::kBlobType;
     }
     return {};
 }
@@ -56,7 +56,9 @@ std::vector<Column> OtherColumns(const std::string& table) {
             {"attachment", Kind::Blob}};
 }
 
-std::vector<Column> ColumnsOf(const std::string& table) { return table == "images" ? kImageColumns : OtherColumns(table); }
+std::vector<Column> ColumnsOf(const std::string& table) {
+    return table == "images" ? kImageColumns : OtherColumns(table);
+}
 
 std::string RandomBytes(std::mt19937& random, std::size_t size) {
     std::string bytes(size, '\0');
@@ -75,19 +77,20 @@ std::string Moment(long long n) {
 dbaccess::Param SourceValue(const Column& column, long long n, std::mt19937& random) {
     if (column.kind != Kind::Key && n % 7 == 3) return dbaccess::Param::null();
     switch (column.kind) {
-    case Kind::Key: return dbaccess::Param::integer(n);
-    case Kind::Integer: return dbaccess::Param::integer(n * 37 % 4096);
-    case Kind::Moment: return dbaccess::Param::text(Moment(n));
-    case Kind::Real: return dbaccess::Param::floating(2.5 + static_cast<double>(n) / 8);
-    case Kind::Amount: return dbaccess::Param::text(std::to_string(n * 1234 - 50000) + "." + std::to_string(10 + n % 90));
-    case Kind::ShortText: return dbaccess::Param::text(n % 2 ? "O'Brien \xE2\x82\xAC" : "JPEG");
-    case Kind::Code: return dbaccess::Param::text(std::string(32, static_cast<char>('a' + n % 26)));
-    case Kind::LongText: {
-        std::string text;
-        for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " \xF0\x9F\x93\xB7 \"caption\";\n";
-        return dbaccess::Param::text(text);
-    }
-    case Kind::Blob: break;
+        case Kind::Key: return dbaccess::Param::integer(n);
+        case Kind::Integer: return dbaccess::Param::integer(n * 37 % 4096);
+        case Kind::Moment: return dbaccess::Param::text(Moment(n));
+        case Kind::Real: return dbaccess::Param::floating(2.5 + static_cast<double>(n) / 8);
+        case Kind::Amount:
+            return dbaccess::Param::text(std::to_string(n * 1234 - 50000) + "." + std::to_string(10 + n % 90));
+        case Kind::ShortText: return dbaccess::Param::text(n % 2 ? "O'Brien \xE2\x82\xAC" : "JPEG");
+        case Kind::Code: return dbaccess::Param::text(std::string(32, static_cast<char>('a' + n % 26)));
+        case Kind::LongText: {
+            std::string text;
+            for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " \xF0\x9F\x93\xB7 \"caption\";\n";
+            return dbaccess::Param::text(text);
+        }
+        case Kind::Blob: break;
     }
     // One large image among small ones; a blob of zero bytes only.
     if (n == 250) return dbaccess::Param::bytes(RandomBytes(random, 2 * 1024 * 1024));

@@ -143,7 +143,8 @@ TEST(ProgressTexts, TheTerminalLineLeadsWithTheFiguresAndFitsEightyColumns) {
     progress.tableSize(std::nullopt);
     const std::string busy = app::ProgressLine("images", progress, now, labels, 200);
     EXPECT_EQ(busy.substr(0, busy.find(" | Post time: ")),
-              "9/9 images 1234567 50:00; run 88% 4:50:00 ETA 36:15 | 1234567 rows posted") << busy;
+              "9/9 images 1234567 50:00; run 88% 4:50:00 ETA 36:15 | 1234567 rows posted")
+        << busy;
     EXPECT_TRUE(busy.ends_with(" | Last val: 1234567")) << busy;
 }
 

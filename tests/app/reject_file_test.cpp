@@ -2,24 +2,25 @@
 // server's SQLSTATE and message and the row's values, whichever way the row was refused.
 
 #include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
-#include "tests/app/EngineFixture.h"
-#include "tests/common/SqlTypes.h"
-#include "dbaccess/Param.h"
 #include "app/engine/RejectFile.h"
 #include "app/engine/Sha256.h"
 #include "app/engine/TableLists.h"
+#include "dbaccess/Param.h"
+#include "tests/app/EngineFixture.h"
+#include "tests/common/SqlTypes.h"
 
 using Json = nlohmann::json;
 
 namespace {
 
 std::string TempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("converter-tests-" + std::to_string(getpid()) + "-" + name)).string();
+    return (std::filesystem::temp_directory_path() / ("converter-tests-" + std::to_string(getpid()) + "-" + name))
+        .string();
 }
 
 std::vector<Json> ReadLines(const std::string& path) {
@@ -44,11 +45,15 @@ TEST_P(RejectFileTest, EachRefusedRowIsALineWithItsKeyAndValues) {
     createTables(app::kPictera);
     const std::string blob = tests::kBlobType.on(backend());
     tests::Exec(source(), "DROP TABLE images");
-    tests::Exec(source(), "CREATE TABLE images (capture_seq_nbr INTEGER, name VARCHAR(40), qty VARCHAR(10), "
-                           "price DOUBLE PRECISION, photo " + blob + ")");
+    tests::Exec(source(),
+                "CREATE TABLE images (capture_seq_nbr INTEGER, name VARCHAR(40), qty VARCHAR(10), "
+                "price DOUBLE PRECISION, photo " +
+                    blob + ")");
     tests::Exec(destination(), "DROP TABLE images");
-    tests::Exec(destination(), "CREATE TABLE images (capture_seq_nbr INTEGER PRIMARY KEY, name VARCHAR(40), "
-                                "qty INTEGER, price DOUBLE PRECISION, photo " + blob + ")");
+    tests::Exec(destination(),
+                "CREATE TABLE images (capture_seq_nbr INTEGER PRIMARY KEY, name VARCHAR(40), "
+                "qty INTEGER, price DOUBLE PRECISION, photo " +
+                    blob + ")");
     tests::Exec(destination(), "INSERT INTO images (capture_seq_nbr, name) VALUES (5, 'there'), (7, 'there')");
     const std::string photo("\x89PNG\0\x01\xff", 7);
     {
@@ -108,7 +113,9 @@ TEST(RejectFile, ANewRunEmptiesTheFileAndAResumedRunAppends) {
     const std::vector<Json> lines = ReadLines(path);
     std::filesystem::remove(path);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], Json::parse(R"({"table":"cameras","key":"id=1","sqlstate":"23000","message":"duplicate key","values":{}})"));
+    EXPECT_EQ(
+        lines[0],
+        Json::parse(R"({"table":"cameras","key":"id=1","sqlstate":"23000","message":"duplicate key","values":{}})"));
     EXPECT_THROW(app::RejectFile("/nonexistent-folder/rejects.jsonl", false), std::runtime_error);
 }
 
@@ -124,17 +131,21 @@ TEST(RejectFile, ValuesAreWrittenByTheirKind) {
     };
     dbaccess::ColumnInfo nullInfo;
     nullInfo.name = "nothing";
-    dbaccess::RefusedRow row{"refused", "HY000", "id=1", {
-        field("id", dbaccess::FieldType::Integer, [](auto& s) { s.integer = -9007199254740993; }),
-        field("ratio", dbaccess::FieldType::Float, [](auto& s) { s.real = 0.25; }),
-        field("amount", dbaccess::FieldType::Decimal, [](auto& s) { s.bytes = "12.50"; }),
-        field("whole", dbaccess::FieldType::Decimal, [](auto& s) { s.bytes = "-7.000"; }),
-        field("huge", dbaccess::FieldType::Decimal, [](auto& s) { s.bytes = "123456789012345678901.5"; }),
-        field("note", dbaccess::FieldType::LongText, [](auto& s) { s.bytes = "line 1\n\"quoted\""; }),
-        field("at", dbaccess::FieldType::DateTime, [](auto& s) { s.stamp = {2024, 3, 5, 14, 7, 9, 0}; }),
-        field("raw", dbaccess::FieldType::Bytes, [](auto& s) { s.bytes = ""; }),
-        dbaccess::Field(nullptr, nullInfo),
-    }};
+    dbaccess::RefusedRow row{
+        "refused",
+        "HY000",
+        "id=1",
+        {
+            field("id", dbaccess::FieldType::Integer, [](auto& s) { s.integer = -9007199254740993; }),
+            field("ratio", dbaccess::FieldType::Float, [](auto& s) { s.real = 0.25; }),
+            field("amount", dbaccess::FieldType::Decimal, [](auto& s) { s.bytes = "12.50"; }),
+            field("whole", dbaccess::FieldType::Decimal, [](auto& s) { s.bytes = "-7.000"; }),
+            field("huge", dbaccess::FieldType::Decimal, [](auto& s) { s.bytes = "123456789012345678901.5"; }),
+            field("note", dbaccess::FieldType::LongText, [](auto& s) { s.bytes = "line 1\n\"quoted\""; }),
+            field("at", dbaccess::FieldType::DateTime, [](auto& s) { s.stamp = {2024, 3, 5, 14, 7, 9, 0}; }),
+            field("raw", dbaccess::FieldType::Bytes, [](auto& s) { s.bytes = ""; }),
+            dbaccess::Field(nullptr, nullInfo),
+        }};
     const std::string text = app::RejectFile::Line("cameras", row);
     const Json line = Json::parse(text);
     EXPECT_EQ(line["values"], Json::parse(R"({"id":-9007199254740993,"ratio":0.25,"amount":12.5,"whole":-7,)"

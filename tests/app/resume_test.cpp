@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <random>
 
-#include "tests/app/EngineFixture.h"
-#include "dbaccess/Query.h"
 #include "app/engine/TableLists.h"
+#include "dbaccess/Query.h"
+#include "tests/app/EngineFixture.h"
 
 using ::testing::ElementsAre;
 
@@ -132,10 +132,9 @@ TEST_P(ResumeTest, EachTableGoesOnAccordingToWhatTheDestinationHolds) {
     EXPECT_EQ(tableLines("camgroups")[1], "Resume: the destination holds 1 of 2 rows; emptying it and copying again.");
     EXPECT_EQ(tableLines("camgroups").back(), "Completed. 2 rows attempted, 2 posted.");
     EXPECT_EQ(countRows(destination(), "camgroups"), 2);
-    EXPECT_THAT(tableLines("contracts"),
-                ElementsAre("Current table: contracts " + std::string(50, '='),
-                            "Resume: the destination holds all 1 rows; table skipped.",
-                            "Completed. 0 rows attempted, 0 posted."));
+    EXPECT_THAT(tableLines("contracts"), ElementsAre("Current table: contracts " + std::string(50, '='),
+                                                     "Resume: the destination holds all 1 rows; table skipped.",
+                                                     "Completed. 0 rows attempted, 0 posted."));
     ASSERT_TRUE(progress.finished);
     EXPECT_EQ(progress.finished->tables[2].outcome, app::TableOutcome::Skipped);
 }

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "tests/app/EngineFixture.h"
+#include "app/engine/TableLists.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/DataSources.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Session.h"
 #include "dbaccess/TableWriter.h"
 #include "schema/CheckTables.h"
-#include "app/engine/TableLists.h"
+#include "tests/app/EngineFixture.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -137,9 +137,10 @@ TEST_P(RunGuardsTest, AReadOnlyDestinationEndsEachTableWithOneLine) {
     tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
     insertKeys(source(), "images", KeyRange(1, 1200));
     afterOpen = [this](dbaccess::Connection&, dbaccess::Connection& destination) {
-        const char* readOnly = backend() == tests::Backend::SQLite       ? "PRAGMA query_only = 1"
-                               : backend() == tests::Backend::PostgreSQL ? "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"
-                                                                          : "SET SESSION TRANSACTION READ ONLY";
+        const char* readOnly = backend() == tests::Backend::SQLite ? "PRAGMA query_only = 1"
+                               : backend() == tests::Backend::PostgreSQL
+                                   ? "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"
+                                   : "SET SESSION TRANSACTION READ ONLY";
         destination.session().execute(readOnly, {});
     };
 

@@ -13,11 +13,11 @@
 #include <memory>
 #include <thread>
 
+#include "app/engine/TableLists.h"
+#include "dbaccess/Session.h"
 #include "tests/app/CliRun.h"
 #include "tests/app/EngineFixture.h"
 #include "tests/common/PrivateServer.h"
-#include "dbaccess/Session.h"
-#include "app/engine/TableLists.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -96,8 +96,8 @@ TEST_P(ServerFaultsTest, ARowLargerThanTheServerTakesIsARowErrorAndTheConnection
     tests::Exec(destination(), "DROP TABLE shipments");
     tests::Exec(destination(), "CREATE TABLE shipments (capture_seq_nbr INTEGER, name VARCHAR(40), data LONGBLOB)");
     tests::Exec(source(),
-                 "INSERT INTO shipments VALUES (1, 'small', x'00'), (2, 'big', zeroblob(2000000)), "
-                 "(3, 'small', x'01')");
+                "INSERT INTO shipments VALUES (1, 'small', x'00'), (2, 'big', zeroblob(2000000)), "
+                "(3, 'small', x'01')");
     tests::Exec(source(), "INSERT INTO signatures VALUES (1, 'after')");
 
     const app::RunResult result = run();
@@ -214,8 +214,8 @@ TEST_P(FrozenServerCliTest, ASignalEndsARunBlockedOnAFrozenServer) {
         destination.session().execute("CREATE TABLE " + table + " " + columns, {});
     }
     tests::Exec(source,
-                 "INSERT INTO invtags WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                 "WHERE i < 200000) SELECT i, 'row' FROM n");
+                "INSERT INTO invtags WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                "WHERE i < 200000) SELECT i, 'row' FROM n");
     std::chrono::steady_clock::time_point signalled;
 
     const Finished run = RunCli(

@@ -23,5 +23,6 @@ TEST(TableNames, BatchTablesMatchExactlyWithCase) {
 TEST(RunTexts, RatesHaveTwoDecimals) {
     // 864 rows in a hundredth of a day: one row per second.
     EXPECT_EQ(app::PostRateLabel(864, 0.01), std::string("Post time: 1") + app::LocaleDecimalSeparator() + "00 rps");
-    EXPECT_EQ(app::SeekRateLabel(1, 1.0 / 86400 / 3), std::string("Seek time: 3") + app::LocaleDecimalSeparator() + "00 rps");
+    EXPECT_EQ(app::SeekRateLabel(1, 1.0 / 86400 / 3),
+              std::string("Seek time: 3") + app::LocaleDecimalSeparator() + "00 rps");
 }

@@ -5,10 +5,10 @@
 
 #include <random>
 
+#include "app/engine/TableLists.h"
+#include "dbaccess/Param.h"
 #include "tests/app/EngineFixture.h"
 #include "tests/common/SqlTypes.h"
-#include "dbaccess/Param.h"
-#include "app/engine/TableLists.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ std::string RandomBytes(std::size_t size) {
 
 std::string CreateCameras(tests::Backend backend) {
     std::string sql = "CREATE TABLE cameras (";
-    for (const auto& column : kColumns)
-        sql += std::string(column.name) + " " + column.type.on(backend) + ",";
+    for (const auto& column : kColumns) sql += std::string(column.name) + " " + column.type.on(backend) + ",";
     sql.back() = ')';
     return sql;
 }
@@ -85,7 +84,8 @@ protected:
         ASSERT_EQ(copied.size(), 2u);
         for (std::size_t row = 0; row < expected.size(); ++row)
             for (std::size_t column = 0; column < std::size(kColumns); ++column)
-                EXPECT_EQ(copied[row][column], expected[row][column]) << "row " << row << " column " << kColumns[column].name;
+                EXPECT_EQ(copied[row][column], expected[row][column])
+                    << "row " << row << " column " << kColumns[column].name;
         EXPECT_EQ(copied[0][1], "9007199254740993");
         EXPECT_EQ(copied[0][8], RandomBytes(300000));
         EXPECT_EQ(copied[1][5], "<null>");

@@ -3,8 +3,8 @@
 
 #include <gmock/gmock.h>
 
-#include "tests/app/EngineFixture.h"
 #include "app/engine/TableLists.h"
+#include "tests/app/EngineFixture.h"
 
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
@@ -14,21 +14,24 @@ protected:
     // A destination trigger that renames every camera written.
     void renameInsertedCameras() {
         switch (destination().backend()) {
-        case tests::Backend::SQLite:
-            tests::Exec(destination(),
-                         "CREATE TRIGGER rename_camera AFTER INSERT ON cameras BEGIN "
-                         "UPDATE cameras SET name = 'renamed' WHERE id = NEW.id; END");
-            break;
-        case tests::Backend::MariaDB:
-            tests::Exec(destination(),
-                         "CREATE TRIGGER rename_camera BEFORE INSERT ON cameras FOR EACH ROW SET NEW.name = 'renamed'");
-            break;
-        case tests::Backend::PostgreSQL:
-            tests::Exec(destination(), "CREATE FUNCTION rename_camera() RETURNS trigger LANGUAGE plpgsql AS "
-                                        "$$ BEGIN NEW.name := 'renamed'; RETURN NEW; END $$");
-            tests::Exec(destination(), "CREATE TRIGGER rename_camera BEFORE INSERT ON cameras FOR EACH ROW "
-                                        "EXECUTE FUNCTION rename_camera()");
-            break;
+            case tests::Backend::SQLite:
+                tests::Exec(destination(),
+                            "CREATE TRIGGER rename_camera AFTER INSERT ON cameras BEGIN "
+                            "UPDATE cameras SET name = 'renamed' WHERE id = NEW.id; END");
+                break;
+            case tests::Backend::MariaDB:
+                tests::Exec(
+                    destination(),
+                    "CREATE TRIGGER rename_camera BEFORE INSERT ON cameras FOR EACH ROW SET NEW.name = 'renamed'");
+                break;
+            case tests::Backend::PostgreSQL:
+                tests::Exec(destination(),
+                            "CREATE FUNCTION rename_camera() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$ BEGIN NEW.name := 'renamed'; RETURN NEW; END $$");
+                tests::Exec(destination(),
+                            "CREATE TRIGGER rename_camera BEFORE INSERT ON cameras FOR EACH ROW "
+                            "EXECUTE FUNCTION rename_camera()");
+                break;
         }
     }
 };

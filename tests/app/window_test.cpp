@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QAction>
 #include <QClipboard>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -17,13 +17,11 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -34,11 +32,11 @@
 #include "app/ErrorBox.h"
 #include "app/MessageList.h"
 #include "app/ScreenPlacement.h"
-#include "tests/common/TestDatabase.h"
 #include "app/engine/RunTexts.h"
 #include "app/engine/TableLists.h"
 #include "app/login.h"
 #include "app/mfunit.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
@@ -111,7 +109,8 @@ void Open(QPushButton* button, QLineEdit* edit, const std::string& dataSource) {
 }
 
 QStringList RunLabels(const TForm1& form) {
-    return {form.Label2->text(), form.Label6->text(), form.PostTime->text(), form.SeekTime->text(), form.Label7->text()};
+    return {form.Label2->text(), form.Label6->text(), form.PostTime->text(), form.SeekTime->text(),
+            form.Label7->text()};
 }
 const QStringList kLabelsOfNoRun{"Current Table:", "0 rows posted", "Post Rate", "Seek Rate", "Last val:"};
 
@@ -127,8 +126,12 @@ QStringList VisibleLines(const QListWidget& list) {
 
 TEST(ErrorBox, APeriodIsAddedAfterLettersAndDigitsOnly) {
     const std::pair<std::string, std::string> cases[] = {
-        {"Table not found", "Table not found."}, {"code 42", "code 42."}, {"done.", "done."},
-        {"failed!", "failed!"},                  {"(see log)", "(see log)"}, {"", ""},
+        {"Table not found", "Table not found."},
+        {"code 42", "code 42."},
+        {"done.", "done."},
+        {"failed!", "failed!"},
+        {"(see log)", "(see log)"},
+        {"", ""},
     };
     for (const auto& [message, shown] : cases) EXPECT_EQ(app::WithClosingPeriod(message), shown) << message;
 }
@@ -148,28 +151,31 @@ TEST(MainWindow, StartsWithNoTypeNoRunAndTheWindowsLook) {
 // Every control of the window that sits directly on `parent`.
 std::vector<QWidget*> ControlsOn(const TForm1& form, const QWidget* parent) {
     const std::vector<QWidget*> all{
-        form.RadioGroup1, form.RadioPictera, form.RadioNorvak, form.GroupBox1, form.Label1, form.edtSrc,
-        form.btnSrcPick, form.Button3, form.GroupBox2, form.Label3, form.edtDest, form.btnDestPick,
-        form.Button4, form.Label5, form.ListBox1, form.lblTableBar, form.prgTable, form.lblTableFigures,
-        form.lblRunBar, form.prgRun, form.lblRunFigures, form.Button1, form.Button2, form.Label2,
-        form.Label6, form.PostTime, form.SeekTime, form.Label7, form.CheckBox1};
+        form.RadioGroup1, form.RadioPictera, form.RadioNorvak,   form.GroupBox1,   form.Label1,   form.edtSrc,
+        form.btnSrcPick,  form.Button3,      form.GroupBox2,     form.Label3,      form.edtDest,  form.btnDestPick,
+        form.Button4,     form.Label5,       form.ListBox1,      form.lblTableBar, form.prgTable, form.lblTableFigures,
+        form.lblRunBar,   form.prgRun,       form.lblRunFigures, form.Button1,     form.Button2,  form.Label2,
+        form.Label6,      form.PostTime,     form.SeekTime,      form.Label7,      form.CheckBox1};
     std::vector<QWidget*> on;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(on), [&](QWidget* w) { return w->parentWidget() == parent; });
+    std::copy_if(all.begin(), all.end(), std::back_inserter(on),
+                 [&](QWidget* w) { return w->parentWidget() == parent; });
     return on;
 }
 
 // On the window and inside each box: every control visible, inside its parent's contents (a
 // box's title excluded) and clear of its neighbours; when `whole`, at least as large as it needs.
 void ExpectNothingOverlaps(const TForm1& form, bool whole = true) {
-    for (const QWidget* parent : {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(form.RadioGroup1),
-                                  static_cast<const QWidget*>(form.GroupBox1), static_cast<const QWidget*>(form.GroupBox2)}) {
+    for (const QWidget* parent :
+         {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(form.RadioGroup1),
+          static_cast<const QWidget*>(form.GroupBox1), static_cast<const QWidget*>(form.GroupBox2)}) {
         const std::vector<QWidget*> controls = ControlsOn(form, parent);
         for (std::size_t i = 0; i < controls.size(); ++i) {
             const QWidget* control = controls[i];
             const std::string name = control->metaObject()->className() + (" " + control->objectName().toStdString()) +
                                      " " + QDebug::toString(control->geometry()).toStdString();
             EXPECT_TRUE(control->isVisible()) << name;
-            EXPECT_TRUE(parent->contentsRect().contains(control->geometry())) << name << " in " << QDebug::toString(parent->contentsRect()).toStdString();
+            EXPECT_TRUE(parent->contentsRect().contains(control->geometry()))
+                << name << " in " << QDebug::toString(parent->contentsRect()).toStdString();
             if (whole) {
                 EXPECT_GE(control->width(), control->minimumSizeHint().width()) << name;
                 EXPECT_GE(control->height(), control->minimumSizeHint().height()) << name;
@@ -196,7 +202,8 @@ TEST(MainWindowLayout, AtItsMinimumSizeNothingOverlapsAndTheRunsTextsAreWhole) {
         label->setText(QString::fromStdString(text));
     QApplication::processEvents();
     ExpectNothingOverlaps(form);
-    for (const QLabel* label : {form.Label2, form.Label6, form.PostTime, form.Label7, form.lblTableFigures, form.lblRunFigures})
+    for (const QLabel* label :
+         {form.Label2, form.Label6, form.PostTime, form.Label7, form.lblTableFigures, form.lblRunFigures})
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
 
     // 1280 x 800 pixels at 150 %: the smallest window fits with its frame and a panel.
@@ -206,7 +213,8 @@ TEST(MainWindowLayout, AtItsMinimumSizeNothingOverlapsAndTheRunsTextsAreWhole) {
 
     // A text longer than any the run gives is cut rather than moving the window's edges.
     const QSize smallest = form.minimumSize();
-    for (QLabel* label : {form.Label2, form.Label6, form.PostTime, form.SeekTime, form.Label7, form.lblTableFigures, form.lblRunFigures})
+    for (QLabel* label : {form.Label2, form.Label6, form.PostTime, form.SeekTime, form.Label7, form.lblTableFigures,
+                          form.lblRunFigures})
         label->setText(QString("x").repeated(300));
     QApplication::processEvents();
     EXPECT_EQ(form.minimumSize(), smallest);
@@ -238,12 +246,14 @@ TEST(MainWindowLayout, TheWindowStartsWholeOnAScreenOf1280By800At150Percent) {
     const QSize frame(16, 40);
     for (const QRect& available : {screen, screen.adjusted(0, 0, 0, -30), screen.adjusted(0, 30, 0, 0)}) {
         const QRect place = app::PlaceOnScreen(form.sizeHint(), QPoint(283, 212), available);
-        EXPECT_TRUE(available.contains(QRect(place.topLeft(), place.size() + frame))) << QDebug::toString(place).toStdString();
+        EXPECT_TRUE(available.contains(QRect(place.topLeft(), place.size() + frame)))
+            << QDebug::toString(place).toStdString();
         EXPECT_GE(place.width(), form.minimumSizeHint().width());
         EXPECT_GE(place.height(), form.minimumSizeHint().height());
     }
     // Where the screen has room, the designed place.
-    EXPECT_EQ(app::PlaceOnScreen(QSize(518, 409), QPoint(283, 212), QRect(0, 0, 1920, 1080)), QRect(283, 212, 518, 409));
+    EXPECT_EQ(app::PlaceOnScreen(QSize(518, 409), QPoint(283, 212), QRect(0, 0, 1920, 1080)),
+              QRect(283, 212, 518, 409));
 }
 
 TEST(MainWindow, GoIsEnabledExactlyWithATypeAndBothDataSourcesOpen) {
@@ -351,7 +361,8 @@ TEST(MainWindow, TheLoginTitleNamesTheSideAndTheDataSource) {
     tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
     TForm1 form;
     QStringList titles;
-    for (auto [button, edit, database] : {std::tuple{form.Button3, form.edtSrc, &source}, {form.Button4, form.edtDest, &destination}}) {
+    for (auto [button, edit, database] :
+         {std::tuple{form.Button3, form.edtSrc, &source}, {form.Button4, form.edtDest, &destination}}) {
         edit->setText(QString::fromStdString(database->location()));
         WhenModal<TfrmLogin>([&titles](TfrmLogin* dialog) {
             titles << dialog->windowTitle();
@@ -359,8 +370,9 @@ TEST(MainWindow, TheLoginTitleNamesTheSideAndTheDataSource) {
         });
         button->click();
     }
-    EXPECT_EQ(titles, QStringList({"Source: " + QString::fromStdString(source.location()) + " - Database Login",
-                                   "Destination: " + QString::fromStdString(destination.location()) + " - Database Login"}));
+    EXPECT_EQ(titles,
+              QStringList({"Source: " + QString::fromStdString(source.location()) + " - Database Login",
+                           "Destination: " + QString::fromStdString(destination.location()) + " - Database Login"}));
     EXPECT_EQ(TfrmLogin(&form).windowTitle(), "Database Login");
 }
 
@@ -446,8 +458,8 @@ TEST(MainWindow, TheRunWorksBesideALiveWindowAndCancelStopsItWhileASecondRunCann
         for (const auto* database : {&source, &destination})
             tests::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
     tests::Exec(source,
-                 "INSERT INTO cameras WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
-                 "SELECT i, i FROM n");
+                "INSERT INTO cameras WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
+                "SELECT i, i FROM n");
     TForm1 form;
     Open(form.Button3, form.edtSrc, source.location());
     Open(form.Button4, form.edtDest, destination.location());
@@ -520,7 +532,8 @@ TEST(MainWindow, VerifyAfterCopyAddsAVerifyLinePerTableAndTheSummaryEndsTheList)
     ASSERT_GT(summary, 0) << lines.join("\n").toStdString();
     EXPECT_EQ(lines[summary - 1], "Exiting loop, 0 errors.");
     EXPECT_EQ(lines.filter(QRegularExpression("^Verified: \\d+ rows, checksum equal$")).size(), 9);
-    EXPECT_EQ(lines.indexOf("Verified: 2 rows, checksum equal"), lines.indexOf("Completed. 2 rows attempted, 2 posted.") + 1);
+    EXPECT_EQ(lines.indexOf("Verified: 2 rows, checksum equal"),
+              lines.indexOf("Completed. 2 rows attempted, 2 posted.") + 1);
     // A line per table, the totals, the run's duration.
     EXPECT_EQ(lines.size() - summary, 1 + 9 + 2);
     EXPECT_TRUE(lines[summary + 1].startsWith("  cameras: 2 rows attempted, 2 posted, 0 errors, "));
@@ -535,8 +548,9 @@ void CreatePicteraTables(tests::TestDatabase& source, tests::TestDatabase& desti
         for (const auto* database : {&source, &destination})
             tests::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
     for (std::string_view entry : app::TableListFor(app::kPictera))
-        tests::Exec(source, "INSERT INTO " + std::string(entry) + " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                                 std::to_string(rows) + ") SELECT i, i FROM n");
+        tests::Exec(source, "INSERT INTO " + std::string(entry) +
+                                " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                std::to_string(rows) + ") SELECT i, i FROM n");
 }
 
 TEST(MainWindow, ARunStartsWithTheLabelsOfNoTableSoAFailedRunShowsNothingOfTheOneBefore) {
@@ -553,7 +567,8 @@ TEST(MainWindow, ARunStartsWithTheLabelsOfNoTableSoAFailedRunShowsNothingOfTheOn
     // The bars end full, with the figures of the last table and of the run.
     EXPECT_EQ(form.prgTable->value(), form.prgTable->maximum());
     EXPECT_EQ(form.prgRun->value(), form.prgRun->maximum());
-    EXPECT_TRUE(form.lblTableFigures->text().startsWith("300 of 300 rows, ")) << form.lblTableFigures->text().toStdString();
+    EXPECT_TRUE(form.lblTableFigures->text().startsWith("300 of 300 rows, "))
+        << form.lblTableFigures->text().toStdString();
     EXPECT_TRUE(form.lblRunFigures->text().startsWith("table 9 of 9, ")) << form.lblRunFigures->text().toStdString();
     EXPECT_FALSE(form.lblRunFigures->text().contains("ETA"));
 
@@ -566,7 +581,8 @@ TEST(MainWindow, ARunStartsWithTheLabelsOfNoTableSoAFailedRunShowsNothingOfTheOn
     EXPECT_EQ(form.prgRun->value(), form.prgRun->minimum());
     EXPECT_EQ(form.lblTableFigures->text(), "");
     WaitForRunEnd(form);
-    EXPECT_EQ(Lines(form).filter(QRegularExpression("^\\*\\*\\*Run refused")).size(), 1) << Lines(form).join("\n").toStdString();
+    EXPECT_EQ(Lines(form).filter(QRegularExpression("^\\*\\*\\*Run refused")).size(), 1)
+        << Lines(form).join("\n").toStdString();
     EXPECT_EQ(RunLabels(form).mid(1), kLabelsOfNoRun.mid(1));
 }
 
@@ -628,7 +644,8 @@ TEST_F(MessageListTest, ALongLineCanBeReadWholeOnHoverAndByScrollingSideways) {
     QApplication::processEvents();
     EXPECT_EQ(list.item(1)->toolTip(), longLine);
     EXPECT_EQ(list.textElideMode(), Qt::ElideNone);
-    EXPECT_GE(list.horizontalScrollBar()->maximum() + list.viewport()->width(), list.fontMetrics().horizontalAdvance(longLine));
+    EXPECT_GE(list.horizontalScrollBar()->maximum() + list.viewport()->width(),
+              list.fontMetrics().horizontalAdvance(longLine));
 }
 
 TEST_F(MessageListTest, SelectAllCopyAndSaveGiveTheWholeTextOfTheLines) {

@@ -12,11 +12,9 @@ ScratchFolder::ScratchFolder() {
     static std::atomic<int> counter{0};
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = "converter-scratch-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    if (test)
-        name += std::string("-") + test->name();
+    if (test) name += std::string("-") + test->name();
     for (char& c : name)
-        if (c == '/')
-            c = '_';  // parameterised tests are named "Case/Param"
+        if (c == '/') c = '_';  // parameterised tests are named "Case/Param"
     path_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::create_directories(path_);
 }

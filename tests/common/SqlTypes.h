@@ -14,9 +14,9 @@ struct TypeNames {
 
     std::string on(Backend backend) const {
         switch (backend) {
-        case Backend::MariaDB: return mariadb;
-        case Backend::PostgreSQL: return postgresql;
-        default: return sqlite;
+            case Backend::MariaDB: return mariadb;
+            case Backend::PostgreSQL: return postgresql;
+            default: return sqlite;
         }
     }
 };

@@ -1,11 +1,12 @@
 #include "tests/common/TestDatabase.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
@@ -41,9 +42,9 @@ void ExecOn(const std::string& connectionString, const std::string& sql) {
 
 std::string BackendName(Backend backend) {
     switch (backend) {
-    case Backend::SQLite: return "SQLite";
-    case Backend::MariaDB: return "MariaDB";
-    case Backend::PostgreSQL: return "PostgreSQL";
+        case Backend::SQLite: return "SQLite";
+        case Backend::MariaDB: return "MariaDB";
+        case Backend::PostgreSQL: return "PostgreSQL";
     }
     return "?";
 }
@@ -53,8 +54,10 @@ std::string TargetName(const Target& target) {
 }
 
 std::vector<Target> AllTargets() {
-    return {{Backend::SQLite, Engine::Native},  {Backend::SQLite, Engine::Odbc},
-            {Backend::MariaDB, Engine::Native}, {Backend::MariaDB, Engine::Odbc},
+    return {{Backend::SQLite, Engine::Native},
+            {Backend::SQLite, Engine::Odbc},
+            {Backend::MariaDB, Engine::Native},
+            {Backend::MariaDB, Engine::Odbc},
             {Backend::PostgreSQL, Engine::Odbc}};
 }
 
@@ -112,7 +115,7 @@ void BackendTest::SetUp() {
         database_ = std::make_unique<TestDatabase>(backend(), engine());
     } catch (const std::runtime_error& e) {
         const char* require = std::getenv(backend() == Backend::PostgreSQL ? "CONVERTER_REQUIRE_POSTGRESQL"
-                                                                            : "CONVERTER_REQUIRE_MARIADB");
+                                                                           : "CONVERTER_REQUIRE_MARIADB");
         if (require && std::string(require) == "1") FAIL() << e.what();
         GTEST_SKIP() << e.what();
     }

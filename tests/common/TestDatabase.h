@@ -88,8 +88,7 @@ private:
 
 }  // namespace tests
 
-#define INSTANTIATE_BACKENDS(Suite)                                                             \
-    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::ValuesIn(::tests::AllTargets()),      \
-                             [](const ::testing::TestParamInfo<::tests::Target>& info) {      \
-                                 return ::tests::TargetName(info.param);                        \
-                             })
+#define INSTANTIATE_BACKENDS(Suite)                                  \
+    INSTANTIATE_TEST_SUITE_P(                                        \
+        Backends, Suite, ::testing::ValuesIn(::tests::AllTargets()), \
+        [](const ::testing::TestParamInfo<::tests::Target>& info) { return ::tests::TargetName(info.param); })

@@ -11,8 +11,8 @@ namespace tests {
 inline std::string ValuesTable(tests::Backend b, const std::string& name = "vals") {
     return "create table " + name +
            " (id int primary key, i int, big bigint, amount decimal(12,2), f double precision,"
-           " s varchar(50), t " + tests::kLongTextType.on(b) + ", b " + tests::kBlobType.on(b) +
-           ", dt " + tests::kDateTimeType.on(b) + ")";
+           " s varchar(50), t " +
+           tests::kLongTextType.on(b) + ", b " + tests::kBlobType.on(b) + ", dt " + tests::kDateTimeType.on(b) + ")";
 }
 
 }  // namespace tests

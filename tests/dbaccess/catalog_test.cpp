@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "tests/common/TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/DataSources.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/TableReader.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ TEST_P(CatalogTest, TablesKeysAndColumnsAreThoseOfTheConnectionsOwnDatabase) {
 TEST_P(CatalogTest, TheDriverDescriptionNamesTheServer) {
     const std::string dbms = connection.traits().identity.dbmsName;
     switch (backend()) {
-    case tests::Backend::SQLite: EXPECT_EQ(dbms, "SQLite"); break;
-    case tests::Backend::MariaDB: EXPECT_TRUE(dbms == "MariaDB" || dbms == "MySQL") << dbms; break;
-    case tests::Backend::PostgreSQL: EXPECT_EQ(dbms, "PostgreSQL"); break;
+        case tests::Backend::SQLite: EXPECT_EQ(dbms, "SQLite"); break;
+        case tests::Backend::MariaDB: EXPECT_TRUE(dbms == "MariaDB" || dbms == "MySQL") << dbms; break;
+        case tests::Backend::PostgreSQL: EXPECT_EQ(dbms, "PostgreSQL"); break;
     }
 }
 
@@ -67,7 +67,8 @@ class PostgreSqlCursorTest : public CatalogTest {};
 
 TEST_P(PostgreSqlCursorTest, ATableIsReadThroughAServerCursor) {
     EXPECT_TRUE(connection.traits().streamsResults);
-    tests::Exec(database(), "create table counted as select n as id, 'row ' || n as name from generate_series(1, 1000) n");
+    tests::Exec(database(),
+                "create table counted as select n as id, 'row ' || n as name from generate_series(1, 1000) n");
     dbaccess::TableReader reader(connection, "counted");
     reader.openAll();
     ASSERT_TRUE(reader.next());

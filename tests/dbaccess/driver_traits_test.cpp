@@ -27,7 +27,13 @@ TEST(DriverDescription, EachKnownServerAndDriver) {
         {{"PostgreSQL", "psqlodbca.so", "13.02.0000", "\""}, true, true, true, true, "\"", " DEFAULT VALUES"},
         {{"PostgreSQL", "psqlodbcw.so", "13.02.0000", "\""}, true, true, true, true, "\"", " DEFAULT VALUES"},
         {{"PostgreSQL", "otherpg.so", "01.00.0000", "\""}, false, false, true, true, "\"", " DEFAULT VALUES"},
-        {{"Microsoft SQL Server", "libtdsodbc.so", "01.03.0017", "\""}, true, false, false, false, "\"", " DEFAULT VALUES"},
+        {{"Microsoft SQL Server", "libtdsodbc.so", "01.03.0017", "\""},
+         true,
+         false,
+         false,
+         false,
+         "\"",
+         " DEFAULT VALUES"},
         // A driver whose server quotes no identifiers answers with a blank.
         {{"Other", "other.so", "01.00.0000", " "}, true, false, false, false, "", " DEFAULT VALUES"},
     };
@@ -53,12 +59,22 @@ TEST(DriverDescription, AttributesAddedForEachDriverLibrary) {
     };
     const Case cases[] = {
         {odbc + "libsqlite3odbc.so", {}, {{"StepAPI", "1"}, {"Timeout", "60000"}}},
-        {odbc + "libmaodbc.so", {}, {{"NO_CACHE", "1"}, {"CHARSET", "utf8mb4"}, {"CONN_TIMEOUT", "15"}, {"READ_TIMEOUT", "60"}, {"WRITE_TIMEOUT", "60"}}},
-        {odbc + "libmaodbc.so", {{"charset", "latin1"}}, {{"NO_CACHE", "1"}, {"CONN_TIMEOUT", "15"}, {"READ_TIMEOUT", "60"}, {"WRITE_TIMEOUT", "60"}}},
-        {odbc + "psqlodbca.so", {},
+        {odbc + "libmaodbc.so",
+         {},
+         {{"NO_CACHE", "1"},
+          {"CHARSET", "utf8mb4"},
+          {"CONN_TIMEOUT", "15"},
+          {"READ_TIMEOUT", "60"},
+          {"WRITE_TIMEOUT", "60"}}},
+        {odbc + "libmaodbc.so",
+         {{"charset", "latin1"}},
+         {{"NO_CACHE", "1"}, {"CONN_TIMEOUT", "15"}, {"READ_TIMEOUT", "60"}, {"WRITE_TIMEOUT", "60"}}},
+        {odbc + "psqlodbca.so",
+         {},
          {{"UseDeclareFetch", "1"}, {"Fetch", "100"}, {"Protocol", "7.4-2"}, {"ByteaAsLongVarBinary", "1"}}},
         // A fetch size the connection names is kept.
-        {odbc + "psqlodbcw.so", {{"Fetch", "500"}},
+        {odbc + "psqlodbcw.so",
+         {{"Fetch", "500"}},
          {{"UseDeclareFetch", "1"}, {"Protocol", "7.4-2"}, {"ByteaAsLongVarBinary", "1"}}},
         {odbc + "libtdsodbc.so", {}, {}},
     };

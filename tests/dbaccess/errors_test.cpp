@@ -1,11 +1,11 @@
 // Bad input raises dbaccess::Error with the driver's own text and leaves the connection usable.
 #include <gtest/gtest.h>
 
-#include "tests/common/TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
@@ -111,8 +111,8 @@ INSTANTIATE_BACKENDS(ErrorsTest);
 class MariaDbConnectTest : public tests::BackendTest {};
 
 TEST_P(MariaDbConnectTest, RefusedCredentialsAndUnreachableServerRaise) {
-    for (const std::string& extra : {std::string(";User ID=convtest;Password=wrong"),
-                                     std::string(";SOCKET=/nonexistent/mysqld.sock")}) {
+    for (const std::string& extra :
+         {std::string(";User ID=convtest;Password=wrong"), std::string(";SOCKET=/nonexistent/mysqld.sock")}) {
         dbaccess::Connection c;
         c.setConnectionString(database().connectionString() + extra);
         try {

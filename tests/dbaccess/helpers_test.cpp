@@ -21,7 +21,8 @@ TEST(ConnectionString, ParsesPlainBracedAndQuotedValues) {
 
 TEST(ConnectionString, QuotingRoundTrips) {
     for (const std::string value : {"", "plain", "a;b", "}{", "x}}y", "=;{}"}) {
-        const dbaccess::KeyValues parsed = dbaccess::ParseConnectionString("PWD=" + dbaccess::QuoteOdbcValue(value) + ";UID=u");
+        const dbaccess::KeyValues parsed =
+            dbaccess::ParseConnectionString("PWD=" + dbaccess::QuoteOdbcValue(value) + ";UID=u");
         ASSERT_EQ(parsed.size(), 2u) << value;
         EXPECT_EQ(parsed[0].second, value);
         EXPECT_EQ(parsed[1].second, "u");

@@ -2,11 +2,11 @@
 // order and letter case; null source values leave the destination field as it was.
 #include <gtest/gtest.h>
 
-#include "tests/common/TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/RecordHelpers.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ protected:
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         tests::Exec(database(), "create table src (Dev_ID int, Label varchar(20), Qty int, only_in_source int)");
-        tests::Exec(database(), "create table dst (qty int, only_in_dest varchar(10), dev_id int primary key, label varchar(20))");
+        tests::Exec(database(),
+                    "create table dst (qty int, only_in_dest varchar(10), dev_id int primary key, label varchar(20))");
         tests::Exec(database(), "insert into src values (7, 'seven', null, 1)");
         tests::Exec(database(), "insert into dst values (5, 'kept', 7, 'old')");
         tests::Connect(connection, database());

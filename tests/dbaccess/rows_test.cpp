@@ -1,10 +1,10 @@
 // Appending, editing, posting and cancelling rows; reconnecting a closed connection.
 #include <gtest/gtest.h>
 
-#include "tests/common/TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 

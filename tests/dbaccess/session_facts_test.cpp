@@ -6,16 +6,16 @@
 
 #include <chrono>
 
-#include "tests/common/TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/DriverTraits.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/ErrorKinds.h"
-#include "dbaccess/Query.h"
 #include "dbaccess/Param.h"
+#include "dbaccess/Query.h"
 #include "dbaccess/Session.h"
 #include "dbaccess/Value.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ TEST_P(SessionFactsTest, ATransactionSqliteRolledBackByItselfIsToldAndTheNextOne
     text(connection,
          "PRAGMA max_page_count = " + std::to_string(std::stoll(text(connection, "PRAGMA page_count")) + 3));
     const std::vector<dbaccess::BoundValue> row{dbaccess::ValueOf(dbaccess::Param::integer(1)),
-                                          dbaccess::ValueOf(dbaccess::Param::text(std::string(2000, 'x')))};
+                                                dbaccess::ValueOf(dbaccess::Param::text(std::string(2000, 'x')))};
 
     connection.beginTransaction();
     const std::unique_ptr<dbaccess::Statement> insert = session.prepare("INSERT INTO t VALUES (?, ?)");
@@ -148,9 +148,9 @@ TEST(ErrorKinds, EachServersCodesAreReadForWhatTheyMeanForTheWritesAfterThem) {
         {ErrorCodes::MariaDb, "22001", 1406, ErrorKind::Refused, false},   // too long, in strict mode
         {ErrorCodes::Generic, "08S01", 0, ErrorKind::Lost, true},
         {ErrorCodes::Generic, "HYT00", 0, ErrorKind::Timeout, false},
-        {ErrorCodes::Generic, "57P01", 7, ErrorKind::Lost, true},       // PostgreSQL: session ended
-        {ErrorCodes::Generic, "53100", 7, ErrorKind::Full, false},      // PostgreSQL: disk full
-        {ErrorCodes::Generic, "57014", 7, ErrorKind::Timeout, false},   // PostgreSQL: statement timeout
+        {ErrorCodes::Generic, "57P01", 7, ErrorKind::Lost, true},      // PostgreSQL: session ended
+        {ErrorCodes::Generic, "53100", 7, ErrorKind::Full, false},     // PostgreSQL: disk full
+        {ErrorCodes::Generic, "57014", 7, ErrorKind::Timeout, false},  // PostgreSQL: statement timeout
         {ErrorCodes::Generic, "01004", 0, ErrorKind::ValueCut, false},
         {ErrorCodes::Generic, "HY000", 13, ErrorKind::Refused, false},  // native codes of no known server
     };
@@ -171,9 +171,11 @@ TEST(DriverTraits, DriversAreToldHowLongToWait) {
     EXPECT_EQ(dbaccess::FindKey(mariadb, "CONN_TIMEOUT"), "15");
     EXPECT_EQ(dbaccess::FindKey(mariadb, "READ_TIMEOUT"), "7");
     EXPECT_EQ(dbaccess::FindKey(mariadb, "WRITE_TIMEOUT"), "7");
-    const dbaccess::KeyValues given = dbaccess::ExtraConnectAttributes("libmaodbc.so", {{"READ_TIMEOUT", "99"}}, timeouts);
+    const dbaccess::KeyValues given =
+        dbaccess::ExtraConnectAttributes("libmaodbc.so", {{"READ_TIMEOUT", "99"}}, timeouts);
     EXPECT_EQ(dbaccess::FindKey(given, "READ_TIMEOUT"), "");  // the data source's own setting stays
-    EXPECT_EQ(dbaccess::FindKey(dbaccess::ExtraConnectAttributes("libsqlite3odbc.so", {}, timeouts), "Timeout"), "7000");
+    EXPECT_EQ(dbaccess::FindKey(dbaccess::ExtraConnectAttributes("libsqlite3odbc.so", {}, timeouts), "Timeout"),
+              "7000");
 }
 
 }  // namespace

@@ -2,17 +2,16 @@
 // missing file is reported, never created; a file that is not a database fails at open;
 // an unreadable one says so.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "tests/common/ScratchFolder.h"
-#include "tests/common/TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/SqliteFile.h"
+#include "tests/common/ScratchFolder.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
@@ -43,12 +42,11 @@ TEST(SqliteFileNames, FilePathsAreToldFromDataSourceNames) {
         const char* source;
         bool file;
     } cases[] = {
-        {"/srv/data/shop", true}, {"build/demo.x", true}, {"demo.db", true},     {"DEMO.SQLITE3", true},
-        {"a.sqlite", true},       {"mariadb_test", false}, {"shop.dbx", false}, {"db", false},
-        {"", false},
+        {"/srv/data/shop", true}, {"build/demo.x", true}, {"demo.db", true},
+        {"DEMO.SQLITE3", true},   {"a.sqlite", true},     {"mariadb_test", false},
+        {"shop.dbx", false},      {"db", false},          {"", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(dbaccess::LooksLikeSqliteFile(c.source), c.file) << c.source;
+    for (const auto& c : cases) EXPECT_EQ(dbaccess::LooksLikeSqliteFile(c.source), c.file) << c.source;
 }
 
 TEST_F(SqliteFileTest, FilesThatAreNoDatabaseFailAtOpen) {
@@ -86,8 +84,7 @@ TEST_F(SqliteFileTest, EmptyFilesAndDatabasesOpen) {
 }
 
 TEST_F(SqliteFileTest, UnreadableFileSaysPermissionDenied) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string path = Write("locked.db", "");
     std::filesystem::permissions(path, std::filesystem::perms::none);
     EXPECT_EQ(OpenError(path), "cannot open SQLite database '" + path + "': permission denied");

@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/TableReader.h"
 #include "dbaccess/TableWriter.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
@@ -253,8 +253,9 @@ TEST_F(SqliteNativeTest, ExpressionColumnsAreTypedByTheirFirstValue) {
     dbaccess::Query query(&connection);
     query.setSql("select 1 + 1, 0.5, 'x', x'00ff', null");
     query.open();
-    const std::vector<dbaccess::FieldType> expected = {dbaccess::FieldType::Integer, dbaccess::FieldType::Float, dbaccess::FieldType::LongText,
-                                                 dbaccess::FieldType::LongBytes, dbaccess::FieldType::LongText};
+    const std::vector<dbaccess::FieldType> expected = {dbaccess::FieldType::Integer, dbaccess::FieldType::Float,
+                                                       dbaccess::FieldType::LongText, dbaccess::FieldType::LongBytes,
+                                                       dbaccess::FieldType::LongText};
     ASSERT_EQ(query.fieldCount(), static_cast<int>(expected.size()));
     for (int i = 0; i < query.fieldCount(); ++i)
         EXPECT_EQ(query.field(i).type(), expected[static_cast<size_t>(i)]) << i;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/dbaccess/Schema.h"
-#include "tests/common/TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/TableReader.h"
 #include "dbaccess/TableWriter.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/dbaccess/Schema.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
 
     // Copies every row of `from` into `to`; returns the refused rows.
     std::vector<dbaccess::RefusedRow> Copy(const std::string& from, const std::string& to,
-                                     const std::vector<std::string>& keyColumns = {}) {
+                                           const std::vector<std::string>& keyColumns = {}) {
         dbaccess::TableReader reader(source, from);
         dbaccess::TableWriter writer(connection, to);
         reader.openAll();
@@ -59,8 +59,9 @@ TEST_P(TableCopyTest, NullsAreWrittenWhereAcceptedAndLeaveNotNullColumnsToTheirD
     tests::Exec(*sourceDatabase, "create table src (id int primary key, width int, format varchar(8))");
     tests::Exec(*sourceDatabase, "insert into src values (1, null, null)");
     tests::Exec(*sourceDatabase, "insert into src values (2, 640, 'PNG')");
-    tests::Exec(database(),
-                 "create table dst (id int primary key, width int default 999, format varchar(8) not null default 'DEFLT')");
+    tests::Exec(
+        database(),
+        "create table dst (id int primary key, width int default 999, format varchar(8) not null default 'DEFLT')");
     EXPECT_TRUE(Copy("src", "dst").empty());
     EXPECT_EQ(Scalar("select width from dst where id = 1"), "NULL");
     EXPECT_EQ(Scalar("select format from dst where id = 1"), "DEFLT");
@@ -116,7 +117,8 @@ TEST_P(TableCopyTest, ALargeValueAmongSmallOnesArrivesWhole) {
         insert.setSql("insert into src values (?, ?)");
         for (int id = 1; id <= 40; ++id) {
             const std::size_t size = id == 20 ? 6 * 1024 * 1024 : 1000;
-            insert.setParams({dbaccess::Param::integer(id), dbaccess::Param::bytes(std::string(size, static_cast<char>('a' + id % 26)))});
+            insert.setParams({dbaccess::Param::integer(id),
+                              dbaccess::Param::bytes(std::string(size, static_cast<char>('a' + id % 26)))});
             insert.execSql();
         }
     }
@@ -169,7 +171,8 @@ TEST_P(TableCopyTest, AConnectionLostWhileRowsAreWrittenLosesEveryUncommittedRow
             writer.write(reader.row());
             // Two batches of rows are on their way by now.
             if (++written == 1100)
-                tests::Exec(database(), postgresql ? "select pg_terminate_backend(" + id + ")" : "kill connection " + id);
+                tests::Exec(database(),
+                            postgresql ? "select pg_terminate_backend(" + id + ")" : "kill connection " + id);
         }
         writer.finish();
         ADD_FAILURE() << "the lost connection went unnoticed";

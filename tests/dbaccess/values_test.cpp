@@ -4,10 +4,10 @@
 #include <limits>
 #include <random>
 
-#include "tests/dbaccess/Schema.h"
-#include "tests/common/TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/dbaccess/Schema.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ TEST_P(ValuesTest, EveryKindRoundTripsExactly) {
     dbaccess::Connection connection;
     tests::Connect(connection, database());
 
-    const std::string text = std::string("quote ' double \" backslash \\ semicolon ; UTF-8 \xC3\xA9\xE2\x82\xAC ") +
-                             std::string(4500, 'x');
+    const std::string text =
+        std::string("quote ' double \" backslash \\ semicolon ; UTF-8 \xC3\xA9\xE2\x82\xAC ") + std::string(4500, 'x');
     const std::string blob = BinaryWithZeros(3 * 1024 * 1024);
     const support::TDateTime stamp = support::EncodeDateTime({2024, 3, 5, 14, 7, 9, 0});
 
@@ -110,11 +110,11 @@ TEST_P(ValuesTest, ValuesAtTheEdgesOfTheirKindsRoundTrip) {
     // text: both keep 15 significant digits.
     const bool exactNumbers = backend() != tests::Backend::SQLite;
     tests::Exec(database(), "create table edges (id int primary key, big bigint, wide decimal(" +
-                                 std::string(exactNumbers ? "38,10" : "15,4") +
-                                 "), f double precision, t varchar(4000), b " + tests::kBlobType.on(backend()) +
-                                 ", dt " + tests::kDateTimeType.on(backend()) + ")");
+                                std::string(exactNumbers ? "38,10" : "15,4") +
+                                "), f double precision, t varchar(4000), b " + tests::kBlobType.on(backend()) +
+                                ", dt " + tests::kDateTimeType.on(backend()) + ")");
     std::string faces, mixed;
-    for (int i = 0; i < 4000; ++i) faces += "\xF0\x9F\x98\x80";                  // U+1F600, four bytes
+    for (int i = 0; i < 4000; ++i) faces += "\xF0\x9F\x98\x80";                       // U+1F600, four bytes
     for (int i = 0; i < 1000; ++i) mixed += "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // 1 to 4 bytes
     const std::string widest = exactNumbers ? "9999999999999999999999999999.9999999999" : "99999999999.9999";
     const std::string finest = exactNumbers ? "0.0000000001" : "0.0001";
@@ -129,10 +129,18 @@ TEST_P(ValuesTest, ValuesAtTheEdgesOfTheirKindsRoundTrip) {
         support::DateTimeParts stamp;
     };
     const std::vector<Row> rows = {
-        {std::numeric_limits<std::int64_t>::max(), widest, largest, faces,
-         std::string(1000, '\0'), {9999, 12, 31, 23, 59, 59, 0}},
-        {std::numeric_limits<std::int64_t>::min(), "-" + widest, -largest, mixed,
-         std::string(1, '\0'), {1000, 1, 1, 0, 0, 0, 0}},
+        {std::numeric_limits<std::int64_t>::max(),
+         widest,
+         largest,
+         faces,
+         std::string(1000, '\0'),
+         {9999, 12, 31, 23, 59, 59, 0}},
+        {std::numeric_limits<std::int64_t>::min(),
+         "-" + widest,
+         -largest,
+         mixed,
+         std::string(1, '\0'),
+         {1000, 1, 1, 0, 0, 0, 0}},
         {-1, finest, smallest, "", std::string(3, '\0'), {2024, 2, 29, 12, 34, 56, 0}},
     };
 

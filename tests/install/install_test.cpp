@@ -1,6 +1,5 @@
 // What `cmake --install` gives an operator and the kiosk software's developers.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,7 +25,7 @@ protected:
     static tests::ProgramRun Shell(const std::string& command) {
         const std::string path = (prefix_ / "bin").string() + ":" + std::getenv("PATH");
         return tests::RunProgram("/bin/sh", {"-c", command},
-                                  {{"PATH", path}, {"PKG_CONFIG_PATH", (prefix_ / "lib/pkgconfig").string()}});
+                                 {{"PATH", path}, {"PKG_CONFIG_PATH", (prefix_ / "lib/pkgconfig").string()}});
     }
 
     static fs::path prefix_;

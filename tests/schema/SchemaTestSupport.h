@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/store/TraceCapture.h"
-#include "tests/common/TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
 #include "schema/CheckTables.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/store/TraceCapture.h"
 
 // The eighteen tables in the order the check creates them.
 inline const std::vector<std::string> kNorvakTables = {
-    "devices",      "bank_ids",   "used_cards",     "card_field_desc", "bill_counts",    "bill_hist",
-    "denoms",       "dev_statuses", "transactions", "error_desc",      "tran_status_desc", "cards",
-    "status_desc",  "auth_params", "user_roles",    "password_rules",  "change_log",     "tran_field_desc",
+    "devices",     "bank_ids",     "used_cards",   "card_field_desc", "bill_counts",      "bill_hist",
+    "denoms",      "dev_statuses", "transactions", "error_desc",      "tran_status_desc", "cards",
+    "status_desc", "auth_params",  "user_roles",   "password_rules",  "change_log",       "tran_field_desc",
 };
 
 // A connection to one test database and readers for what is in it.

@@ -31,7 +31,8 @@ TEST(SchemaPrefix, DataSourceListingSysconstraintsGetsItsTablesCreatedInDbo) {
     auto sorted = kNorvakTables;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(db.Rows("select name from dbo.sqlite_master where type='table' order by name"), sorted);
-    EXPECT_EQ(db.Rows("select name from main.sqlite_master where type='table'"), std::vector<std::string>{"SysConstraints"});
+    EXPECT_EQ(db.Rows("select name from main.sqlite_master where type='table'"),
+              std::vector<std::string>{"SysConstraints"});
 
     std::set<std::string> failedChecks;
     for (const auto& line : trace.lines())

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/TestDatabase.h"
-#include "tests/store/TraceCapture.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
 #include "store/NorvakDB.h"
 #include "store/Retry.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/store/TraceCapture.h"
 
 using Lines = std::vector<std::string>;
 
@@ -22,8 +22,7 @@ protected:
     std::string notApplicable() const override { return tests::NorvakNotApplicable(backend()); }
     void SetUp() override {
         tests::BackendTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        if (IsSkipped() || HasFatalFailure()) return;
         store::SetStandardRetryPause(std::chrono::milliseconds(5));
         trace_ = std::make_unique<TraceCapture>();
         store_ = std::make_unique<TNorvakDB>();
@@ -33,8 +32,7 @@ protected:
     }
     void TearDown() override {
         if (HasFailure() && trace_)
-            for (const auto& line : trace_->lines())
-                std::cerr << "  trace: " << line << '\n';
+            for (const auto& line : trace_->lines()) std::cerr << "  trace: " << line << '\n';
         store_.reset();
         trace_.reset();
         tests::BackendTest::TearDown();
@@ -57,8 +55,7 @@ protected:
         std::vector<Lines> result;
         for (; !query.eof(); query.next()) {
             Lines row;
-            for (int i = 0; i < query.fieldCount(); ++i)
-                row.push_back(query.field(i).asString());
+            for (int i = 0; i < query.fieldCount(); ++i) row.push_back(query.field(i).asString());
             result.push_back(row);
         }
         return result;
@@ -76,8 +73,7 @@ protected:
     // How many trace lines begin with prefix.
     int countLinesStartingWith(const std::string& prefix) const {
         int count = 0;
-        for (const auto& line : lines())
-            count += line.rfind(prefix, 0) == 0;
+        for (const auto& line : lines()) count += line.rfind(prefix, 0) == 0;
         return count;
     }
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/store/StoreFixture.h"
 #include "store/TranRec.h"
+#include "tests/store/StoreFixture.h"
 
 class CardsTest : public StoreTest {
 protected:
@@ -21,8 +21,7 @@ protected:
     }
 };
 
-TEST_P(CardsTest, SingleUseCardIsClosedRefusedAndReopened)
-{
+TEST_P(CardsTest, SingleUseCardIsClosedRefusedAndReopened) {
     TTranRec tran = Card("77", "1001");
     ASSERT_TRUE(store().InsertUpdateNeg(tran));
     EXPECT_EQ(lines(), (Lines{"Entering InsertUpdateNeg", "Adding New Record", "Done; void_code=0"}));
@@ -57,10 +56,9 @@ TEST_P(CardsTest, SingleUseCardIsClosedRefusedAndReopened)
     EXPECT_EQ(scalar("select count(*) from used_cards"), "1");
 }
 
-TEST_P(CardsTest, NewCardOpensAndAFullDispenseClosesIt)
-{
+TEST_P(CardsTest, NewCardOpensAndAFullDispenseClosesIt) {
     TTranRec tran = Card("77", "123456789");
-    tran.AmtReq = support::Currency::fromUnits(500000);  // 50.00
+    tran.AmtReq = support::Currency::fromUnits(500000);   // 50.00
     tran.AmtAuth = support::Currency::fromUnits(125000);  // 12.50
     ASSERT_TRUE(store().InsertUpdateCard(tran));
     EXPECT_EQ(lines(), (Lines{"InsertUpdateCard: Amount req=50.00, auth=12.50", "  Appending...", "Posted."}));
@@ -82,8 +80,7 @@ TEST_P(CardsTest, NewCardOpensAndAFullDispenseClosesIt)
     EXPECT_DOUBLE_EQ(number("select card_amt from cards"), 50.0);  // set only when the card is new
 }
 
-TEST_P(CardsTest, CardStatusRules)
-{
+TEST_P(CardsTest, CardStatusRules) {
     const struct {
         const char* name;
         int tranStatus;
@@ -113,10 +110,10 @@ TEST_P(CardsTest, CardStatusRules)
     EXPECT_EQ(CardStatus("cards", "501"), "HD");
 }
 
-TEST_P(CardsTest, LoadCardAndAvailableAmount)
-{
-    exec("insert into cards (bank_id_nbr, card_nbr, dev_id, card_amt, avail_amt, card_status, issued_date) "
-         "values (77, 2002, 3, 100, 12.5, 'AC', '2024-01-02 03:04:05')");
+TEST_P(CardsTest, LoadCardAndAvailableAmount) {
+    exec(
+        "insert into cards (bank_id_nbr, card_nbr, dev_id, card_amt, avail_amt, card_status, issued_date) "
+        "values (77, 2002, 3, 100, 12.5, 'AC', '2024-01-02 03:04:05')");
     TTranRec tran = Card("77", "2002");
     ASSERT_TRUE(store().LoadCard(tran));
     EXPECT_EQ(lines(), (Lines{"Entering LoadCard", "Avail amt=12.5"}));
@@ -128,8 +125,7 @@ TEST_P(CardsTest, LoadCardAndAvailableAmount)
     EXPECT_EQ(store().GetAvailAmt(tran), support::Currency::fromUnits(125000));
 }
 
-TEST_P(CardsTest, UnknownCardLeavesTheRecordAlone)
-{
+TEST_P(CardsTest, UnknownCardLeavesTheRecordAlone) {
     TTranRec tran = Card("77", "9999");
     tran.AmtReq = support::Currency::fromUnits(30000);
     tran.AmtAuth = support::Currency::fromUnits(20000);
@@ -146,8 +142,7 @@ TEST_P(CardsTest, UnknownCardLeavesTheRecordAlone)
     EXPECT_EQ(store().GetAvailAmt(tran), support::Currency{});
 }
 
-TEST_P(CardsTest, CraftedCardNumberStaysData)
-{
+TEST_P(CardsTest, CraftedCardNumberStaysData) {
     exec("insert into cards (bank_id_nbr, card_nbr, avail_amt, card_status) values (77, 111, 10, 'AC')");
     exec("insert into cards (bank_id_nbr, card_nbr, avail_amt, card_status) values (77, 222, 20, 'AC')");
     exec("insert into used_cards (bank_id_nbr, card_nbr, card_status) values (77, 111, 'AC')");

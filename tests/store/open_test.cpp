@@ -6,14 +6,14 @@
 #include <chrono>
 #include <filesystem>
 
-#include "tests/common/ScratchFolder.h"
-#include "tests/store/TraceCapture.h"
 #include "dbaccess/ConnectionString.h"
-#include "support/DateTime.h"
 #include "store/IniSettings.h"
 #include "store/NorvakDB.h"
 #include "store/Retry.h"
+#include "support/DateTime.h"
 #include "support/PasswordScrambler.h"
+#include "tests/common/ScratchFolder.h"
+#include "tests/store/TraceCapture.h"
 
 namespace {
 
@@ -25,7 +25,9 @@ protected:
     void SetUp() override { savedPause_ = store::StandardRetryPause(); }
     void TearDown() override { store::SetStandardRetryPause(savedPause_); }
 
-    std::filesystem::path WriteFile(const std::string& name, const std::string& text) { return folder_.Write(name, text); }
+    std::filesystem::path WriteFile(const std::string& name, const std::string& text) {
+        return folder_.Write(name, text);
+    }
 
     tests::ScratchFolder folder_;
     std::chrono::milliseconds savedPause_{};
@@ -71,9 +73,9 @@ TEST_F(OpenTest, ConnectionStringCarriesTheCredentialsOfTheSettings) {
         store.Open(settings);
 
         const auto pairs = dbaccess::ParseConnectionString(store.Connection->connectionString());
-        const dbaccess::KeyValues expected = {{"Provider", "MSDASQL.1"},      {"Persist Security Info", "True"},
-                                        {"Option", "149505"},           {"Data Source", "norvak"},
-                                        {"User ID", c.userName},        {"Password", c.password}};
+        const dbaccess::KeyValues expected = {{"Provider", "MSDASQL.1"}, {"Persist Security Info", "True"},
+                                              {"Option", "149505"},      {"Data Source", "norvak"},
+                                              {"User ID", c.userName},   {"Password", c.password}};
         EXPECT_EQ(pairs, expected);
     }
 }
@@ -88,7 +90,8 @@ TEST_F(OpenTest, IncompleteSettingsFailWithoutConnecting) {
         std::string logLine;
     } cases[] = {
         {"missing", folder_ / "missing.ini", "settings file '" + (folder_ / "missing.ini").string() + "' not found"},
-        {"empty", WriteFile("empty.ini", ""), "settings file '" + (folder_ / "empty.ini").string() + "' has no [Settings] section"},
+        {"empty", WriteFile("empty.ini", ""),
+         "settings file '" + (folder_ / "empty.ini").string() + "' has no [Settings] section"},
         {"garbage", WriteFile("garbage.ini", "\x7f\x45LF\x02\x01\n"),
          "settings file '" + (folder_ / "garbage.ini").string() + "' has no [Settings] section"},
         {"no user", WriteFile("nouser.ini", "[Settings]\nUserPass=" + Stored("pw") + "\nZazarova=\n"),

@@ -3,21 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/store/StoreFixture.h"
-#include "support/DateTime.h"
 #include "store/TranRec.h"
+#include "support/DateTime.h"
+#include "tests/store/StoreFixture.h"
 
 namespace {
 
-support::TDateTime At(int hour, int minute, int second, int millisecond)
-{
+support::TDateTime At(int hour, int minute, int second, int millisecond) {
     return support::EncodeDateTime({2024, 3, 5, hour, minute, second, millisecond});
 }
 
 }  // namespace
 
-TEST(InitTran, SetsTheDefaultsAndLeavesSpare1)
-{
+TEST(InitTran, SetsTheDefaultsAndLeavesSpare1) {
     TNorvakDB store;
     TTranRec tran{};
     tran.Spare1 = 0xDEADBEEF;
@@ -62,8 +60,7 @@ protected:
     }
 };
 
-TEST_P(PostingTest, InsertThenEditTheSameRequest)
-{
+TEST_P(PostingTest, InsertThenEditTheSameRequest) {
     TTranRec tran = NewRequest();
     const support::TDateTime activityBefore = store().LastActivity;
     ASSERT_TRUE(store().InsertUpdateTran(tran));
@@ -80,8 +77,9 @@ TEST_P(PostingTest, InsertThenEditTheSameRequest)
     EXPECT_EQ(lines(), (Lines{"Entering InsertUpdateTran", "  Cassette disp=1 2 0 0 0 6",
                               "Date/Time=2024-03-05 14:07:09, dev=5", "Editing record", "Posted."}));
 
-    const auto stored = rows("select date_time, dev_id, tran_status, error_code, tran_code, receipt_nbr, "
-                             "cassette_1_disp, cassette_6_disp, amt_req, amt_auth, track2 from transactions");
+    const auto stored = rows(
+        "select date_time, dev_id, tran_status, error_code, tran_code, receipt_nbr, "
+        "cassette_1_disp, cassette_6_disp, amt_req, amt_auth, track2 from transactions");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0][0], "2024-03-05 14:07:09");
     EXPECT_EQ(stored[0][1], "5");
@@ -97,8 +95,7 @@ TEST_P(PostingTest, InsertThenEditTheSameRequest)
     EXPECT_DOUBLE_EQ(number("select coin_disp from transactions"), 0.75);
 }
 
-TEST_P(PostingTest, RequestsOfOtherDevicesOrSecondsAreRowsOfTheirOwn)
-{
+TEST_P(PostingTest, RequestsOfOtherDevicesOrSecondsAreRowsOfTheirOwn) {
     TTranRec tran = NewRequest();
     ASSERT_TRUE(store().InsertUpdateTran(tran));
     tran.DevId = 6;
@@ -109,8 +106,7 @@ TEST_P(PostingTest, RequestsOfOtherDevicesOrSecondsAreRowsOfTheirOwn)
     EXPECT_EQ(countLinesStartingWith("Inserting record"), 3);
 }
 
-TEST_P(PostingTest, ReceiptNumberOfAShortCardNumber)
-{
+TEST_P(PostingTest, ReceiptNumberOfAShortCardNumber) {
     TTranRec tran = NewRequest();
     tran.CardNbr.assign("12345");
     ASSERT_TRUE(store().InsertUpdateTran(tran));

@@ -1,13 +1,14 @@
 // The retry pattern shared by the store's operations.
 
+#include "store/Retry.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <stdexcept>
 
-#include "tests/store/TraceCapture.h"
 #include "dbaccess/Error.h"
-#include "store/Retry.h"
+#include "tests/store/TraceCapture.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ TEST(RetryAttempts, PausesAfterEveryFailureUnlessToldNot) {
     EXPECT_GE(std::chrono::steady_clock::now() - started, 150ms);
 
     started = std::chrono::steady_clock::now();
-    store::RetryAttempts("Error in Op: ", fail, [] {}, store::RetryPause::None);
+    store::RetryAttempts(
+        "Error in Op: ", fail, [] {}, store::RetryPause::None);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 50ms);
 }
 
@@ -67,7 +69,12 @@ TEST(RetryAttempts, OtherErrorsPassToTheCaller) {
     int attempts = 0;
 
     EXPECT_THROW(store::RetryAttempts(
-                     "Error in Op: ", [&] { ++attempts; throw std::logic_error("bug"); }, [] {}),
+                     "Error in Op: ",
+                     [&] {
+                         ++attempts;
+                         throw std::logic_error("bug");
+                     },
+                     [] {}),
                  std::logic_error);
     EXPECT_EQ(attempts, 1);
     EXPECT_TRUE(trace.lines().empty());

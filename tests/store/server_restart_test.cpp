@@ -9,14 +9,14 @@
 #include <future>
 #include <memory>
 
-#include "tests/common/PrivateServer.h"
-#include "tests/common/TestDatabase.h"
-#include "tests/store/TraceCapture.h"
-#include "support/DateTime.h"
 #include "dbaccess/Query.h"
 #include "store/NorvakDB.h"
 #include "store/Retry.h"
 #include "store/TranRec.h"
+#include "support/DateTime.h"
+#include "tests/common/PrivateServer.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/store/TraceCapture.h"
 
 namespace {
 
@@ -35,8 +35,7 @@ protected:
     void SetUp() override {
         if (!started_) {
             const char* require = std::getenv("CONVERTER_REQUIRE_MARIADB");
-            if (require && std::string(require) == "1")
-                FAIL() << "the private MariaDB server did not start";
+            if (require && std::string(require) == "1") FAIL() << "the private MariaDB server did not start";
             GTEST_SKIP() << "the private MariaDB server did not start";
         }
         ASSERT_TRUE(server_->start());  // an earlier case may have left it stopped
@@ -63,8 +62,7 @@ protected:
     }
     int Count(const std::string& prefix) {
         int count = 0;
-        for (const auto& line : trace_->lines())
-            count += line.rfind(prefix, 0) == 0;
+        for (const auto& line : trace_->lines()) count += line.rfind(prefix, 0) == 0;
         return count;
     }
     std::string Transactions() {
@@ -84,8 +82,7 @@ protected:
 std::unique_ptr<tests::PrivateServer> ServerRestartTest::server_;
 bool ServerRestartTest::started_ = false;
 
-TEST_F(ServerRestartTest, PostingSucceedsOnceTheServerIsBack)
-{
+TEST_F(ServerRestartTest, PostingSucceedsOnceTheServerIsBack) {
     store::SetStandardRetryPause(std::chrono::milliseconds(4000));
     ASSERT_TRUE(server_->stop());
     auto restart = std::async(std::launch::async, [] { return server_->start(); });
@@ -102,8 +99,7 @@ TEST_F(ServerRestartTest, PostingSucceedsOnceTheServerIsBack)
     EXPECT_EQ(Transactions(), "1");
 }
 
-TEST_F(ServerRestartTest, GivesUpAfterThreeAttemptsAndPostsNothing)
-{
+TEST_F(ServerRestartTest, GivesUpAfterThreeAttemptsAndPostsNothing) {
     store::SetStandardRetryPause(std::chrono::milliseconds(100));
     ASSERT_TRUE(server_->stop());
 
@@ -123,8 +119,7 @@ TEST_F(ServerRestartTest, GivesUpAfterThreeAttemptsAndPostsNothing)
 // A server that hangs (stopped where it is, as a frozen machine): each attempt gives up after
 // the connection's timeouts, the retries run, and the operation reports failure instead of
 // hanging the kiosk.
-TEST_F(ServerRestartTest, AHungServerFailsWithinTheTimeoutsInsteadOfHanging)
-{
+TEST_F(ServerRestartTest, AHungServerFailsWithinTheTimeoutsInsteadOfHanging) {
     using namespace std::chrono_literals;
     store::SetStandardRetryPause(100ms);
     store_->Connection->close();

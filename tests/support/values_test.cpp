@@ -12,13 +12,11 @@ TEST(DbDateTime, ParsesTheAcceptedShapes) {
         const char* text;
         const char* expected;
     };
-    for (const Case& c : {Case{"2024-03-05 14:07:09", "2024-03-05 14:07:09"},
-                          Case{"2024-03-05 2:07:09", "2024-03-05 02:07:09"},
-                          Case{"2024-03-05 02:07:09 PM", "2024-03-05 14:07:09"},
-                          Case{"2024-03-05 12:00:00 AM", "2024-03-05 00:00:00"},
-                          Case{"2024-03-05 12:30:00 PM", "2024-03-05 12:30:00"},
-                          Case{"2024-03-05 11:30:00 pm", "2024-03-05 23:30:00"},
-                          Case{"2024/03/05T14.07.09", "2024-03-05 14:07:09"}}) {
+    for (const Case& c :
+         {Case{"2024-03-05 14:07:09", "2024-03-05 14:07:09"}, Case{"2024-03-05 2:07:09", "2024-03-05 02:07:09"},
+          Case{"2024-03-05 02:07:09 PM", "2024-03-05 14:07:09"}, Case{"2024-03-05 12:00:00 AM", "2024-03-05 00:00:00"},
+          Case{"2024-03-05 12:30:00 PM", "2024-03-05 12:30:00"}, Case{"2024-03-05 11:30:00 pm", "2024-03-05 23:30:00"},
+          Case{"2024/03/05T14.07.09", "2024-03-05 14:07:09"}}) {
         EXPECT_EQ(support::FormatDbDateTime(support::ParseDbDateTime(c.text)), c.expected) << c.text;
     }
 }
@@ -46,7 +44,8 @@ TEST(DbDateTime, RejectsWithTheConversionTexts) {
 TEST(DbDateTime, FormatTruncatesToTheSecondAndParsesBack) {
     const support::TDateTime value = support::EncodeDateTime({2026, 12, 31, 23, 59, 59, 999});
     EXPECT_EQ(support::FormatDbDateTime(value), "2026-12-31 23:59:59");
-    EXPECT_EQ(support::ParseDbDateTime(support::FormatDbDateTime(value)), support::EncodeDateTime({2026, 12, 31, 23, 59, 59, 0}));
+    EXPECT_EQ(support::ParseDbDateTime(support::FormatDbDateTime(value)),
+              support::EncodeDateTime({2026, 12, 31, 23, 59, 59, 0}));
     EXPECT_DOUBLE_EQ(support::EncodeDate(1899, 12, 30), 0.0);
     EXPECT_DOUBLE_EQ(support::EncodeDateTime({1900, 1, 1, 12, 0, 0, 0}), 2.5);
 }
@@ -61,7 +60,7 @@ TEST(CurrencyText, ExactAndRoundedHalfToEven) {
         EXPECT_EQ(support::ParseCurrency(c.text).units, c.units) << c.text;
     }
     EXPECT_EQ(support::FormatCurrency(support::Currency::fromUnits(-5000)), "-0.5000");
-    EXPECT_EQ(support::Currency::fromDouble(0.00005).units, 0);   // tie to even
+    EXPECT_EQ(support::Currency::fromDouble(0.00005).units, 0);  // tie to even
     EXPECT_EQ(support::Currency::fromDouble(12.75).units, 127500);
     EXPECT_THROW(support::ParseCurrency("12,5"), support::ValueError);
 }
