@@ -1,4 +1,4 @@
-#include "DataSourcePicker.h"
+#include "app/DataSourcePicker.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,6 +7,8 @@
 #include <QStyle>
 
 #include "dbaccess/DataSources.h"
+
+namespace app {
 
 DataSourcePicker::DataSourcePicker(QLineEdit* field, QWidget* parent)
     : QToolButton(parent), field_(field), menu_(new QMenu(this)) {
@@ -21,7 +23,7 @@ DataSourcePicker::DataSourcePicker(QLineEdit* field, QWidget* parent)
 
 void DataSourcePicker::fillMenu() {
     menu_->clear();
-    const std::vector<std::string> names = db::DataSourceNames();
+    const std::vector<std::string> names = dbaccess::DataSourceNames();
     for (const std::string& name : names) {
         const QString text = QString::fromStdString(name);
         menu_->addAction(text, field_, [this, text] { field_->setText(text); });
@@ -32,7 +34,10 @@ void DataSourcePicker::fillMenu() {
 }
 
 void DataSourcePicker::browse() {
-    const QString path = QFileDialog::getOpenFileName(window(), "SQLite database", QFileInfo(field_->text()).absolutePath(),
-                                                      "SQLite databases (*.db *.db3 *.sqlite *.sqlite3);;All files (*)");
+    const QString path =
+        QFileDialog::getOpenFileName(window(), "SQLite database", QFileInfo(field_->text()).absolutePath(),
+                                     "SQLite databases (*.db *.db3 *.sqlite *.sqlite3);;All files (*)");
     if (!path.isEmpty()) field_->setText(path);
 }
+
+}  // namespace app

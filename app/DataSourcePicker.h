@@ -8,6 +8,8 @@
 class QLineEdit;
 class QMenu;
 
+namespace app {
+
 class DataSourcePicker : public QToolButton {
     Q_OBJECT
 public:
@@ -22,3 +24,5 @@ private:
     QLineEdit* field_;
     QMenu* menu_;
 };
+
+}  // namespace app

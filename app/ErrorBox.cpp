@@ -1,7 +1,9 @@
-#include "ErrorBox.h"
+#include "app/ErrorBox.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
+
+namespace app {
 
 std::string WithClosingPeriod(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
@@ -13,3 +15,5 @@ void ShowErrorBox(QWidget* parent, const std::string& message) {
                     QString::fromStdString(WithClosingPeriod(message)), QMessageBox::Ok, parent);
     box.exec();
 }
+
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "MessageList.h"
+#include "app/MessageList.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -8,7 +8,9 @@
 #include <QSaveFile>
 #include <QScrollBar>
 
-#include "ErrorBox.h"
+#include "app/ErrorBox.h"
+
+namespace app {
 
 namespace {
 
@@ -88,3 +90,5 @@ void MessageList::askWhereToSave() {
     QString error;
     if (!saveTo(path, error)) ShowErrorBox(list_->window(), error.toStdString());
 }
+
+}  // namespace app

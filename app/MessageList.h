@@ -11,6 +11,8 @@
 class QAction;
 class QListWidget;
 
+namespace app {
+
 class MessageList : public QObject {
     Q_OBJECT
 public:
@@ -37,3 +39,5 @@ private:
     QAction* copy_;
     QAction* save_;
 };
+
+}  // namespace app

@@ -1,6 +1,8 @@
-#include "ScreenPlacement.h"
+#include "app/ScreenPlacement.h"
 
 #include <algorithm>
+
+namespace app {
 
 namespace {
 
@@ -17,3 +19,5 @@ QRect PlaceOnScreen(QSize size, QPoint designedPlace, const QRect& available) {
                        std::max(available.y(), std::min(designedPlace.y(), bottom)));
     return QRect(place, size);
 }
+
+}  // namespace app

@@ -6,7 +6,11 @@
 #include <QRect>
 #include <QSize>
 
+namespace app {
+
 // For a window whose client area wants `size` with its frame's corner at `designedPlace`, on a
 // screen whose free area is `available`: the frame's top-left corner (for QWidget::move) and
 // the client area's size (for QWidget::resize).
 QRect PlaceOnScreen(QSize size, QPoint designedPlace, const QRect& available);
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QWidget>
 
+namespace app {
+
 inline void ApplyWindowLook(QWidget* window) {
     QFont font("Arial");
     font.setPointSize(8);
@@ -12,3 +14,5 @@ inline void ApplyWindowLook(QWidget* window) {
     window->setBackgroundRole(QPalette::Button);
     window->setAutoFillBackground(true);
 }
+
+}  // namespace app

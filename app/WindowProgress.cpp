@@ -1,18 +1,19 @@
-#include "WindowProgress.h"
+#include "app/WindowProgress.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-
 #include <cmath>
 
-#include "MessageList.h"
-#include "mfunit.h"
-#include "progress/ProgressTexts.h"
+#include "app/MessageList.h"
+#include "app/mfunit.h"
+#include "app/progress/ProgressTexts.h"
+
+namespace app {
 
 namespace {
 
-using Clock = converter::RunProgress::Clock;
+using Clock = app::RunProgress::Clock;
 
 constexpr int kBarSteps = 1000;
 
@@ -48,7 +49,7 @@ void WindowProgress::appendLine(const std::string& line) {
 
 void WindowProgress::tableStarted(const std::string& entry) {
     std::lock_guard lock(mutex_);
-    reported_.table = converter::CurrentTableLabel(entry);
+    reported_.table = app::CurrentTableLabel(entry);
     progress_.tableStarted(Clock::now());
 }
 
@@ -57,7 +58,7 @@ void WindowProgress::tableSize(std::optional<long long> rows) {
     progress_.tableSize(rows);
 }
 
-void WindowProgress::rowCopied(const converter::TableCounters& counters) {
+void WindowProgress::rowCopied(const app::TableCounters& counters) {
     std::lock_guard lock(mutex_);
     reported_.counters = counters;
     progress_.rowsDone(counters.attempted);
@@ -69,12 +70,11 @@ void WindowProgress::setRunButtons(bool goEnabled, bool cancelEnabled) {
     if (!cancelEnabled) progress_.tableEnded();
 }
 
-void WindowProgress::runFinished(const converter::RunResult& result) {
-    const std::vector<std::string> summary = converter::SummaryLines(result);
+void WindowProgress::runFinished(const app::RunResult& result) {
+    const std::vector<std::string> summary = app::SummaryLines(result);
     std::lock_guard lock(mutex_);
     reported_.lines.insert(reported_.lines.end(), summary.begin(), summary.end());
 }
-
 
 void WindowProgress::runStarted() {
     {
@@ -96,7 +96,7 @@ void WindowProgress::runEnded() {
 
 void WindowProgress::draw() {
     Reported reported;
-    converter::RunProgress progress;
+    app::RunProgress progress;
     {
         std::lock_guard lock(mutex_);
         reported = std::exchange(reported_, {});
@@ -108,7 +108,7 @@ void WindowProgress::draw() {
     form_.messages_->append(lines);
     if (reported.table) ShowText(form_.Label2, *reported.table);
     if (reported.counters) {
-        const converter::CounterTexts texts = converter::FormatCounters(*reported.counters);
+        const app::CounterTexts texts = app::FormatCounters(*reported.counters);
         ShowText(form_.Label6, texts.posted);
         if (texts.postRate) ShowText(form_.PostTime, *texts.postRate);
         if (texts.seekRate) ShowText(form_.SeekTime, *texts.seekRate);
@@ -121,10 +121,12 @@ void WindowProgress::draw() {
     drawProgress(progress);
 }
 
-void WindowProgress::drawProgress(const converter::RunProgress& progress) {
+void WindowProgress::drawProgress(const app::RunProgress& progress) {
     const auto now = Clock::now();
     ShowShare(form_.prgTable, progress.table(now).fraction);
-    ShowText(form_.lblTableFigures, converter::TableFiguresText(progress, now));
+    ShowText(form_.lblTableFigures, app::TableFiguresText(progress, now));
     ShowShare(form_.prgRun, progress.run(now).fraction);
-    ShowText(form_.lblRunFigures, converter::RunFiguresText(progress, now));
+    ShowText(form_.lblRunFigures, app::RunFiguresText(progress, now));
 }
+
+}  // namespace app

@@ -6,7 +6,6 @@
 // run's closing summary ends the message list.
 
 #include <QTimer>
-
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -14,12 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/CopyProgress.h"
-#include "progress/RunProgress.h"
+#include "app/engine/CopyProgress.h"
+#include "app/progress/RunProgress.h"
 
 class TForm1;
 
-class WindowProgress : public converter::CopyProgress {
+namespace app {
+
+class WindowProgress : public app::CopyProgress {
 public:
     explicit WindowProgress(TForm1& form);
 
@@ -28,10 +29,10 @@ public:
     void appendLine(const std::string& line) override;
     void tableStarted(const std::string& entry) override;
     void tableSize(std::optional<long long> rows) override;
-    void rowCopied(const converter::TableCounters& counters) override;
+    void rowCopied(const app::TableCounters& counters) override;
     void setRunButtons(bool goEnabled, bool cancelEnabled) override;
     bool deleteFromDestination() const override { return deleteFirst_.load(); }
-    void runFinished(const converter::RunResult& result) override;
+    void runFinished(const app::RunResult& result) override;
 
     // Called on the window's thread.
     void setDeleteFromDestination(bool on) { deleteFirst_.store(on); }
@@ -48,16 +49,18 @@ private:
         bool cleared = false;
         std::vector<std::string> lines;
         std::optional<std::string> table;
-        std::optional<converter::TableCounters> counters;
+        std::optional<app::TableCounters> counters;
         std::optional<std::pair<bool, bool>> buttons;
     };
     void draw();
-    void drawProgress(const converter::RunProgress& progress);
+    void drawProgress(const app::RunProgress& progress);
 
     TForm1& form_;
     QTimer timer_;
     std::mutex mutex_;
     Reported reported_;
-    converter::RunProgress progress_;  // guarded by mutex_
+    app::RunProgress progress_;  // guarded by mutex_
     std::atomic<bool> deleteFirst_{false};
 };
+
+}  // namespace app

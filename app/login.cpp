@@ -1,4 +1,4 @@
-#include "login.h"
+#include "app/login.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "WindowLook.h"
+#include "app/WindowLook.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TfrmLogin::TfrmLogin(QWidget* owner)
       bbnCancel(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "&Cancel", this)) {
     setObjectName("frmLogin");
     setWindowTitle(kTitle);
-    ApplyWindowLook(this);
+    app::ApplyWindowLook(this);
     setFixedSize(228, 119);
 
     Label1->setGeometry(48, 20, 26, 14);

@@ -5,8 +5,8 @@
 #include <QCommandLineParser>
 #include <QLineEdit>
 
-#include "Startup.h"
-#include "mfunit.h"
+#include "app/mfunit.h"
+#include "support/Startup.h"
 
 int main(int argc, char* argv[]) {
     InitSupportModules();

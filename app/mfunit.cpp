@@ -1,4 +1,4 @@
-#include "mfunit.h"
+#include "app/mfunit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,17 +13,17 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "DataSourcePicker.h"
-#include "ErrorBox.h"
-#include "MessageList.h"
-#include "ScreenPlacement.h"
-#include "WindowLook.h"
-#include "WindowProgress.h"
+#include "app/DataSourcePicker.h"
+#include "app/ErrorBox.h"
+#include "app/MessageList.h"
+#include "app/ScreenPlacement.h"
+#include "app/WindowLook.h"
+#include "app/WindowProgress.h"
+#include "app/engine/RunTexts.h"
+#include "app/engine/TableCopyRun.h"
+#include "app/login.h"
 #include "dbaccess/ConnectionString.h"
-#include "engine/RunTexts.h"
-#include "engine/TableCopyRun.h"
 #include "schema/CheckTables.h"
-#include "login.h"
 
 namespace {
 
@@ -46,16 +46,16 @@ void KeepWidthFor(QLabel* label, const std::string& widestText) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
     setWindowTitle("MySQL to SQL Server converter");
-    ApplyWindowLook(this);
+    app::ApplyWindowLook(this);
     createControls();
     layOutControls();
     setTabOrder();
     resetRunLabels();
     placeOnScreen();
 
-    connSrc.setWillConnect([this](db::ConnectEvent& event) { connSrcWillConnect(event); });
-    connDest.setWillConnect([this](db::ConnectEvent& event) { connDestWillConnect(event); });
-    progress_ = std::make_unique<WindowProgress>(*this);
+    connSrc.setWillConnect([this](dbaccess::ConnectEvent& event) { connSrcWillConnect(event); });
+    connDest.setWillConnect([this](dbaccess::ConnectEvent& event) { connDestWillConnect(event); });
+    progress_ = std::make_unique<app::WindowProgress>(*this);
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { progress_->setDeleteFromDestination(on); });
 }
 
@@ -75,17 +75,17 @@ void TForm1::createControls() {
     GroupBox1 = new QGroupBox(kSourceRole, this);
     Label1 = new QLabel("ODBC", GroupBox1);
     edtSrc = new QLineEdit(GroupBox1);
-    btnSrcPick = new DataSourcePicker(edtSrc, GroupBox1);
+    btnSrcPick = new app::DataSourcePicker(edtSrc, GroupBox1);
     Button3 = new QPushButton("Open", GroupBox1);
     GroupBox2 = new QGroupBox(kDestinationRole, this);
     Label3 = new QLabel("ODBC", GroupBox2);
     edtDest = new QLineEdit(GroupBox2);
-    btnDestPick = new DataSourcePicker(edtDest, GroupBox2);
+    btnDestPick = new app::DataSourcePicker(edtDest, GroupBox2);
     Button4 = new QPushButton("Open", GroupBox2);
 
     Label5 = new QLabel("Messages:", this);
     ListBox1 = new QListWidget(this);
-    messages_ = new MessageList(ListBox1);
+    messages_ = new app::MessageList(ListBox1);
     lblTableBar = new QLabel("Table:", this);
     prgTable = new QProgressBar(this);
     lblTableFigures = new QLabel(this);
@@ -135,8 +135,8 @@ void TForm1::layOutControls() {
     dataSources->setColumnStretch(1, 1);
 
     auto* bars = new QGridLayout;
-    for (auto [row, caption, bar, figures] : {std::tuple{0, lblTableBar, prgTable, lblTableFigures},
-                                              std::tuple{1, lblRunBar, prgRun, lblRunFigures}}) {
+    for (auto [row, caption, bar, figures] :
+         {std::tuple{0, lblTableBar, prgTable, lblTableFigures}, std::tuple{1, lblRunBar, prgRun, lblRunFigures}}) {
         bars->addWidget(caption, row, 0);
         bars->addWidget(bar, row, 1);
         bars->addWidget(figures, row, 2);
@@ -148,11 +148,11 @@ void TForm1::layOutControls() {
     auto* labels = new QVBoxLayout;
     labels->setSpacing(1);
     for (QLabel* label : {Label2, Label6, PostTime, SeekTime, Label7}) labels->addWidget(label);
-    KeepWidthFor(Label2, converter::CurrentTableLabel("transactions"));
-    KeepWidthFor(Label6, converter::PostedLabel(9999999));
-    KeepWidthFor(PostTime, converter::PostRateLabel(99999, 1 / 86400.0));
-    KeepWidthFor(SeekTime, converter::SeekRateLabel(99999, 1 / 86400.0));
-    KeepWidthFor(Label7, converter::LastValueLabel("9999999999"));
+    KeepWidthFor(Label2, app::CurrentTableLabel("transactions"));
+    KeepWidthFor(Label6, app::PostedLabel(9999999));
+    KeepWidthFor(PostTime, app::PostRateLabel(99999, 1 / 86400.0));
+    KeepWidthFor(SeekTime, app::SeekRateLabel(99999, 1 / 86400.0));
+    KeepWidthFor(Label7, app::LastValueLabel("9999999999"));
     auto* run = new QGridLayout;
     Button1->setMinimumSize(kRunButtonSize);
     Button2->setMinimumSize(kRunButtonSize);
@@ -175,14 +175,15 @@ void TForm1::layOutControls() {
 // The designed place, and room for the list's lines beyond the designed size, as far as the
 // screen allows.
 void TForm1::placeOnScreen() {
-    const QRect place = PlaceOnScreen(kDesignedClientSize.expandedTo(sizeHint()), kDesignedPosition, screen()->availableGeometry());
+    const QRect place = app::PlaceOnScreen(kDesignedClientSize.expandedTo(sizeHint()), kDesignedPosition,
+                                           screen()->availableGeometry());
     resize(place.size());
     move(place.topLeft());
 }
 
 void TForm1::setTabOrder() {
-    QWidget* const order[] = {edtSrc,   btnSrcPick, Button3, Button1,      edtDest,     btnDestPick,
-                              Button4, ListBox1,   Button2, RadioPictera, RadioNorvak, CheckBox1, chkVerify};
+    QWidget* const order[] = {edtSrc,   btnSrcPick, Button3,      Button1,     edtDest,   btnDestPick, Button4,
+                              ListBox1, Button2,    RadioPictera, RadioNorvak, CheckBox1, chkVerify};
     for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -205,11 +206,11 @@ void TForm1::Button1Click() {
     setOpenButtonsEnabled(false);
     resetRunLabels();
     progress_->runStarted();
-    converter::RunOptions options;
+    app::RunOptions options;
     options.verify = chkVerify->isChecked();
     worker_ = std::thread([this, type = databaseType(), options] {
         try {
-            converter::TableCopyRun run(connSrc, connDest, *progress_, Cancelled, schema::CheckNorvakSchema);
+            app::TableCopyRun run(connSrc, connDest, *progress_, Cancelled, schema::CheckNorvakSchema);
             run.run(type, options);
         } catch (const std::exception& e) {
             runError_ = e.what();
@@ -225,7 +226,7 @@ void TForm1::runFinished() {
     runInProgress_ = false;
     setOpenButtonsEnabled(true);
     applyGoRule();
-    if (!runError_.empty()) ShowErrorBox(this, runError_);
+    if (!runError_.empty()) app::ShowErrorBox(this, runError_);
 }
 
 void TForm1::waitForRun() {
@@ -240,19 +241,19 @@ void TForm1::Button4Click() { openDataSource(connDest, edtDest, kDestinationRole
 
 void TForm1::RadioGroup1Click() { applyGoRule(); }
 
-void TForm1::openDataSource(db::Connection& connection, const QLineEdit* field, const QString& role) {
+void TForm1::openDataSource(dbaccess::Connection& connection, const QLineEdit* field, const QString& role) {
     // The run works on both connections and their queries: they are not replaced under it.
     if (runInProgress_) return;
     connection.close();
     applyGoRule();
     try {
         // The typed name is quoted, so it cannot add attributes to the connection string.
-        connection.setConnectionString(kConnectionPrefix + db::QuoteOdbcValue(field->text().toStdString()));
+        connection.setConnectionString(kConnectionPrefix + dbaccess::QuoteOdbcValue(field->text().toStdString()));
         connection.open();
         messages_->append({role + " database opened."});
     } catch (const std::exception& e) {
         messages_->append({role + " database not opened: " + QString::fromStdString(e.what())});
-        ShowErrorBox(this, e.what());
+        app::ShowErrorBox(this, e.what());
     }
     applyGoRule();
 }
@@ -262,11 +263,11 @@ void TForm1::setOpenButtonsEnabled(bool enabled) {
     Button4->setEnabled(enabled);
 }
 
-void TForm1::connSrcWillConnect(db::ConnectEvent& event) { askForLogin(event, edtSrc, kSourceRole); }
+void TForm1::connSrcWillConnect(dbaccess::ConnectEvent& event) { askForLogin(event, edtSrc, kSourceRole); }
 
-void TForm1::connDestWillConnect(db::ConnectEvent& event) { askForLogin(event, edtDest, kDestinationRole); }
+void TForm1::connDestWillConnect(dbaccess::ConnectEvent& event) { askForLogin(event, edtDest, kDestinationRole); }
 
-void TForm1::askForLogin(db::ConnectEvent& event, const QLineEdit* field, const QString& role) {
+void TForm1::askForLogin(dbaccess::ConnectEvent& event, const QLineEdit* field, const QString& role) {
     // A fresh dialog per connect, so nothing typed is remembered; released after use.
     TfrmLogin dialog(this);
     dialog.setDataSource(role, field->text());

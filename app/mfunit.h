@@ -5,7 +5,6 @@
 // overlaps at its minimum size, and the fields and the list grow with the window.
 
 #include <QWidget>
-
 #include <atomic>
 #include <memory>
 #include <string>
@@ -13,8 +12,6 @@
 
 #include "dbaccess/Connection.h"
 
-class DataSourcePicker;
-class MessageList;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -24,7 +21,12 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+
+namespace app {
+class DataSourcePicker;
+class MessageList;
 class WindowProgress;
+}  // namespace app
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -42,12 +44,12 @@ public:
     QGroupBox* GroupBox1;
     QLabel* Label1;
     QLineEdit* edtSrc;
-    DataSourcePicker* btnSrcPick;
+    app::DataSourcePicker* btnSrcPick;
     QPushButton* Button3;
     QGroupBox* GroupBox2;
     QLabel* Label3;
     QLineEdit* edtDest;
-    DataSourcePicker* btnDestPick;
+    app::DataSourcePicker* btnDestPick;
     QPushButton* Button4;
     QLabel* Label5;
     QListWidget* ListBox1;
@@ -67,8 +69,8 @@ public:
     QCheckBox* CheckBox1;
     QCheckBox* chkVerify;  // "Verify after copy"
 
-    db::Connection connSrc;
-    db::Connection connDest;
+    dbaccess::Connection connSrc;
+    dbaccess::Connection connDest;
 
 public slots:
     void Button1Click();
@@ -81,18 +83,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class WindowProgress;
-
+    friend class app::WindowProgress;
     void createControls();
     void layOutControls();
     void placeOnScreen();
     void setTabOrder();
     void resetRunLabels();
     // `role` names the side in the message lines and the login title: "Source", "Destination".
-    void openDataSource(db::Connection& connection, const QLineEdit* field, const QString& role);
-    void connSrcWillConnect(db::ConnectEvent& event);
-    void connDestWillConnect(db::ConnectEvent& event);
-    void askForLogin(db::ConnectEvent& event, const QLineEdit* field, const QString& role);
+    void openDataSource(dbaccess::Connection& connection, const QLineEdit* field, const QString& role);
+    void connSrcWillConnect(dbaccess::ConnectEvent& event);
+    void connDestWillConnect(dbaccess::ConnectEvent& event);
+    void askForLogin(dbaccess::ConnectEvent& event, const QLineEdit* field, const QString& role);
     void applyGoRule();
     void setOpenButtonsEnabled(bool enabled);
     void runFinished();
@@ -105,6 +106,6 @@ private:
     std::thread worker_;
     std::string runError_;  // an error that escaped the run, shown when it has ended
     QButtonGroup* radioItems_;
-    MessageList* messages_;
-    std::unique_ptr<WindowProgress> progress_;
+    app::MessageList* messages_;
+    std::unique_ptr<app::WindowProgress> progress_;
 };

@@ -38,23 +38,24 @@ void Report(const char* mode, long rows, std::chrono::steady_clock::time_point s
 }
 
 // About ten columns of mixed kinds, as a typical capture table has.
-void CreateTable(db::Connection& connection) {
-    db::Query ddl(&connection);
+void CreateTable(dbaccess::Connection& connection) {
+    dbaccess::Query ddl(&connection);
     ddl.setSql("drop table if exists bench_rows");
     ddl.execSql();
-    ddl.setSql("create table bench_rows (id int primary key, camera int, taken datetime, amount decimal(12,2),"
-               " ratio double precision, code varchar(16), label varchar(64), note varchar(200), flags int,"
-               " batch bigint)");
+    ddl.setSql(
+        "create table bench_rows (id int primary key, camera int, taken datetime, amount decimal(12,2),"
+        " ratio double precision, code varchar(16), label varchar(64), note varchar(200), flags int,"
+        " batch bigint)");
     ddl.execSql();
 }
 
 // Row n's values into fields of the table's columns.
-void FillRow(std::vector<db::Field>& row, long n) {
-    static const db::TDateTime base = db::EncodeDateTime({2024, 1, 1, 0, 0, 0, 0});
+void FillRow(std::vector<dbaccess::Field>& row, long n) {
+    static const support::TDateTime base = support::EncodeDateTime({2024, 1, 1, 0, 0, 0, 0});
     row[0].setInteger(n);
     row[1].setInteger(n % 97);
     row[2].setDateTime(base + n / 86400.0);
-    row[3].setCurrency(db::Currency::fromUnits(n * 125));
+    row[3].setCurrency(support::Currency::fromUnits(n * 125));
     row[4].setFloat(n / 7.0);
     // Appending to a named string: GCC 12 warns falsely about "literal" + std::string.
     std::string code = "C", label = "label of row ";
@@ -66,12 +67,12 @@ void FillRow(std::vector<db::Field>& row, long n) {
 }
 
 // Row by row through a query's append/post, committed every kCommitEvery rows.
-void Post(db::Connection& connection, long rows) {
+void Post(dbaccess::Connection& connection, long rows) {
     CreateTable(connection);
-    db::Query dest(&connection);
+    dbaccess::Query dest(&connection);
     dest.setSql("select * from bench_rows where 1=0");
     dest.open();
-    std::vector<db::Field> row;
+    std::vector<dbaccess::Field> row;
     for (int i = 0; i < dest.fieldCount(); ++i) row.emplace_back(nullptr, dest.field(i).info());
     const auto start = std::chrono::steady_clock::now();
     connection.beginTransaction();
@@ -90,18 +91,18 @@ void Post(db::Connection& connection, long rows) {
 }
 
 // Through the bulk-copy writer, which chooses parameter arrays and the commit cadence.
-void Write(db::Connection& connection, long rows) {
+void Write(dbaccess::Connection& connection, long rows) {
     CreateTable(connection);
-    db::TableWriter writer(connection, "bench_rows");
-    std::vector<db::ColumnInfo> columns;
+    dbaccess::TableWriter writer(connection, "bench_rows");
+    std::vector<dbaccess::ColumnInfo> columns;
     {
-        db::Query probe(&connection);
+        dbaccess::Query probe(&connection);
         probe.setSql("select * from bench_rows where 1=0");
         probe.open();
         for (int i = 0; i < probe.fieldCount(); ++i) columns.push_back(probe.field(i).info());
     }
-    std::vector<db::Field> row;
-    for (const db::ColumnInfo& info : columns) row.emplace_back(nullptr, info);
+    std::vector<dbaccess::Field> row;
+    for (const dbaccess::ColumnInfo& info : columns) row.emplace_back(nullptr, info);
     writer.matchColumns(columns, {});
     const auto start = std::chrono::steady_clock::now();
     for (long n = 0; n < rows; ++n) {
@@ -113,8 +114,8 @@ void Write(db::Connection& connection, long rows) {
     Report("write, table writer", rows, start);
 }
 
-void ReadTable(db::Connection& connection) {
-    db::TableReader source(connection, "bench_rows");
+void ReadTable(dbaccess::Connection& connection) {
+    dbaccess::TableReader source(connection, "bench_rows");
     const auto start = std::chrono::steady_clock::now();
     long rows = 0;
     std::size_t checksum = 0;
@@ -123,8 +124,8 @@ void ReadTable(db::Connection& connection) {
     Report("read, table reader", rows, start);
 }
 
-void Query(db::Connection& connection, const std::string& sql) {
-    db::Query source(&connection);
+void Query(dbaccess::Connection& connection, const std::string& sql) {
+    dbaccess::Query source(&connection);
     source.setSql(sql);
     const auto start = std::chrono::steady_clock::now();
     long rows = 0;
@@ -138,12 +139,14 @@ void Query(db::Connection& connection, const std::string& sql) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s post|write CONNECTION_STRING ROWS | query CONNECTION_STRING [SQL] | read CONNECTION_STRING\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s post|write CONNECTION_STRING ROWS | query CONNECTION_STRING [SQL] | read CONNECTION_STRING\n",
+            argv[0]);
         return 2;
     }
     try {
-        db::Connection connection;
+        dbaccess::Connection connection;
         connection.setConnectionString(argv[2]);
         connection.open();
         const std::string mode = argv[1];
@@ -157,7 +160,7 @@ int main(int argc, char** argv) {
             ReadTable(connection);
         else
             return 2;
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }

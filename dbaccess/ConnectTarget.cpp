@@ -4,7 +4,7 @@
 
 #include "dbaccess/Names.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // Keys of the system's connection strings that belong to the provider, not the driver.
@@ -28,4 +28,4 @@ ConnectTarget TargetOf(const KeyValues& connectionString, std::string user, std:
     return target;
 }
 
-}  // namespace db
+}  // namespace dbaccess

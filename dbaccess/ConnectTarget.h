@@ -10,7 +10,7 @@
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Timeouts.h"
 
-namespace db {
+namespace dbaccess {
 
 struct ConnectTarget {
     std::string dataSource;  // an ODBC data source name, or the path of an SQLite database file
@@ -25,4 +25,4 @@ struct ConnectTarget {
 ConnectTarget TargetOf(const KeyValues& connectionString, std::string user, std::string password,
                        const Timeouts& timeouts);
 
-}  // namespace db
+}  // namespace dbaccess

@@ -6,7 +6,7 @@
 #include "dbaccess/Query.h"
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 
 Connection::Connection() = default;
 
@@ -96,7 +96,9 @@ std::vector<std::string> Connection::uniqueKey(const std::string& table) {
     return key.empty() ? session().firstUniqueIndex(table) : key;
 }
 
-std::vector<std::string> Connection::notNullColumns(const std::string& table) { return session().notNullColumns(table); }
+std::vector<std::string> Connection::notNullColumns(const std::string& table) {
+    return session().notNullColumns(table);
+}
 
 void Connection::beginTransaction() {
     if (inTransaction_) throw Error("A transaction is already open");
@@ -139,4 +141,4 @@ std::string Connection::quoteIdentifier(const std::string& name) const {
     return quoted + quote;
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -19,7 +19,7 @@
 #include "dbaccess/Field.h"
 #include "dbaccess/Timeouts.h"
 
-namespace db {
+namespace dbaccess {
 
 class Query;
 class Session;
@@ -51,7 +51,7 @@ public:
     void setTimeouts(const Timeouts& timeouts) { timeouts_ = timeouts; }
     const Timeouts& timeouts() const { return timeouts_; }
 
-    // Runs the pre-connect hook, then connects. A failure raises db::Error with the driver's
+    // Runs the pre-connect hook, then connects. A failure raises dbaccess::Error with the driver's
     // diagnostics and leaves the connection closed.
     void open();
     bool connected() const { return static_cast<bool>(session_); }
@@ -111,4 +111,4 @@ private:
     std::set<Query*> queries_;
 };
 
-}  // namespace db
+}  // namespace dbaccess

@@ -2,7 +2,7 @@
 
 #include "dbaccess/Names.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 std::string Trim(const std::string& text) {
@@ -80,4 +80,4 @@ std::string FindKey(const KeyValues& pairs, const std::string& key) {
     return {};
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace db {
+namespace dbaccess {
 
 using KeyValues = std::vector<std::pair<std::string, std::string>>;
 
@@ -24,4 +24,4 @@ std::string BuildOdbcString(const KeyValues& pairs);
 // The value of a key (compared without regard to letter case), or empty.
 std::string FindKey(const KeyValues& pairs, const std::string& key);
 
-}  // namespace db
+}  // namespace dbaccess

@@ -4,7 +4,7 @@
 
 #include "dbaccess/odbc/OdbcCall.h"
 
-namespace db {
+namespace dbaccess {
 
 std::vector<std::string> DataSourceNames() {
     std::vector<std::string> names;
@@ -26,4 +26,4 @@ std::string DataSourceSetting(const std::string& dsn, const std::string& key) {
     return value;
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -2,26 +2,26 @@
 
 #include <sys/stat.h>
 
-namespace db {
+namespace dbaccess {
 
 bool DatabaseIdentity::sameAs(const DatabaseIdentity& other) const {
     if (kind != other.kind) return false;
     switch (kind) {
-    case Kind::File: return device == other.device && inode == other.inode;
-    case Kind::Server:
-        return server == other.server && port == other.port && dataFolder == other.dataFolder &&
-               database == other.database;
-    case Kind::Unknown: break;
+        case Kind::File: return device == other.device && inode == other.inode;
+        case Kind::Server:
+            return server == other.server && port == other.port && dataFolder == other.dataFolder &&
+                   database == other.database;
+        case Kind::Unknown: break;
     }
     return false;
 }
 
 std::string DatabaseIdentity::describe() const {
     switch (kind) {
-    case Kind::File: return "SQLite file " + path;
-    case Kind::Server:
-        return "database " + database + " on server " + server + (port != 0 ? ":" + std::to_string(port) : "");
-    case Kind::Unknown: break;
+        case Kind::File: return "SQLite file " + path;
+        case Kind::Server:
+            return "database " + database + " on server " + server + (port != 0 ? ":" + std::to_string(port) : "");
+        case Kind::Unknown: break;
     }
     return "unknown database";
 }
@@ -37,4 +37,4 @@ DatabaseIdentity FileIdentity(const std::string& path) {
     return identity;
 }
 
-}  // namespace db
+}  // namespace dbaccess

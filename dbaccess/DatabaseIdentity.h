@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace db {
+namespace dbaccess {
 
 struct DatabaseIdentity {
     enum class Kind { Unknown, File, Server };
@@ -31,4 +31,4 @@ struct DatabaseIdentity {
 // The identity of a database file; Unknown when the file cannot be found.
 DatabaseIdentity FileIdentity(const std::string& path);
 
-}  // namespace db
+}  // namespace dbaccess

@@ -6,7 +6,7 @@
 
 #include "dbaccess/Names.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 std::string Lower(std::string text) {
@@ -103,4 +103,4 @@ std::string DriverOptionFlags(const std::string& driverLibrary, const std::strin
     return std::to_string(value & ~kCompressedProtocol);
 }
 
-}  // namespace db
+}  // namespace dbaccess

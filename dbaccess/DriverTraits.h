@@ -9,7 +9,7 @@
 #include "dbaccess/ErrorKinds.h"
 #include "dbaccess/Timeouts.h"
 
-namespace db {
+namespace dbaccess {
 
 // What the driver manager and the driver say of themselves.
 struct DriverIdentity {
@@ -68,4 +68,4 @@ KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValu
 // the compression costs 3.4 times on reads. Other drivers get the flags as they are.
 std::string DriverOptionFlags(const std::string& driverLibrary, const std::string& flags, bool compressionAsked);
 
-}  // namespace db
+}  // namespace dbaccess

@@ -10,7 +10,7 @@
 #include "dbaccess/odbc/OdbcSession.h"
 #include "dbaccess/sqlite/SqliteSession.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 bool IsExistingFile(const std::string& path) {
@@ -49,4 +49,4 @@ std::unique_ptr<Session> OpenSession(const ConnectTarget& target) {
     return OpenOdbcSession(target, false);
 }
 
-}  // namespace db
+}  // namespace dbaccess

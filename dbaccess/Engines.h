@@ -6,8 +6,8 @@
 #include "dbaccess/ConnectTarget.h"
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 
 std::unique_ptr<Session> OpenSession(const ConnectTarget& target);
 
-}  // namespace db
+}  // namespace dbaccess

@@ -2,9 +2,9 @@
 
 #include "dbaccess/ErrorKinds.h"
 
-namespace db {
+namespace dbaccess {
 
 Error::Error(const std::string& message, std::string sqlState, long nativeCode)
     : Error(message, sqlState, nativeCode, KindOf(ErrorCodes::Generic, sqlState, nativeCode)) {}
 
-}  // namespace db
+}  // namespace dbaccess

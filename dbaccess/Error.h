@@ -1,13 +1,13 @@
 #pragma once
 // The system's general error class. Every failure of the data-access layer, and every
-// conversion error of the value helpers, is raised as a db::Error carrying a message text;
+// conversion error of the value helpers, is raised as a dbaccess::Error carrying a message text;
 // callers that catch "any database error" catch this class. An error of an engine carries the
 // server's SQLSTATE and native code, and what it means for the work after it.
 
 #include <stdexcept>
 #include <string>
 
-namespace db {
+namespace dbaccess {
 
 // What an error means for the statements after it.
 enum class ErrorKind {
@@ -45,4 +45,4 @@ private:
     ErrorKind kind_;
 };
 
-}  // namespace db
+}  // namespace dbaccess

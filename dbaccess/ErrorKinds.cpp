@@ -1,6 +1,6 @@
 #include "dbaccess/ErrorKinds.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // SQLite's primary result codes (the low byte of an extended code).
@@ -19,42 +19,42 @@ enum SqliteCode : long {
 
 ErrorKind SqliteKind(long code) {
     switch (code & 0xff) {
-    case kSqliteFull: return ErrorKind::Full;
-    case kSqliteReadOnly: return ErrorKind::ReadOnly;
-    case kSqliteBusy:
-    case kSqliteLocked: return ErrorKind::Timeout;
-    case kSqliteInterrupt: return ErrorKind::Lost;
-    case kSqliteNoMemory:
-    case kSqliteIoError:
-    case kSqliteCorrupt:
-    case kSqliteCantOpen:
-    case kSqliteNotADatabase: return ErrorKind::Broken;
-    default: return ErrorKind::Refused;
+        case kSqliteFull: return ErrorKind::Full;
+        case kSqliteReadOnly: return ErrorKind::ReadOnly;
+        case kSqliteBusy:
+        case kSqliteLocked: return ErrorKind::Timeout;
+        case kSqliteInterrupt: return ErrorKind::Lost;
+        case kSqliteNoMemory:
+        case kSqliteIoError:
+        case kSqliteCorrupt:
+        case kSqliteCantOpen:
+        case kSqliteNotADatabase: return ErrorKind::Broken;
+        default: return ErrorKind::Refused;
     }
 }
 
 // MariaDB/MySQL server errors (ER_...) and client errors (CR_...).
 ErrorKind MariaDbKind(long code) {
     switch (code) {
-    case 1021:  // ER_DISK_FULL
-    case 1114:  // ER_RECORD_FILE_FULL: the table is full
-        return ErrorKind::Full;
-    case 1036:  // ER_OPEN_AS_READONLY
-    case 1142:  // ER_TABLEACCESS_DENIED_ERROR: no INSERT privilege
-    case 1290:  // ER_OPTION_PREVENTS_STATEMENT: --read-only
-    case 1792:  // ER_CANT_EXECUTE_IN_READ_ONLY_TRANSACTION
-        return ErrorKind::ReadOnly;
-    case 1205:  // ER_LOCK_WAIT_TIMEOUT
-        return ErrorKind::Timeout;
-    case 2002:  // CR_CONNECTION_ERROR
-    case 2003:  // CR_CONN_HOST_ERROR
-    case 2006:  // CR_SERVER_GONE_ERROR
-    case 2013:  // CR_SERVER_LOST (also a read or write timeout)
-    case 2055:  // CR_SERVER_LOST_EXTENDED
-    case 5013:  // CR_ERR_NET_READ: the socket closed under a read
-    case 5014:  // CR_ERR_NET_WRITE: the socket closed under a write ("Broken pipe")
-        return ErrorKind::Lost;
-    default: return ErrorKind::Refused;
+        case 1021:  // ER_DISK_FULL
+        case 1114:  // ER_RECORD_FILE_FULL: the table is full
+            return ErrorKind::Full;
+        case 1036:  // ER_OPEN_AS_READONLY
+        case 1142:  // ER_TABLEACCESS_DENIED_ERROR: no INSERT privilege
+        case 1290:  // ER_OPTION_PREVENTS_STATEMENT: --read-only
+        case 1792:  // ER_CANT_EXECUTE_IN_READ_ONLY_TRANSACTION
+            return ErrorKind::ReadOnly;
+        case 1205:  // ER_LOCK_WAIT_TIMEOUT
+            return ErrorKind::Timeout;
+        case 2002:  // CR_CONNECTION_ERROR
+        case 2003:  // CR_CONN_HOST_ERROR
+        case 2006:  // CR_SERVER_GONE_ERROR
+        case 2013:  // CR_SERVER_LOST (also a read or write timeout)
+        case 2055:  // CR_SERVER_LOST_EXTENDED
+        case 5013:  // CR_ERR_NET_READ: the socket closed under a read
+        case 5014:  // CR_ERR_NET_WRITE: the socket closed under a write ("Broken pipe")
+            return ErrorKind::Lost;
+        default: return ErrorKind::Refused;
     }
 }
 
@@ -72,9 +72,9 @@ ErrorKind KindOf(ErrorCodes codes, const std::string& sqlState, long nativeCode)
     if (sqlState == "57014") return ErrorKind::Timeout;
     if (nativeCode == 0) return ErrorKind::Refused;
     switch (codes) {
-    case ErrorCodes::Sqlite: return SqliteKind(nativeCode);
-    case ErrorCodes::MariaDb: return MariaDbKind(nativeCode);
-    case ErrorCodes::Generic: break;
+        case ErrorCodes::Sqlite: return SqliteKind(nativeCode);
+        case ErrorCodes::MariaDb: return MariaDbKind(nativeCode);
+        case ErrorCodes::Generic: break;
     }
     return ErrorKind::Refused;
 }
@@ -83,11 +83,11 @@ bool RollsBackTransaction(ErrorCodes codes, const Error& error) {
     if (error.sqlState().rfind("40", 0) == 0 || error.kind() == ErrorKind::Lost) return true;
     if (codes != ErrorCodes::Sqlite) return false;
     switch (error.kind()) {
-    case ErrorKind::Full:
-    case ErrorKind::Broken:
-    case ErrorKind::Timeout: return true;
-    default: return false;
+        case ErrorKind::Full:
+        case ErrorKind::Broken:
+        case ErrorKind::Timeout: return true;
+        default: return false;
     }
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -7,7 +7,7 @@
 
 #include "dbaccess/Error.h"
 
-namespace db {
+namespace dbaccess {
 
 // Whose native error codes a session reports.
 enum class ErrorCodes {
@@ -23,4 +23,4 @@ ErrorKind KindOf(ErrorCodes codes, const std::string& sqlState, long nativeCode)
 // servers on a deadlock (SQLSTATE class 40) or a lost connection.
 bool RollsBackTransaction(ErrorCodes codes, const Error& error);
 
-}  // namespace db
+}  // namespace dbaccess

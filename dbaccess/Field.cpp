@@ -10,16 +10,16 @@
 #include "dbaccess/Query.h"
 #include "support/ValueError.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
-// The value helpers raise ValueError; from a field it is a db::Error with the same text, like
+// The value helpers raise ValueError; from a field it is a dbaccess::Error with the same text, like
 // every other failure of the data layer, so that code catching any database error catches it.
 template <class Convert>
 auto Converted(Convert&& convert) -> decltype(convert()) {
     try {
         return convert();
-    } catch (const ValueError& e) {
+    } catch (const support::ValueError& e) {
         throw Error(e.what());
     }
 }
@@ -58,15 +58,18 @@ bool IsDecimalText(const std::string& text) {
     size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
     bool digits = false, point = false;
     for (; i < t.size(); ++i) {
-        if (t[i] >= '0' && t[i] <= '9') digits = true;
-        else if (t[i] == '.' && !point) point = true;
-        else return false;
+        if (t[i] >= '0' && t[i] <= '9')
+            digits = true;
+        else if (t[i] == '.' && !point)
+            point = true;
+        else
+            return false;
     }
     return digits;
 }
 
-TDateTime StampToDateTime(const Timestamp& s, FieldType type) {
-    DateTimeParts p;
+support::TDateTime StampToDateTime(const Timestamp& s, FieldType type) {
+    support::DateTimeParts p;
     if (type != FieldType::Time) {
         p.year = s.year;
         p.month = s.month;
@@ -78,11 +81,11 @@ TDateTime StampToDateTime(const Timestamp& s, FieldType type) {
         p.second = s.second;
         p.millisecond = static_cast<int>(s.fraction / 1000000);
     }
-    return EncodeDateTime(p);
+    return support::EncodeDateTime(p);
 }
 
-Timestamp DateTimeToStamp(TDateTime value, FieldType type) {
-    const DateTimeParts p = DecodeDateTime(value);
+Timestamp DateTimeToStamp(support::TDateTime value, FieldType type) {
+    const support::DateTimeParts p = support::DecodeDateTime(value);
     Timestamp s{};
     if (type != FieldType::Time) {
         s.year = static_cast<std::int16_t>(p.year);
@@ -108,36 +111,35 @@ bool IsDateKind(FieldType t) { return t == FieldType::Date || t == FieldType::Ti
 
 bool IsLargeObject(FieldType type) { return type == FieldType::LongText || type == FieldType::LongBytes; }
 
-void Field::conversionError(const std::string& what) const {
-    throw Error(what + " for field '" + info_.name + "'");
-}
+void Field::conversionError(const std::string& what) const { throw Error(what + " for field '" + info_.name + "'"); }
 
 std::string Field::asString() const {
     if (null_) return {};
     switch (info_.type) {
-    case FieldType::Integer: return std::to_string(value_.integer);
-    case FieldType::Float: return FloatText(value_.real);
-    case FieldType::Date: return FormatDbDateTime(asDateTime()).substr(0, 10);
-    case FieldType::Time: return FormatDbDateTime(asDateTime()).substr(11);
-    case FieldType::DateTime: return FormatDbDateTime(asDateTime());
-    default: return value_.bytes;
+        case FieldType::Integer: return std::to_string(value_.integer);
+        case FieldType::Float: return FloatText(value_.real);
+        case FieldType::Date: return support::FormatDbDateTime(asDateTime()).substr(0, 10);
+        case FieldType::Time: return support::FormatDbDateTime(asDateTime()).substr(11);
+        case FieldType::DateTime: return support::FormatDbDateTime(asDateTime());
+        default: return value_.bytes;
     }
 }
 
 std::int64_t Field::asInt64() const {
     if (null_) return 0;
     switch (info_.type) {
-    case FieldType::Integer: return value_.integer;
-    case FieldType::Float: return static_cast<std::int64_t>(std::nearbyint(value_.real));
-    case FieldType::Decimal: return Converted([&] { return ParseCurrency(value_.bytes); }).units / Currency::kScale;
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime: return static_cast<std::int64_t>(asDateTime());
-    default: {
-        std::int64_t v = 0;
-        if (!ParseInt64(value_.bytes, v)) conversionError("'" + value_.bytes + "' is not a valid integer value");
-        return v;
-    }
+        case FieldType::Integer: return value_.integer;
+        case FieldType::Float: return static_cast<std::int64_t>(std::nearbyint(value_.real));
+        case FieldType::Decimal:
+            return Converted([&] { return support::ParseCurrency(value_.bytes); }).units / support::Currency::kScale;
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime: return static_cast<std::int64_t>(asDateTime());
+        default: {
+            std::int64_t v = 0;
+            if (!ParseInt64(value_.bytes, v)) conversionError("'" + value_.bytes + "' is not a valid integer value");
+            return v;
+        }
     }
 }
 
@@ -150,35 +152,36 @@ std::int32_t Field::asInteger() const {
 double Field::asFloat() const {
     if (null_) return 0.0;
     switch (info_.type) {
-    case FieldType::Integer: return static_cast<double>(value_.integer);
-    case FieldType::Float: return value_.real;
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime: return asDateTime();
-    default: {
-        double v = 0;
-        if (!ParseDouble(value_.bytes, v)) conversionError("'" + value_.bytes + "' is not a valid floating point value");
-        return v;
-    }
+        case FieldType::Integer: return static_cast<double>(value_.integer);
+        case FieldType::Float: return value_.real;
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime: return asDateTime();
+        default: {
+            double v = 0;
+            if (!ParseDouble(value_.bytes, v))
+                conversionError("'" + value_.bytes + "' is not a valid floating point value");
+            return v;
+        }
     }
 }
 
-TDateTime Field::asDateTime() const {
+support::TDateTime Field::asDateTime() const {
     if (null_) return 0.0;
     if (IsDateKind(info_.type)) return Converted([&] { return StampToDateTime(value_.stamp, info_.type); });
-    if (IsText(info_.type)) return Converted([&] { return ParseDbDateTime(value_.bytes); });
+    if (IsText(info_.type)) return Converted([&] { return support::ParseDbDateTime(value_.bytes); });
     return asFloat();
 }
 
-Currency Field::asCurrency() const {
+support::Currency Field::asCurrency() const {
     if (null_) return {};
     switch (info_.type) {
-    case FieldType::Integer: return {value_.integer * Currency::kScale};
-    case FieldType::Float: return Currency::fromDouble(value_.real);
-    case FieldType::Decimal:
-    case FieldType::Text:
-    case FieldType::LongText: return Converted([&] { return ParseCurrency(value_.bytes); });
-    default: return Currency::fromDouble(asFloat());
+        case FieldType::Integer: return {value_.integer * support::Currency::kScale};
+        case FieldType::Float: return support::Currency::fromDouble(value_.real);
+        case FieldType::Decimal:
+        case FieldType::Text:
+        case FieldType::LongText: return Converted([&] { return support::ParseCurrency(value_.bytes); });
+        default: return support::Currency::fromDouble(asFloat());
     }
 }
 
@@ -195,22 +198,23 @@ void Field::markWritten(bool isNull) {
 void Field::setString(const std::string& value) {
     beginWrite();
     switch (info_.type) {
-    case FieldType::Integer:
-        if (!ParseInt64(value, value_.integer)) conversionError("'" + value + "' is not a valid integer value");
-        break;
-    case FieldType::Float:
-        if (!ParseDouble(value, value_.real)) conversionError("'" + value + "' is not a valid floating point value");
-        break;
-    case FieldType::Decimal:
-        if (!IsDecimalText(value)) conversionError("'" + value + "' is not a valid decimal value");
-        value_.bytes = Trimmed(value);
-        break;
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime:
-        value_.stamp = DateTimeToStamp(Converted([&] { return ParseDbDateTime(value); }), info_.type);
-        break;
-    default: value_.bytes = value;
+        case FieldType::Integer:
+            if (!ParseInt64(value, value_.integer)) conversionError("'" + value + "' is not a valid integer value");
+            break;
+        case FieldType::Float:
+            if (!ParseDouble(value, value_.real))
+                conversionError("'" + value + "' is not a valid floating point value");
+            break;
+        case FieldType::Decimal:
+            if (!IsDecimalText(value)) conversionError("'" + value + "' is not a valid decimal value");
+            value_.bytes = Trimmed(value);
+            break;
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime:
+            value_.stamp = DateTimeToStamp(Converted([&] { return support::ParseDbDateTime(value); }), info_.type);
+            break;
+        default: value_.bytes = value;
     }
     markWritten(false);
 }
@@ -218,12 +222,12 @@ void Field::setString(const std::string& value) {
 void Field::setInteger(std::int64_t value) {
     beginWrite();
     switch (info_.type) {
-    case FieldType::Integer: value_.integer = value; break;
-    case FieldType::Float: value_.real = static_cast<double>(value); break;
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime: value_.stamp = DateTimeToStamp(static_cast<double>(value), info_.type); break;
-    default: value_.bytes = std::to_string(value);
+        case FieldType::Integer: value_.integer = value; break;
+        case FieldType::Float: value_.real = static_cast<double>(value); break;
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime: value_.stamp = DateTimeToStamp(static_cast<double>(value), info_.type); break;
+        default: value_.bytes = std::to_string(value);
     }
     markWritten(false);
 }
@@ -231,37 +235,38 @@ void Field::setInteger(std::int64_t value) {
 void Field::setFloat(double value) {
     beginWrite();
     switch (info_.type) {
-    case FieldType::Integer: value_.integer = static_cast<std::int64_t>(std::nearbyint(value)); break;
-    case FieldType::Float: value_.real = value; break;
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime: value_.stamp = DateTimeToStamp(value, info_.type); break;
-    default: value_.bytes = FloatText(value);
+        case FieldType::Integer: value_.integer = static_cast<std::int64_t>(std::nearbyint(value)); break;
+        case FieldType::Float: value_.real = value; break;
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime: value_.stamp = DateTimeToStamp(value, info_.type); break;
+        default: value_.bytes = FloatText(value);
     }
     markWritten(false);
 }
 
-void Field::setDateTime(TDateTime value) {
+void Field::setDateTime(support::TDateTime value) {
     if (IsText(info_.type)) {
         beginWrite();
-        value_.bytes = FormatDbDateTime(value);
+        value_.bytes = support::FormatDbDateTime(value);
         markWritten(false);
         return;
     }
     setFloat(value);
 }
 
-void Field::setCurrency(Currency value) {
+void Field::setCurrency(support::Currency value) {
     beginWrite();
     switch (info_.type) {
-    case FieldType::Integer:
-        value_.integer = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(value.units) / Currency::kScale));
-        break;
-    case FieldType::Float: value_.real = value.toDouble(); break;
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime: value_.stamp = DateTimeToStamp(value.toDouble(), info_.type); break;
-    default: value_.bytes = FormatCurrency(value);
+        case FieldType::Integer:
+            value_.integer =
+                static_cast<std::int64_t>(std::nearbyint(static_cast<double>(value.units) / support::Currency::kScale));
+            break;
+        case FieldType::Float: value_.real = value.toDouble(); break;
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime: value_.stamp = DateTimeToStamp(value.toDouble(), info_.type); break;
+        default: value_.bytes = support::FormatCurrency(value);
     }
     markWritten(false);
 }
@@ -275,33 +280,34 @@ void Field::assign(const Field& source) {
     if (source.isNull()) return setNull();
     const FieldType from = source.type();
     switch (info_.type) {
-    case FieldType::Integer:
-        if (IsText(from)) return setString(source.value_.bytes);
-        return setInteger(source.asInt64());
-    case FieldType::Float:
-        if (from == FieldType::Float) return setFloat(source.value_.real);
-        return setFloat(source.asFloat());
-    case FieldType::Decimal:
-        if (from == FieldType::Integer) return setInteger(source.value_.integer);
-        if (from == FieldType::Float) return setFloat(source.value_.real);
-        return setString(source.asString());
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime:
-        if (IsDateKind(from)) {
+        case FieldType::Integer:
+            if (IsText(from)) return setString(source.value_.bytes);
+            return setInteger(source.asInt64());
+        case FieldType::Float:
+            if (from == FieldType::Float) return setFloat(source.value_.real);
+            return setFloat(source.asFloat());
+        case FieldType::Decimal:
+            if (from == FieldType::Integer) return setInteger(source.value_.integer);
+            if (from == FieldType::Float) return setFloat(source.value_.real);
+            return setString(source.asString());
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime:
+            if (IsDateKind(from)) {
+                beginWrite();
+                value_.stamp =
+                    from == info_.type ? source.value_.stamp : DateTimeToStamp(source.asDateTime(), info_.type);
+                return markWritten(false);
+            }
+            if (IsText(from)) return setString(source.value_.bytes);
+            return setFloat(source.asFloat());
+        default:
+            // Texts and binary data, large objects included, are copied whole, byte for byte.
             beginWrite();
-            value_.stamp = from == info_.type ? source.value_.stamp : DateTimeToStamp(source.asDateTime(), info_.type);
+            value_.bytes =
+                IsText(from) || IsBinary(from) || from == FieldType::Decimal ? source.value_.bytes : source.asString();
             return markWritten(false);
-        }
-        if (IsText(from)) return setString(source.value_.bytes);
-        return setFloat(source.asFloat());
-    default:
-        // Texts and binary data, large objects included, are copied whole, byte for byte.
-        beginWrite();
-        value_.bytes = IsText(from) || IsBinary(from) || from == FieldType::Decimal ? source.value_.bytes
-                                                                                      : source.asString();
-        return markWritten(false);
     }
 }
 
-}  // namespace db
+}  // namespace dbaccess

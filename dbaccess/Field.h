@@ -10,16 +10,16 @@
 #include "support/Currency.h"
 #include "support/DateTime.h"
 
-namespace db {
+namespace dbaccess {
 
 enum class FieldType {
-    Integer,   // integral types up to 64 bits
-    Float,     // binary floating point
-    Decimal,   // exact numeric, held as decimal text
-    Text,      // character data of bounded declared size
-    LongText,  // character large object
-    Bytes,     // binary data of bounded declared size
-    LongBytes, // binary large object
+    Integer,    // integral types up to 64 bits
+    Float,      // binary floating point
+    Decimal,    // exact numeric, held as decimal text
+    Text,       // character data of bounded declared size
+    LongText,   // character large object
+    Bytes,      // binary data of bounded declared size
+    LongBytes,  // binary large object
     Date,
     Time,
     DateTime,
@@ -55,22 +55,22 @@ public:
     const ColumnInfo& info() const { return info_; }
     bool isLargeObject() const { return IsLargeObject(info_.type); }
 
-    // Reads; a null reads as empty text, 0 or 0.0. Conversions that cannot be made raise db::Error.
+    // Reads; a null reads as empty text, 0 or 0.0. Conversions that cannot be made raise dbaccess::Error.
     bool isNull() const { return null_; }
     std::string asString() const;
     std::int32_t asInteger() const;
     std::int64_t asInt64() const;
     double asFloat() const;
-    TDateTime asDateTime() const;
-    Currency asCurrency() const;
+    support::TDateTime asDateTime() const;
+    support::Currency asCurrency() const;
 
     // Writes, allowed while the owning query appends or edits a row. The value is converted
-    // to this field's type; a value the type cannot take raises db::Error naming the field.
+    // to this field's type; a value the type cannot take raises dbaccess::Error naming the field.
     void setString(const std::string& value);
     void setInteger(std::int64_t value);
     void setFloat(double value);
-    void setDateTime(TDateTime value);
-    void setCurrency(Currency value);
+    void setDateTime(support::TDateTime value);
+    void setCurrency(support::Currency value);
     void setNull();
     // Takes the other field's value converted to this field's type; large objects whole.
     void assign(const Field& source);
@@ -109,4 +109,4 @@ struct StoredRow {
     std::vector<bool> nulls;
 };
 
-}  // namespace db
+}  // namespace dbaccess

@@ -6,7 +6,7 @@
 #include "dbaccess/MultiRowInsert.h"
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 const char* const kSavepoint = "conv_post_batch";
@@ -100,4 +100,4 @@ void InsertBatch::writeOneByOne(std::vector<RefusedRow>& refused) {
     }
 }
 
-}  // namespace db
+}  // namespace dbaccess

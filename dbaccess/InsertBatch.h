@@ -17,7 +17,7 @@
 #include "dbaccess/RefusedRow.h"
 #include "dbaccess/Value.h"
 
-namespace db {
+namespace dbaccess {
 
 class Statement;
 
@@ -58,4 +58,4 @@ private:
     std::unique_ptr<Statement> stmt_;
 };
 
-}  // namespace db
+}  // namespace dbaccess

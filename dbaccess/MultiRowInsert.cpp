@@ -5,7 +5,7 @@
 
 #include "dbaccess/Error.h"
 
-namespace db {
+namespace dbaccess {
 
 std::string MultiRowSql(const std::string& insertSql, std::size_t rows) {
     std::string upper = insertSql;
@@ -18,4 +18,4 @@ std::string MultiRowSql(const std::string& insertSql, std::size_t rows) {
     return text;
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-namespace db {
+namespace dbaccess {
 
 // A statement holds at most this many markers (MariaDB's and PostgreSQL's limit).
 constexpr std::size_t kMaxMarkers = 65535;
@@ -29,4 +29,4 @@ bool WriteInStatementParts(const Rows& rows, Write&& write) {
     return true;
 }
 
-}  // namespace db
+}  // namespace dbaccess

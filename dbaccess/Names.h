@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string_view>
 
-namespace db {
+namespace dbaccess {
 
 inline bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
@@ -13,4 +13,4 @@ inline bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
-}  // namespace db
+}  // namespace dbaccess

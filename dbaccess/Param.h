@@ -8,26 +8,27 @@
 #include "support/Currency.h"
 #include "support/DateTime.h"
 
-namespace db {
+namespace dbaccess {
 
 struct Bytes {
     std::string data;
 };
 struct DateTimeParam {
-    TDateTime value;
+    support::TDateTime value;
 };
 
 class Param {
 public:
-    using Value = std::variant<std::monostate, std::int64_t, double, std::string, Bytes, DateTimeParam, Currency>;
+    using Value =
+        std::variant<std::monostate, std::int64_t, double, std::string, Bytes, DateTimeParam, support::Currency>;
 
     static Param null() { return Param{}; }
     static Param integer(std::int64_t v) { return Param{Value{v}}; }
     static Param floating(double v) { return Param{Value{v}}; }
     static Param text(std::string v) { return Param{Value{std::move(v)}}; }
     static Param bytes(std::string v) { return Param{Value{Bytes{std::move(v)}}}; }
-    static Param dateTime(TDateTime v) { return Param{Value{DateTimeParam{v}}}; }
-    static Param currency(Currency v) { return Param{Value{v}}; }
+    static Param dateTime(support::TDateTime v) { return Param{Value{DateTimeParam{v}}}; }
+    static Param currency(support::Currency v) { return Param{Value{v}}; }
 
     const Value& value() const { return value_; }
 
@@ -37,4 +38,4 @@ private:
     Value value_;
 };
 
-}  // namespace db
+}  // namespace dbaccess

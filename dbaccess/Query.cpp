@@ -8,7 +8,7 @@
 #include "dbaccess/RowWriter.h"
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 std::string Shortened(const std::string& sql) { return sql.size() > 300 ? sql.substr(0, 300) + "..." : sql; }
@@ -183,16 +183,16 @@ Field& Query::fieldByName(std::string_view name) {
 }
 
 Field& Query::field(int index) {
-    if (index < 0 || index >= fieldCount())
-        throw Error("Field index " + std::to_string(index) + " out of range");
+    if (index < 0 || index >= fieldCount()) throw Error("Field index " + std::to_string(index) + " out of range");
     return fields_[static_cast<size_t>(index)];
 }
 
 RowWriter& Query::writer() {
     if (!connection_) throw Error("The query has no connection");
-    if (baseTable_.empty()) throw Error("Cannot tell which table to write: the driver names none for " + Shortened(sql_));
+    if (baseTable_.empty())
+        throw Error("Cannot tell which table to write: the driver names none for " + Shortened(sql_));
     if (!writer_) writer_ = std::make_unique<RowWriter>(*connection_, baseTable_);
     return *writer_;
 }
 
-}  // namespace db
+}  // namespace dbaccess

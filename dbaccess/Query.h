@@ -12,7 +12,7 @@
 #include "dbaccess/Field.h"
 #include "dbaccess/Param.h"
 
-namespace db {
+namespace dbaccess {
 
 class Connection;
 class Cursor;
@@ -91,4 +91,4 @@ private:
     StoredRow savedRow_;  // the current row before append/edit: for cancel, and to name an edited row
 };
 
-}  // namespace db
+}  // namespace dbaccess

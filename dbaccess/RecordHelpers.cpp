@@ -2,7 +2,7 @@
 
 #include "dbaccess/Query.h"
 
-namespace db {
+namespace dbaccess {
 
 void CopyMatchingFields(Query& source, Query& destination) {
     const int count = destination.fieldCount();
@@ -24,4 +24,4 @@ std::string ExtractField(const std::string& text, int number, char delimiter) {
     return {};
 }
 
-}  // namespace db
+}  // namespace dbaccess

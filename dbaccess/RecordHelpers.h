@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace db {
+namespace dbaccess {
 
 class Query;
 
@@ -14,4 +14,4 @@ void CopyMatchingFields(Query& source, Query& destination);
 // Field `number` (counted from 1) of `text` split at `delimiter`; empty when absent or number < 1.
 std::string ExtractField(const std::string& text, int number, char delimiter);
 
-}  // namespace db
+}  // namespace dbaccess

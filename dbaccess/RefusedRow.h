@@ -10,7 +10,7 @@
 
 #include "dbaccess/Field.h"
 
-namespace db {
+namespace dbaccess {
 
 struct RefusedRow {
     std::string message;
@@ -20,4 +20,4 @@ struct RefusedRow {
     bool kept = false;
 };
 
-}  // namespace db
+}  // namespace dbaccess

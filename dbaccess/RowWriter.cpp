@@ -6,7 +6,7 @@
 #include "dbaccess/Names.h"
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 std::vector<size_t> ModifiedColumns(const std::vector<Field>& fields) {
@@ -58,7 +58,8 @@ std::string RowWriter::whereClause(const std::vector<Field>& fields, const Store
     keyColumns.clear();
     if (!uniqueKey_) uniqueKey_ = connection_.uniqueKey(table_);
     for (const std::string& key : *uniqueKey_) {
-        const auto it = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return SameName(f.name(), key); });
+        const auto it =
+            std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return SameName(f.name(), key); });
         if (it == fields.end()) {
             keyColumns.clear();
             break;
@@ -114,4 +115,4 @@ void RowWriter::update(const std::vector<Field>& fields, const StoredRow& origin
     session.execute("UPDATE " + table_ + " SET " + set + where, values);
 }
 
-}  // namespace db
+}  // namespace dbaccess

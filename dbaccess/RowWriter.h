@@ -12,7 +12,7 @@
 #include "dbaccess/Connection.h"
 #include "dbaccess/Field.h"
 
-namespace db {
+namespace dbaccess {
 
 class Statement;
 
@@ -21,7 +21,7 @@ public:
     RowWriter(Connection& connection, std::string table);
     ~RowWriter();
 
-    // Inserts the assigned (modified) fields; a refused row raises db::Error.
+    // Inserts the assigned (modified) fields; a refused row raises dbaccess::Error.
     void insert(const std::vector<Field>& fields);
     void update(const std::vector<Field>& fields, const StoredRow& original);
     // The INSERT statement of the given columns, with a "?" for each.
@@ -38,4 +38,4 @@ private:
     std::optional<std::vector<std::string>> uniqueKey_;
 };
 
-}  // namespace db
+}  // namespace dbaccess

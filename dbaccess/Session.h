@@ -16,7 +16,7 @@
 #include "dbaccess/Field.h"
 #include "dbaccess/Value.h"
 
-namespace db {
+namespace dbaccess {
 
 // The rows of an executed statement, read forward.
 class Cursor {
@@ -52,7 +52,7 @@ public:
     // Runs once per row in as few round trips as the engine can; false when the server
     // refused the statement or any row of it (which one is not told). An error that ends
     // writes (a lost connection, a full or read-only database) or a transaction the server
-    // rolled back whole raises db::Error.
+    // rolled back whole raises dbaccess::Error.
     virtual bool runMany(const std::vector<const std::vector<BoundValue>*>& rows) = 0;
 };
 
@@ -97,4 +97,4 @@ public:
     virtual std::vector<std::string> notNullColumns(const std::string& table) = 0;
 };
 
-}  // namespace db
+}  // namespace dbaccess

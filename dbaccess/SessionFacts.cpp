@@ -2,7 +2,7 @@
 
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 
 MariaDbFacts SetUpMariaDbSession(Session& session) {
     session.execute("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')", {});
@@ -32,9 +32,9 @@ DatabaseIdentity SqliteIdentity(Session& session) {
 // A PostgreSQL cluster names itself by the identifier initdb gave it, readable without
 // privileges; the socket folder or host name a connection came through does not matter.
 DatabaseIdentity PostgreSqlIdentity(Session& session) {
-    const std::unique_ptr<Cursor> cursor = session.query(
-        "SELECT CAST(system_identifier AS varchar(24)), current_database() FROM pg_control_system()", {},
-        ReadMode::Buffered);
+    const std::unique_ptr<Cursor> cursor =
+        session.query("SELECT CAST(system_identifier AS varchar(24)), current_database() FROM pg_control_system()", {},
+                      ReadMode::Buffered);
     std::vector<Field> row = FieldsFor(*cursor);
     DatabaseIdentity identity;
     if (!cursor->fetch(row)) return identity;
@@ -44,4 +44,4 @@ DatabaseIdentity PostgreSqlIdentity(Session& session) {
     return identity;
 }
 
-}  // namespace db
+}  // namespace dbaccess

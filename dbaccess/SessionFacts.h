@@ -8,7 +8,7 @@
 
 #include "dbaccess/DatabaseIdentity.h"
 
-namespace db {
+namespace dbaccess {
 
 class Session;
 
@@ -25,4 +25,4 @@ DatabaseIdentity SqliteIdentity(Session& session);
 // The database a PostgreSQL session reached, by its cluster's own identifier.
 DatabaseIdentity PostgreSqlIdentity(Session& session);
 
-}  // namespace db
+}  // namespace dbaccess

@@ -5,15 +5,15 @@
 
 #include <string>
 
-namespace db {
+namespace dbaccess {
 
 // True when source reads as a file path rather than a data source name: it holds a "/" or
 // ends in ".db", ".sqlite" or ".sqlite3" (in any letter case).
 bool LooksLikeSqliteFile(const std::string& source);
 
-// Raises db::Error, with the path and the reason ("no such file or directory", "permission
+// Raises dbaccess::Error, with the path and the reason ("no such file or directory", "permission
 // denied", "not an SQLite database"), unless path is a readable file that starts with the
 // SQLite header. An empty file passes: SQLite takes it as a new, empty database.
 void CheckSqliteFile(const std::string& path);
 
-}  // namespace db
+}  // namespace dbaccess

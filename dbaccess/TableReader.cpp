@@ -7,7 +7,7 @@
 #include "dbaccess/Names.h"
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // Pages hold about this much, so a driver that keeps a whole result in memory keeps one page.
@@ -109,9 +109,11 @@ bool TableReader::next() {
 
 // Reads the page after the last key read; false when it is empty.
 bool TableReader::openNextPage() {
-    const auto key = std::find_if(fields_.begin(), fields_.end(), [&](const Field& f) { return SameName(f.name(), *pageKey_); });
+    const auto key =
+        std::find_if(fields_.begin(), fields_.end(), [&](const Field& f) { return SameName(f.name(), *pageKey_); });
     if (key == fields_.end()) throw Error("Cannot page through " + table_ + ": its key " + *pageKey_ + " is not read");
-    const Param last = key->type() == FieldType::Integer ? Param::integer(key->asInt64()) : Param::text(key->asString());
+    const Param last =
+        key->type() == FieldType::Integer ? Param::integer(key->asInt64()) : Param::text(key->asString());
     pageLimit_ = NextPageRows(pageRows_, pageBytes_);
     pageRows_ = pageBytes_ = 0;
     cursor_.reset();
@@ -127,4 +129,4 @@ std::vector<ColumnInfo> TableReader::columns() const {
 
 void TableReader::close() { cursor_.reset(); }
 
-}  // namespace db
+}  // namespace dbaccess

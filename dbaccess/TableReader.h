@@ -13,7 +13,7 @@
 #include "dbaccess/Field.h"
 #include "dbaccess/Param.h"
 
-namespace db {
+namespace dbaccess {
 
 class Connection;
 class Cursor;
@@ -68,4 +68,4 @@ private:
     std::size_t pageLimit_ = 0, pageRows_ = 0, pageBytes_ = 0;
 };
 
-}  // namespace db
+}  // namespace dbaccess

@@ -6,7 +6,7 @@
 #include "dbaccess/RowWriter.h"
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 bool IsAny(const std::vector<std::string>& names, const std::string& name) {
@@ -264,4 +264,4 @@ void TableWriter::endWrites(const Error& error, long long unwritten, const char*
 
 std::vector<RefusedRow> TableWriter::takeRefusedRows() { return std::exchange(refused_, {}); }
 
-}  // namespace db
+}  // namespace dbaccess

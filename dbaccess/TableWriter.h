@@ -4,11 +4,11 @@
 // server: many rows a statement where each statement is a network round trip, written by a
 // thread of their own while the next rows are read, a reused prepared INSERT elsewhere, and
 // commits every kRowsPerCommit rows or kBytesPerCommit bytes of values, whichever comes first,
-// where a refused row undoes only itself (else each row commits on its own). Refused rows do not raise: they are collected,
-// each named by its key; so is a row too large for the server, before it is sent. An error
-// that ends writes (a full or read-only database, a lost connection) or a transaction the
-// database rolled back ends the writing: what can be kept is committed and the rows that are
-// not in the destination are counted, never written one by one after a lost transaction.
+// where a refused row undoes only itself (else each row commits on its own). Refused rows do not raise: they are
+// collected, each named by its key; so is a row too large for the server, before it is sent. An error that ends writes
+// (a full or read-only database, a lost connection) or a transaction the database rolled back ends the writing: what
+// can be kept is committed and the rows that are not in the destination are counted, never written one by one after a
+// lost transaction.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@
 #include "dbaccess/Field.h"
 #include "dbaccess/RefusedRow.h"
 
-namespace db {
+namespace dbaccess {
 
 class Connection;
 class InsertBatch;
@@ -103,8 +103,8 @@ private:
     std::vector<RefusedRow> writingRefused_;  // what the server refused of the rows handed over
     std::vector<size_t> batchColumns_;
     std::vector<RefusedRow> refused_;
-    long long pending_ = 0;  // rows written or queued since the last commit, refused ones taken off
+    long long pending_ = 0;         // rows written or queued since the last commit, refused ones taken off
     std::size_t pendingBytes_ = 0;  // bytes of values written since the last commit
 };
 
-}  // namespace db
+}  // namespace dbaccess

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace db {
+namespace dbaccess {
 
 struct Timeouts {
     // Reaching the server and logging in.
@@ -13,4 +13,4 @@ struct Timeouts {
     std::chrono::seconds io{60};
 };
 
-}  // namespace db
+}  // namespace dbaccess

@@ -1,7 +1,6 @@
 #include "dbaccess/Value.h"
 
-
-namespace db {
+namespace dbaccess {
 namespace {
 
 bool IsDateKind(FieldType type) {
@@ -68,20 +67,23 @@ BoundValue ValueOf(const Param& param) {
             return value;
         }
         BoundValue operator()(const DateTimeParam& v) const {
-            const DateTimeParts p = DecodeDateTime(v.value);
+            const support::DateTimeParts p = support::DecodeDateTime(v.value);
             Field::Storage storage;
-            storage.stamp = Timestamp{static_cast<std::int16_t>(p.year),   static_cast<std::uint16_t>(p.month),
-                                      static_cast<std::uint16_t>(p.day),   static_cast<std::uint16_t>(p.hour),
-                                      static_cast<std::uint16_t>(p.minute), static_cast<std::uint16_t>(p.second),
+            storage.stamp = Timestamp{static_cast<std::int16_t>(p.year),
+                                      static_cast<std::uint16_t>(p.month),
+                                      static_cast<std::uint16_t>(p.day),
+                                      static_cast<std::uint16_t>(p.hour),
+                                      static_cast<std::uint16_t>(p.minute),
+                                      static_cast<std::uint16_t>(p.second),
                                       0};
             ColumnInfo column;
             column.type = FieldType::DateTime;
             return ValueOf(column, storage, false);
         }
         // Currency amounts are written as floating point.
-        BoundValue operator()(Currency v) const { return (*this)(v.toDouble()); }
+        BoundValue operator()(support::Currency v) const { return (*this)(v.toDouble()); }
     };
     return std::visit(Converter{}, param.value());
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -8,7 +8,7 @@
 #include "dbaccess/Field.h"
 #include "dbaccess/Param.h"
 
-namespace db {
+namespace dbaccess {
 
 struct ValueType {
     FieldType type = FieldType::Text;
@@ -29,4 +29,4 @@ BoundValue ValueOf(const Field& field);
 BoundValue ValueOf(const ColumnInfo& column, const Field::Storage& storage, bool null);
 BoundValue ValueOf(const Param& param);
 
-}  // namespace db
+}  // namespace dbaccess

@@ -25,7 +25,8 @@ struct RuleRow {
 const RuleRow kRules[] = {
     {"exp_rule", "Card Expiration", 1, "Days (0=midnight same day)", 1, "", 0, "", 0, 0, true, false},
     {"max_disp", "Max transaction value", 0, "Dollars", 10000, "", 0, "", 0, 1, true, false},
-    {"force_denom", "Always dispense", 0, "Denom", 2, "at least this many bills", 1, "if transaction over", 2, 1, true, false},
+    {"force_denom", "Always dispense", 0, "Denom", 2, "at least this many bills", 1, "if transaction over", 2, 1, true,
+     false},
     {"denom_thresh", "Do not dispense", 0, "Denom", 100, "unless transaction over", 5000, "", 0, 1, true, false},
     {"max_short", "Maximum underdispense", 0, "Dollars", 0, "", 0, "", 0, 1, true, true},
     {"card_on_file", "Require card to be on file", 0, "", 0, "", 0, "", 0, 1, true, true},
@@ -35,8 +36,8 @@ const RuleRow kRules[] = {
 std::string InsertRule(const RuleRow& r) {
     return "insert into auth_params values (" + Quoted(r.name) + "," + Quoted(r.description) + "," +
            std::to_string(r.active) + ",0," + Quoted(r.val1Desc) + "," + std::to_string(r.val1) + "," +
-           Quoted(r.val2Desc) + "," + std::to_string(r.val2) + "," + Quoted(r.val3Desc) + "," +
-           std::to_string(r.val3) + "," + std::to_string(r.cloneFlag) + ")";
+           Quoted(r.val2Desc) + "," + std::to_string(r.val2) + "," + Quoted(r.val3Desc) + "," + std::to_string(r.val3) +
+           "," + std::to_string(r.cloneFlag) + ")";
 }
 
 // The initial operator accounts. pwd_hash is the MD5 digest, in lower-case hex, of the

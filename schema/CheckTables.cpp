@@ -52,33 +52,21 @@ struct TableCheckStep {
 };
 
 const TableCheckStep kChecks[] = {
-    {DevicesTable, RunTableCheck},
-    {BankIdsTable, RunTableCheck},
-    {UsedCardsTable, RunTableCheck},
-    {CardFieldDescTable, RunTableCheck},
-    {BillCountsTable, RunTableCheck},
-    {BillHistTable, RunTableCheck},
-    {DenomsTable, RunTableCheck},
-    {DevStatusesTable, RunTableCheck},
-    {TransactionsTable, RunTableCheck},
-    {ErrorDescTable, CheckSeededEveryRun},
-    {TranStatusDescTable, RunTableCheck},
-    {CardsTable, RunTableCheck},
-    {StatusDescTable, CheckStatusDesc},
-    {AuthParamsTable, CheckAuthParams},
-    {UserRolesTable, RunTableCheck},
-    {PasswordRulesTable, RunTableCheck},
-    {ChangeLogTable, RunTableCheck},
-    {TranFieldDescTable, RunTableCheck},
+    {DevicesTable, RunTableCheck},         {BankIdsTable, RunTableCheck},        {UsedCardsTable, RunTableCheck},
+    {CardFieldDescTable, RunTableCheck},   {BillCountsTable, RunTableCheck},     {BillHistTable, RunTableCheck},
+    {DenomsTable, RunTableCheck},          {DevStatusesTable, RunTableCheck},    {TransactionsTable, RunTableCheck},
+    {ErrorDescTable, CheckSeededEveryRun}, {TranStatusDescTable, RunTableCheck}, {CardsTable, RunTableCheck},
+    {StatusDescTable, CheckStatusDesc},    {AuthParamsTable, CheckAuthParams},   {UserRolesTable, RunTableCheck},
+    {PasswordRulesTable, RunTableCheck},   {ChangeLogTable, RunTableCheck},      {TranFieldDescTable, RunTableCheck},
 };
 
 }  // namespace
 
-std::string CheckNorvakSchema(db::Connection& connection) {
+std::string CheckNorvakSchema(dbaccess::Connection& connection) {
     WriteTrace("Entering CheckTables.");
     const std::string schemaPrefix = DecideSchemaPrefix(connection);
-    db::Query query1(&connection);
-    db::Query query2(&connection);
+    dbaccess::Query query1(&connection);
+    dbaccess::Query query2(&connection);
     Session session{query1, query2, schemaPrefix};
     for (const TableCheckStep& step : kChecks) step.check(session, step.table());
     return schemaPrefix;

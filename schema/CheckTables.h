@@ -11,9 +11,9 @@ namespace schema {
 // Runs the table checks in their fixed order on the open connection, which stays the
 // caller's, through two queries of its own. Logs "Entering CheckTables." first; a check that
 // fails logs "Error in <check>: <message>" and the next one runs. An error the checks do not
-// handle themselves (a failing auth_params row test) passes to the caller as db::Error.
+// handle themselves (a failing auth_params row test) passes to the caller as dbaccess::Error.
 // Returns the prefix put before the table name of every create-table statement: "dbo." on
 // SQL Server, otherwise empty.
-std::string CheckNorvakSchema(db::Connection& connection);
+std::string CheckNorvakSchema(dbaccess::Connection& connection);
 
 }  // namespace schema

@@ -39,65 +39,76 @@ const CodeText kErrorCodes[] = {
     {115, "Cannot pay due to card status.", "Card has a status that is something other than active."},
     {116, "Card cancelled", "The card has been voided."},
     {117, "Card not on file.", "Card not on file, but require card on file rule in effect."},
-    {153, "Card expired", "The date on the card is too old based on the allowed time to use the card. Check the expiration period in the software."},
+    {153, "Card expired",
+     "The date on the card is too old based on the allowed time to use the card. Check the expiration period in the "
+     "software."},
     {154, "Card locked", "The card is currently being processed."},
     {316, "Invalid date", "There was an invalid date encoded onto the card."},
-    {317, "Invalid Track 2", "This error code indicates that the track 2 did not decode properly. Possible causes include encoding with the incorrect key, a card read or write error, etc."},
+    {317, "Invalid Track 2",
+     "This error code indicates that the track 2 did not decode properly. Possible causes include encoding with the "
+     "incorrect key, a card read or write error, etc."},
     {318, "Database error", "The database engine reported an error during the transaction."},
     {319, "Unknown Transaction", "An unknown supervisor transaction was detected."},
-    {602, "Unable to dispense with available currency", "Amount requested could not be dispensed using available currencies. Check to ensure that cassettes have necessary denominations."},
+    {602, "Unable to dispense with available currency",
+     "Amount requested could not be dispensed using available currencies. Check to ensure that cassettes have "
+     "necessary denominations."},
     {603, "Amount exceeds maximum", "Amount requested exceeds the maximum amount specified in the settings."},
-    {604, "Partial Dispense", "Some but not all of the amount requested was dispensed before the allowed number of retries was exceeded. Most likely, the dispenser is out of one or more currencies."},
-    {605, "Bills Retracted", "Some or all of the notes presented were not taken in the allowed time and were retracted. There is no way to know if some or all of the notes were retracted without balancing the machine or checking the reject bin."},
-    {606, "Partial Dispense", "Could not pay the entire amount in one bundle. Requires the card to be re-inserted to pay remaining amount."},
-    {607, "Amount exceeds one bundle", "Amount requested could not be dispensed in one bundle, and the settings do not allow multiple bundles to be dispensed."},
+    {604, "Partial Dispense",
+     "Some but not all of the amount requested was dispensed before the allowed number of retries was exceeded. Most "
+     "likely, the dispenser is out of one or more currencies."},
+    {605, "Bills Retracted",
+     "Some or all of the notes presented were not taken in the allowed time and were retracted. There is no way to "
+     "know if some or all of the notes were retracted without balancing the machine or checking the reject bin."},
+    {606, "Partial Dispense",
+     "Could not pay the entire amount in one bundle. Requires the card to be re-inserted to pay remaining amount."},
+    {607, "Amount exceeds one bundle",
+     "Amount requested could not be dispensed in one bundle, and the settings do not allow multiple bundles to be "
+     "dispensed."},
     {608, "Transaction took too long", "The dispenser could not dispense in a reasonable time, usually one minute."},
     {609, "Partial Dispense", "Coin changer did not pay entire amount of change due."},
     {610, "Coin dispenser not available", "Coin changer is disconnected or not in service."},
-    {611, "Amount exceeds one bundle. Please reswipe.", "Amount requested could not be dispensed in one bundle. Reswipe required to dispense remaining amount."},
-    {614, "No dispense", "No cash was dispensed before the allowed number of retries was exceeded. There could be a jam in the dispenser, or one or more cassettes could be out of bills."},
-    {615, "Coin changer busy", "Could not process the transaction while the coin changer was busy with the previous transaction."},
+    {611, "Amount exceeds one bundle. Please reswipe.",
+     "Amount requested could not be dispensed in one bundle. Reswipe required to dispense remaining amount."},
+    {614, "No dispense",
+     "No cash was dispensed before the allowed number of retries was exceeded. There could be a jam in the dispenser, "
+     "or one or more cassettes could be out of bills."},
+    {615, "Coin changer busy",
+     "Could not process the transaction while the coin changer was busy with the previous transaction."},
     {701, "Could not get signature.", "There was an error while attempting to get the signature."},
 };
 
 const CodeText kTranStatuses[] = {
-    {10, "New request", "This status indicates a transaction is being processed. If it stays a type 10, there was a problem during processing."},
-    {11, "Authorized", "This indicates an authorized transaction that has not yet gotten a response from the ATM or dispenser to indicate success or failure of the dispense."},
+    {10, "New request",
+     "This status indicates a transaction is being processed. If it stays a type 10, there was a problem during "
+     "processing."},
+    {11, "Authorized",
+     "This indicates an authorized transaction that has not yet gotten a response from the ATM or dispenser to "
+     "indicate success or failure of the dispense."},
     {12, "Completed", "This is an authorized transaction that the dispenser has indicated was a successful dispense."},
-    {13, "Void", "The transaction failed. Some or all of the amount requested could not be dispensed. See the error_code for more detail."},
-    {14, "Partial", "Some of the amount requested could not be dispensed. This is usually due to a multi-bundle transaction."},
-    {15, "Reversed", "The transaction was authorized, but the dispenser or ATM could not dispense some or all of the cash. See the error_code for more detail."},
+    {13, "Void",
+     "The transaction failed. Some or all of the amount requested could not be dispensed. See the error_code for more "
+     "detail."},
+    {14, "Partial",
+     "Some of the amount requested could not be dispensed. This is usually due to a multi-bundle transaction."},
+    {15, "Reversed",
+     "The transaction was authorized, but the dispenser or ATM could not dispense some or all of the cash. See the "
+     "error_code for more detail."},
 };
 
 const FieldCaption kTranFields[] = {
-    {"tran_status", "Status"},
-    {"error_code", "Err Code"},
-    {"dev_id", "Dev ID"},
-    {"amt_req", "Amt Req"},
-    {"amt_auth", "Amt Auth"},
-    {"cassette_1_disp", "Cass 1"},
-    {"cassette_2_disp", "Cass 2"},
-    {"cassette_3_disp", "Cass 3"},
-    {"cassette_4_disp", "Cass 4"},
-    {"cassette_5_disp", "Cass 5"},
-    {"cassette_6_disp", "Cass 6"},
-    {"tran_code", "Tran Cd"},
-    {"date_time", "Date"},
-    {"track2", "Track 2"},
-    {"bank_id_nbr", "Bank ID"},
-    {"card_nbr", "Card #"},
-    {"receipt_nbr", "Receipt"},
+    {"tran_status", "Status"},     {"error_code", "Err Code"},    {"dev_id", "Dev ID"},
+    {"amt_req", "Amt Req"},        {"amt_auth", "Amt Auth"},      {"cassette_1_disp", "Cass 1"},
+    {"cassette_2_disp", "Cass 2"}, {"cassette_3_disp", "Cass 3"}, {"cassette_4_disp", "Cass 4"},
+    {"cassette_5_disp", "Cass 5"}, {"cassette_6_disp", "Cass 6"}, {"tran_code", "Tran Cd"},
+    {"date_time", "Date"},         {"track2", "Track 2"},         {"bank_id_nbr", "Bank ID"},
+    {"card_nbr", "Card #"},        {"receipt_nbr", "Receipt"},
 };
 
 const FieldCaption kCardFields[] = {
-    {"bank_id_nbr", "Bank ID"},
-    {"dev_id", "Dev ID"},
-    {"card_nbr", "Card Nbr"},
-    {"card_amt", "Total Amt"},
-    {"avail_amt", "Avail Amt"},
-    {"card_status", "Status"},
-    {"issued_date", "Date Issued"},
-    {"last_activity_date", "Last Used"},
+    {"bank_id_nbr", "Bank ID"},     {"dev_id", "Dev ID"},
+    {"card_nbr", "Card Nbr"},       {"card_amt", "Total Amt"},
+    {"avail_amt", "Avail Amt"},     {"card_status", "Status"},
+    {"issued_date", "Date Issued"}, {"last_activity_date", "Last Used"},
 };
 
 const StatusRow kStatuses[] = {
@@ -268,8 +279,8 @@ const StatusRow kStatuses[] = {
 
 // error_desc gives its integer code as a quoted text; the server converts it.
 std::string InsertErrorCode(const CodeText& row) {
-    return "insert into error_desc values (" + Quoted(std::to_string(row.code)) + "," + Quoted(row.shortDesc) +
-           "," + Quoted(row.longDesc) + ")";
+    return "insert into error_desc values (" + Quoted(std::to_string(row.code)) + "," + Quoted(row.shortDesc) + "," +
+           Quoted(row.longDesc) + ")";
 }
 
 std::string InsertTranStatus(const CodeText& row) {

@@ -9,6 +9,6 @@ namespace schema {
 
 // "dbo." when the connection's table list holds "sysconstraints" (a SQL Server database),
 // otherwise empty; empty too when the list cannot be read.
-std::string DecideSchemaPrefix(db::Connection& connection);
+std::string DecideSchemaPrefix(dbaccess::Connection& connection);
 
 }  // namespace schema

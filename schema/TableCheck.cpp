@@ -7,7 +7,7 @@
 
 namespace schema {
 
-void Execute(db::Query& query, const std::string& sql) {
+void Execute(dbaccess::Query& query, const std::string& sql) {
     query.setSql(sql);
     query.execSql();
 }
@@ -15,7 +15,7 @@ void Execute(db::Query& query, const std::string& sql) {
 void Guarded(const std::string& checkName, const std::function<void()>& body) {
     try {
         body();
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         WriteTrace("Error in " + checkName + ": " + e.what());
     }
 }
@@ -23,7 +23,7 @@ void Guarded(const std::string& checkName, const std::function<void()>& body) {
 void Silently(const std::function<void()>& body) {
     try {
         body();
-    } catch (const db::Error&) {
+    } catch (const dbaccess::Error&) {
         // Expected on every run after the first: the table or the row exists already.
     }
 }
@@ -34,7 +34,7 @@ void CreateTable(Session& session, const TableDefinition& table) {
 }
 
 void UpgradeColumns(Session& session, const TableDefinition& table) {
-    db::Query& probe = session.query1;
+    dbaccess::Query& probe = session.query1;
     probe.setSql(table.Probe());
     probe.open();
     // Judged once on the probe's field list, so a column added here does not change the
@@ -46,7 +46,7 @@ void UpgradeColumns(Session& session, const TableDefinition& table) {
     }
     const bool keepProbeOpen = table.upgrades.size() > 1;
     if (!keepProbeOpen) probe.close();
-    db::Query& runner = keepProbeOpen ? session.query2 : session.query1;
+    dbaccess::Query& runner = keepProbeOpen ? session.query2 : session.query1;
     for (const ColumnUpgrade* upgrade : due)
         for (const std::string& statement : upgrade->statements) Execute(runner, statement);
 }

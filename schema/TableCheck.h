@@ -14,16 +14,16 @@ namespace schema {
 
 // The store's two queries and the prefix of create-table statements.
 struct Session {
-    db::Query& query1;
-    db::Query& query2;
+    dbaccess::Query& query1;
+    dbaccess::Query& query2;
     const std::string& schemaPrefix;
 };
 
-void Execute(db::Query& query, const std::string& sql);
+void Execute(dbaccess::Query& query, const std::string& sql);
 
-// Runs body; a db::Error ends it and is logged as "Error in <checkName>: <message>".
+// Runs body; a dbaccess::Error ends it and is logged as "Error in <checkName>: <message>".
 void Guarded(const std::string& checkName, const std::function<void()>& body);
-// Runs body; a db::Error ends it without a log line.
+// Runs body; a dbaccess::Error ends it without a log line.
 void Silently(const std::function<void()>& body);
 
 // The create statement, then the statements that follow it. Raises the first failure.

@@ -21,7 +21,7 @@ struct ColumnUpgrade {
 struct TableDefinition {
     std::string checkName;  // the table check's name, as its log lines give it
     std::string table;
-    std::string columns;    // "(col type, ...)"
+    std::string columns;                   // "(col type, ...)"
     std::vector<std::string> afterCreate;  // index statements, then seed rows, in order
     std::vector<ColumnUpgrade> upgrades;
 

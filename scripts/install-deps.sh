@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential g++ cmake ninja-build pkg-config git time
+  # the house style, checked by the test script
+  clang-format
   # user interface (app/ only) and its fonts / headless display
   qt6-base-dev fonts-liberation xvfb xauth x11-apps
   # ODBC and the drivers it talks to

@@ -7,6 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh
+# Every C++ file follows the house style (scripts/format.sh applies it).
+bash scripts/format.sh --check
 
 # Servers of this run's own, each in a fresh temporary folder.
 export CONVERTER_MARIADB_DIR CONVERTER_POSTGRESQL_DIR

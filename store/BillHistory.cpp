@@ -1,10 +1,10 @@
 // The cassette cut history (bill_hist): the summary lines and rows of a cut, and the upgrade of
 // an older bill_hist table to the columns the rows need.
 
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "store/CurrencyFields.h"
 #include "store/Device.h"
@@ -31,8 +31,7 @@ constexpr CutLine kCutLines[] = {
     {"   New start=", &TCassette::StartCount},
 };
 
-std::string CutLineText(const CutLine& line, const TDevice& device)
-{
+std::string CutLineText(const CutLine& line, const TDevice& device) {
     std::string text = line.label;
     for (const auto& cassette : device.Cassettes) {
         if (line.count) {
@@ -47,12 +46,11 @@ std::string CutLineText(const CutLine& line, const TDevice& device)
 
 }  // namespace
 
-bool TNorvakDB::LogCashHist(TDevice& device, std::int32_t /*extra*/, db::TDateTime cutDt, const std::string& userName)
-{
+bool TNorvakDB::LogCashHist(TDevice& device, std::int32_t /*extra*/, support::TDateTime cutDt,
+                            const std::string& userName) {
     bool result = false;
     WriteTrace("Entering LogCashHist.");
-    for (const auto& line : kCutLines)
-        WriteTrace(CutLineText(line, device));
+    for (const auto& line : kCutLines) WriteTrace(CutLineText(line, device));
 
     try {
         Query1->close();
@@ -70,26 +68,24 @@ bool TNorvakDB::LogCashHist(TDevice& device, std::int32_t /*extra*/, db::TDateTi
             Query1->fieldByName("added").setInteger(cassette->Added);
             // bill_hist tables made by the schema check have no old_added: that count is then
             // not kept, rather than losing the whole cut.
-            if (db::Field* oldAdded = Query1->findField("old_added"))
-                oldAdded->setInteger(cassette->OldAdded);
+            if (dbaccess::Field* oldAdded = Query1->findField("old_added")) oldAdded->setInteger(cassette->OldAdded);
             try {  // older bill_hist tables have no denomination
                 store::WriteCurrency(Query1->fieldByName("denomination"), cassette->Denomination);
-            } catch (const db::Error&) {
+            } catch (const dbaccess::Error&) {
             }
             Query1->fieldByName("user_name").setString(userName);
             Query1->post();
         }
         result = true;
-        LastActivity = db::Now();
-    } catch (const db::Error& e) {
+        LastActivity = support::Now();
+    } catch (const dbaccess::Error& e) {
         WriteTrace(std::string("Error in LogCashHist: ") + e.what());
     }
     ClearFitness(device);
     return result;
 }
 
-void TNorvakDB::CheckBillHist()
-{
+void TNorvakDB::CheckBillHist() {
     try {
         WriteTrace("Entering CheckBillHist");
         Query1->setSql("select * from bill_hist where 0=1");
@@ -102,18 +98,19 @@ void TNorvakDB::CheckBillHist()
             exec("alter table bill_hist add added integer;");
             exec("alter table bill_hist add replaced integer;");
         }
-        if (const db::Field* userName = Query1->findField("user_name"); !userName) {
+        if (const dbaccess::Field* userName = Query1->findField("user_name"); !userName) {
             exec("alter table bill_hist add user_name varchar(25);");
-        } else if (userName->type() != db::FieldType::Text && userName->type() != db::FieldType::LongText) {
+        } else if (userName->type() != dbaccess::FieldType::Text && userName->type() != dbaccess::FieldType::LongText) {
             WriteTrace("Altering bill_hist.user_name to varchar...");
             exec("alter table bill_hist alter column user_name varchar(25);");
         }
         if (!Query1->findField("denomination")) {
             exec("alter table bill_hist add denomination float;");
-            exec("update bill_hist set denomination=(select denomination from denoms where dev_id=bill_hist.dev_id and "
-                 "cassette_id=bill_hist.cassette_id)");
+            exec(
+                "update bill_hist set denomination=(select denomination from denoms where dev_id=bill_hist.dev_id and "
+                "cassette_id=bill_hist.cassette_id)");
         }
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         WriteTrace(std::string("Error in CheckBillHist: ") + e.what());
     }
 }

@@ -1,10 +1,10 @@
 // Single-use cards (used_cards) and stored-value card balances (cards). Card and bank numbers
 // come from a card's track data, so they reach the statements only as bound parameters.
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "store/CurrencyFields.h"
 #include "store/LogText.h"
@@ -24,23 +24,20 @@ constexpr int kStatusReversed = 15;
 constexpr int kErrorNothingRemaining = 112;
 
 // Opens the row of table (cards or used_cards) that belongs to the record's card.
-void OpenCardRow(db::Query& query, const std::string& table, const TTranRec& tran)
-{
+void OpenCardRow(dbaccess::Query& query, const std::string& table, const TTranRec& tran) {
     query.setSql("select * from " + table + " where bank_id_nbr=? and card_nbr=?");
-    query.setParams({db::Param::text(tran.BankIdNbr.str()), db::Param::text(tran.CardNbr.str())});
+    query.setParams({dbaccess::Param::text(tran.BankIdNbr.str()), dbaccess::Param::text(tran.CardNbr.str())});
     query.open();
 }
 
-void SetCardKey(db::Query& query, const TTranRec& tran)
-{
+void SetCardKey(dbaccess::Query& query, const TTranRec& tran) {
     query.fieldByName("bank_id_nbr").setString(tran.BankIdNbr.str());
     query.fieldByName("card_nbr").setString(tran.CardNbr.str());
 }
 
 }  // namespace
 
-bool TNorvakDB::InsertUpdateNeg(TTranRec& tran)
-{
+bool TNorvakDB::InsertUpdateNeg(TTranRec& tran) {
     return Retrying("DB error in InsertUpdateNeg: ", [&] {
         WriteTrace("Entering InsertUpdateNeg");
         OpenCardRow(*Query1, "used_cards", tran);
@@ -49,7 +46,7 @@ bool TNorvakDB::InsertUpdateNeg(TTranRec& tran)
             Query1->append();
             SetCardKey(*Query1, tran);
             Query1->fieldByName("card_status").setString("CL");
-            const db::TDateTime now = db::Now();
+            const support::TDateTime now = support::Now();
             Query1->fieldByName("issued_date").setDateTime(std::floor(now));
             Query1->fieldByName("last_activity_date").setDateTime(now);
             Query1->post();
@@ -66,12 +63,11 @@ bool TNorvakDB::InsertUpdateNeg(TTranRec& tran)
             }
         }
         WriteTrace("Done; void_code=" + std::to_string(tran.ErrorCode));
-        LastActivity = db::Now();
+        LastActivity = support::Now();
     });
 }
 
-bool TNorvakDB::InsertUpdateCard(const TTranRec& tran)
-{
+bool TNorvakDB::InsertUpdateCard(const TTranRec& tran) {
     return Retrying(
         "Error in InsertUpdateCard: ",
         [&] {
@@ -85,10 +81,10 @@ bool TNorvakDB::InsertUpdateCard(const TTranRec& tran)
                 SetCardKey(*Query1, tran);
                 WriteCurrency(Query1->fieldByName("card_amt"), tran.AmtReq);
                 Query1->fieldByName("dev_id").setInteger(tran.DevId);
-                Query1->fieldByName("issued_date").setDateTime(db::Now());
+                Query1->fieldByName("issued_date").setDateTime(support::Now());
                 try {  // older cards tables have no receipt number
                     Query1->fieldByName("receipt_nbr").setString(ReceiptNumber(tran.CardNbr.str()));
-                } catch (const db::Error&) {
+                } catch (const dbaccess::Error&) {
                 }
             } else {
                 WriteTrace("  Editing...");
@@ -99,23 +95,22 @@ bool TNorvakDB::InsertUpdateCard(const TTranRec& tran)
             auto& status = Query1->fieldByName("card_status");
             status.setString(cardStatus);
             if (tran.TranStatus == kStatusCompleted && tran.AmtReq == tran.AmtAuth) {
-                if (cardStatus == "AC")
-                    status.setString("CL");
+                if (cardStatus == "AC") status.setString("CL");
             } else if (isNew) {
                 status.setString("AC");
             }
-            Query1->fieldByName("last_activity_date").setDateTime(db::Now());
-            WriteCurrency(Query1->fieldByName("avail_amt"), db::Currency::fromUnits(tran.AmtReq.units - tran.AmtAuth.units));
+            Query1->fieldByName("last_activity_date").setDateTime(support::Now());
+            WriteCurrency(Query1->fieldByName("avail_amt"),
+                          support::Currency::fromUnits(tran.AmtReq.units - tran.AmtAuth.units));
             Query1->post();
 
             WriteTrace("Posted.");
-            LastActivity = db::Now();
+            LastActivity = support::Now();
         },
         store::RetryPause::None);
 }
 
-bool TNorvakDB::LoadCard(TTranRec& tran)
-{
+bool TNorvakDB::LoadCard(TTranRec& tran) {
     bool found = false;
     const bool completed = Retrying("Error in LoadCard: ", [&] {
         WriteTrace("Entering LoadCard");
@@ -134,18 +129,16 @@ bool TNorvakDB::LoadCard(TTranRec& tran)
             tran = loaded;
             found = true;
         }
-        LastActivity = db::Now();
+        LastActivity = support::Now();
     });
     return completed && found;
 }
 
-db::Currency TNorvakDB::GetAvailAmt(const TTranRec& tran)
-{
+support::Currency TNorvakDB::GetAvailAmt(const TTranRec& tran) {
     try {
         OpenCardRow(*Query1, "cards", tran);
-        if (!Query1->eof())
-            return ReadCurrency(Query1->fieldByName("avail_amt"));
-    } catch (const db::Error& e) {
+        if (!Query1->eof()) return ReadCurrency(Query1->fieldByName("avail_amt"));
+    } catch (const dbaccess::Error& e) {
         WriteTrace(std::string("Error in GetAvailAmt: ") + e.what());
     }
     return {};

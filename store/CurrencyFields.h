@@ -2,13 +2,15 @@
 // Currency amounts travel to the database as floating point and come back rounded to the
 // nearest 1/10000 (ties to even).
 
-#include "support/Currency.h"
 #include "dbaccess/Field.h"
+#include "support/Currency.h"
 
 namespace store {
 
-inline db::Currency ReadCurrency(const db::Field& field) { return db::Currency::fromDouble(field.asFloat()); }
+inline support::Currency ReadCurrency(const dbaccess::Field& field) {
+    return support::Currency::fromDouble(field.asFloat());
+}
 
-inline void WriteCurrency(db::Field& field, db::Currency amount) { field.setFloat(amount.toDouble()); }
+inline void WriteCurrency(dbaccess::Field& field, support::Currency amount) { field.setFloat(amount.toDouble()); }
 
 }  // namespace store

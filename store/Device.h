@@ -22,9 +22,9 @@ enum class TAuthKind : std::uint8_t {
 
 struct TAuthRule {
     TAuthKind Kind = TAuthKind::DenomThresh;
-    db::Currency Denom;
+    support::Currency Denom;
     std::int32_t Count = 0;
-    db::Currency Amount;
+    support::Currency Amount;
 };
 
 class TCassette {
@@ -40,7 +40,7 @@ public:
     std::int32_t HostCycles = 0;
     TDevice* Device;  // the owner, never null
     std::int32_t CassetteId = 0;
-    db::Currency Denomination;
+    support::Currency Denomination;
     std::int32_t Added = 0;
     std::int32_t StartCount = 0;
     std::int32_t TermCycles = 0;
@@ -77,9 +77,9 @@ public:
     // Settings and processing rules read from the database.
     std::string EncryptionKey;
     std::string BankCode;
-    db::Currency MaxDisp = DefaultMaxDisp;
+    support::Currency MaxDisp = DefaultMaxDisp;
     bool CardOnFile = false;
     std::vector<TAuthRule> Rules;
 
-    static constexpr db::Currency DefaultMaxDisp{100000 * db::Currency::kScale};
+    static constexpr support::Currency DefaultMaxDisp{100000 * support::Currency::kScale};
 };

@@ -42,10 +42,11 @@ inline constexpr std::array<std::string_view, 25> DeviceStateNames = {
 };
 
 inline constexpr std::array<std::string_view, 17> SensorNames = {
-    "Vibration",       "Door contact",        "Silent signal", "Electronics enclosure", "Deposit bin",
-    "Card bin",        "Currency reject bin", "Cassette 1",    "Cassette 2",            "Cassette 3",
-    "Cassette 4",      "Coin dispenser",      "Coin hopper 1", "Coin hopper 2",         "Coin hopper 3",
-    "Coin hopper 4",   "DPM Pockets",
+    "Vibration",     "Door contact",  "Silent signal",       "Electronics enclosure",
+    "Deposit bin",   "Card bin",      "Currency reject bin", "Cassette 1",
+    "Cassette 2",    "Cassette 3",    "Cassette 4",          "Coin dispenser",
+    "Coin hopper 1", "Coin hopper 2", "Coin hopper 3",       "Coin hopper 4",
+    "DPM Pockets",
 };
 
 inline constexpr std::array<std::string_view, 2> SensorStateNames = {"Inactive/out", "Active/in"};
@@ -65,7 +66,6 @@ inline constexpr std::array<TCassetteStatusCodes, 6> CassetteStatusCodes = {{
 }};
 
 // The name of a cassette status code; codes without a name (above 5) give an empty text.
-constexpr std::string_view CassetteStatusName(std::uint8_t code)
-{
+constexpr std::string_view CassetteStatusName(std::uint8_t code) {
     return code < CassetteStatusNames.size() ? CassetteStatusNames[code] : std::string_view{};
 }

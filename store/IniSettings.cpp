@@ -13,14 +13,14 @@ namespace {
 constexpr const char* kBlanks = " \t";
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
 std::string Trim(const std::string& text) {
     const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string::npos)
-        return {};
+    if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
@@ -32,8 +32,7 @@ bool IsQuoted(const std::string& value) {
 // in any other value a ";" after a blank starts a comment.
 std::string ValueOf(const std::string& raw) {
     std::string value = Trim(raw);
-    if (IsQuoted(value))
-        return value.substr(1, value.size() - 2);
+    if (IsQuoted(value)) return value.substr(1, value.size() - 2);
     for (std::size_t i = 1; i < value.size(); ++i)
         if (value[i] == ';' && (value[i - 1] == ' ' || value[i - 1] == '\t')) {
             value = Trim(value.substr(0, i));
@@ -51,10 +50,8 @@ bool ReadWholeFile(const std::filesystem::path& file, std::string& content, std:
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (stream) {
         char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0;)
-            content.append(buffer, n);
-        if (!std::ferror(stream.get()))
-            return true;
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0;) content.append(buffer, n);
+        if (!std::ferror(stream.get())) return true;
     }
     const int code = errno;
     error = code == ENOENT ? "settings file " + Quoted(file) + " not found"
@@ -66,19 +63,16 @@ bool ReadWholeFile(const std::filesystem::path& file, std::string& content, std:
 
 TIniSettings::TIniSettings(const std::filesystem::path& file) : file_(file) {
     std::string content;
-    if (!ReadWholeFile(file, content, readError_))
-        return;
+    if (!ReadWholeFile(file, content, readError_)) return;
     if (content.rfind("\xEF\xBB\xBF", 0) == 0)  // a byte order mark left by some editors
         content.erase(0, 3);
 
     std::istringstream lines(content);
     std::string section;
     for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::string text = Trim(line);
-        if (text.empty() || text[0] == ';' || text[0] == '#')
-            continue;
+        if (text.empty() || text[0] == ';' || text[0] == '#') continue;
         if (text[0] == '[') {
             const auto close = text.find(']');
             if (close != std::string::npos) {
@@ -88,9 +82,9 @@ TIniSettings::TIniSettings(const std::filesystem::path& file) : file_(file) {
             continue;
         }
         const auto equals = text.find('=');
-        if (equals == std::string::npos || equals == 0)
-            continue;
-        values_.emplace(KeyOf(section, Trim(text.substr(0, equals))), ValueOf(text.substr(equals + 1)));  // the first value stays
+        if (equals == std::string::npos || equals == 0) continue;
+        values_.emplace(KeyOf(section, Trim(text.substr(0, equals))),
+                        ValueOf(text.substr(equals + 1)));  // the first value stays
     }
 }
 
@@ -101,8 +95,7 @@ std::string TIniSettings::ReadString(const std::string& section, const std::stri
 }
 
 std::string TIniSettings::Problem(const std::string& section) const {
-    if (!readError_.empty())
-        return readError_;
+    if (!readError_.empty()) return readError_;
     if (!sections_.contains(Lower(section)))
         return "settings file " + Quoted(file_) + " has no [" + section + "] section";
     return {};

@@ -31,7 +31,7 @@ public:
 
 private:
     std::filesystem::path file_;
-    std::string readError_;  // why the file could not be read; empty when it was
-    std::set<std::string> sections_;  // lower case
+    std::string readError_;                      // why the file could not be read; empty when it was
+    std::set<std::string> sections_;             // lower case
     std::map<std::string, std::string> values_;  // "section\nkey", both lower case
 };

@@ -43,11 +43,10 @@ std::string MissingCredentials(const TSettingsSource& settings, const Credential
 
 }  // namespace
 
-TNorvakDB::TNorvakDB()
-    : ownConnection_(std::make_unique<db::Connection>()) {
+TNorvakDB::TNorvakDB() : ownConnection_(std::make_unique<dbaccess::Connection>()) {
     Connection = ownConnection_.get();
-    Query1 = std::make_unique<db::Query>(Connection);
-    Query2 = std::make_unique<db::Query>(Connection);
+    Query1 = std::make_unique<dbaccess::Query>(Connection);
+    Query2 = std::make_unique<dbaccess::Query>(Connection);
 }
 
 TNorvakDB::~TNorvakDB() {
@@ -60,12 +59,13 @@ bool TNorvakDB::Open(TSettingsSource& settings) {
     const Credentials credentials = ReadCredentials(settings);
     if (const std::string missing = MissingCredentials(settings, credentials); !missing.empty()) {
         WriteTrace("Error opening db: " + missing);
-        LastActivity = db::Now();
+        LastActivity = support::Now();
         return false;
     }
     // Quoted so that a ";" or "}" in a name or password cannot end the value or add attributes.
-    Connection->setConnectionString(kConnectionStringStart + ";User ID=" + db::QuoteOdbcValue(credentials.userName) +
-                                    ";Password=" + db::QuoteOdbcValue(credentials.password));
+    Connection->setConnectionString(kConnectionStringStart +
+                                    ";User ID=" + dbaccess::QuoteOdbcValue(credentials.userName) +
+                                    ";Password=" + dbaccess::QuoteOdbcValue(credentials.password));
     const bool opened = store::RetryAttempts(
         "Error opening db: ",
         [this] {
@@ -73,14 +73,14 @@ bool TNorvakDB::Open(TSettingsSource& settings) {
             WriteTrace("Database opened.");
         },
         [] {});
-    LastActivity = db::Now();
+    LastActivity = support::Now();
     return opened;
 }
 
 void TNorvakDB::Close() {
     try {
         Connection->close();
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         WriteTrace(std::string("Error while closing: ") + e.what());
     }
 }
@@ -98,13 +98,14 @@ bool TNorvakDB::ReservedOpA() { return false; }
 bool TNorvakDB::ReservedOpB() { return false; }
 
 bool TNorvakDB::Retrying(const std::string& errorLine, const std::function<void()>& attempt, store::RetryPause pause) {
-    return store::RetryAttempts(errorLine, attempt, [this] { CloseAfterError(); }, pause);
+    return store::RetryAttempts(
+        errorLine, attempt, [this] { CloseAfterError(); }, pause);
 }
 
 void TNorvakDB::CloseAfterError() {
     try {
         Connection->close();
-    } catch (const db::Error&) {
+    } catch (const dbaccess::Error&) {
         // The connection is being dropped after a failure; the next statement reconnects.
     }
 }

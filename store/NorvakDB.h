@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "dbaccess/Connection.h"
-#include "support/DateTime.h"
 #include "dbaccess/Query.h"
 #include "store/Retry.h"
 #include "store/TransactionDB.h"
+#include "support/DateTime.h"
 
 class TNorvakDB : public TTransactionDB {
 public:
@@ -29,12 +29,12 @@ public:
     // Empty or "dbo.": put before the table name of every create-table statement.
     std::string SchemaPrefix;
     // The connection every statement goes through.
-    db::Connection* Connection = nullptr;
+    dbaccess::Connection* Connection = nullptr;
     // The store's two queries; the caller may rebind them (while closed) to another connection.
-    std::unique_ptr<db::Query> Query1;
-    std::unique_ptr<db::Query> Query2;
+    std::unique_ptr<dbaccess::Query> Query1;
+    std::unique_ptr<dbaccess::Query> Query2;
     // Local time of the last successful database operation.
-    db::TDateTime LastActivity = 0;
+    support::TDateTime LastActivity = 0;
     // Kept for the host; none of the store's operations reads it.
     std::int32_t ReservedInterval = 3600;
 
@@ -48,19 +48,20 @@ public:
     bool InsertUpdateNeg(TTranRec& tran) override;
     bool InsertUpdateCard(const TTranRec& tran) override;
     bool LoadCard(TTranRec& tran) override;
-    db::Currency GetAvailAmt(const TTranRec& tran) override;
+    support::Currency GetAvailAmt(const TTranRec& tran) override;
     bool UpdateTermTotals(TDevice& device) override;
     bool UpdateHostTotals(TDevice& device) override;
     bool LoadCashSat(TDevice& device) override;
     bool ReadATMKey(TDevice& device) override;
-    bool PostStartCounts(TDevice& device, const std::string& tranCode, db::TDateTime at) override;
+    bool PostStartCounts(TDevice& device, const std::string& tranCode, support::TDateTime at) override;
     void InsertStatus(TDevice& device, const std::string& status, const std::string& rawStatus) override;
     bool ReservedOpB() override;
     bool ReadProcessingRules(TDevice& device) override;
     bool ReadWelcomeText(TDevice& device, std::string& welcome1, std::string& welcome2) override;
     void SetOnline(TDevice& device, std::uint8_t online) override;
     void Close() override;
-    bool LogCashHist(TDevice& device, std::int32_t extra, db::TDateTime cutDt, const std::string& userName) override;
+    bool LogCashHist(TDevice& device, std::int32_t extra, support::TDateTime cutDt,
+                     const std::string& userName) override;
     void CheckBillHist() override;
     void SetCaution(TDevice& device, const std::vector<std::string>& codes, const std::string& status) override;
 
@@ -79,5 +80,5 @@ private:
     void CloseAfterError();
 
     // The connection the store made itself; the only one it releases.
-    std::unique_ptr<db::Connection> ownConnection_;
+    std::unique_ptr<dbaccess::Connection> ownConnection_;
 };

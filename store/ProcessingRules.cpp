@@ -6,26 +6,25 @@
 #include <cmath>
 #include <string>
 
-#include "support/DateTime.h"
 #include "store/CurrencyFields.h"
 #include "store/Device.h"
 #include "store/NorvakDB.h"
+#include "support/DateTime.h"
 #include "support/TraceStuff.h"
 
 using store::ReadCurrency;
 
 namespace {
 
-std::string LowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+std::string LowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
 // Adds a rule; it replaces the entry just before it when that has the same kind and denomination.
 // Rows come ordered by name and then dev_id, so a device's row follows the general one.
-void AddRule(TDevice& device, const TAuthRule& rule)
-{
+void AddRule(TDevice& device, const TAuthRule& rule) {
     if (!device.Rules.empty() && device.Rules.back().Kind == rule.Kind && device.Rules.back().Denom == rule.Denom)
         device.Rules.pop_back();
     device.Rules.push_back(rule);
@@ -33,11 +32,10 @@ void AddRule(TDevice& device, const TAuthRule& rule)
 
 }  // namespace
 
-bool TNorvakDB::ReadProcessingRules(TDevice& device)
-{
+bool TNorvakDB::ReadProcessingRules(TDevice& device) {
     return Retrying("Error in ReadProcessingRules: ", [&] {
         WriteTrace("Entering ReadProcessingRules");
-        RulesReadAt = db::Now();
+        RulesReadAt = support::Now();
         device.MaxDisp = TDevice::DefaultMaxDisp;
         Query1->setSql("select * from auth_params where active_flag=1 order by param_name, dev_id");
         Query1->open();
@@ -55,10 +53,12 @@ bool TNorvakDB::ReadProcessingRules(TDevice& device)
             } else if (name == "max_disp") {
                 device.MaxDisp = ReadCurrency(val1);
             } else if (name == "force_denom") {
-                AddRule(device, {TAuthKind::ForceDenom, ReadCurrency(val1), static_cast<std::int32_t>(std::nearbyint(Query1->fieldByName("val2").asFloat())),
+                AddRule(device, {TAuthKind::ForceDenom, ReadCurrency(val1),
+                                 static_cast<std::int32_t>(std::nearbyint(Query1->fieldByName("val2").asFloat())),
                                  ReadCurrency(Query1->fieldByName("val3"))});
             } else if (name == "denom_thresh") {
-                AddRule(device, {TAuthKind::DenomThresh, ReadCurrency(val1), 0, ReadCurrency(Query1->fieldByName("val2"))});
+                AddRule(device,
+                        {TAuthKind::DenomThresh, ReadCurrency(val1), 0, ReadCurrency(Query1->fieldByName("val2"))});
             } else if (name == "max_short") {
                 AddRule(device, {TAuthKind::MaxShort, {}, 0, ReadCurrency(val1)});
             } else if (name == "card_on_file") {
@@ -67,6 +67,6 @@ bool TNorvakDB::ReadProcessingRules(TDevice& device)
                 AddRule(device, {TAuthKind::OneBundle, {}, 0, {}});
             }
         }
-        LastActivity = db::Now();
+        LastActivity = support::Now();
     });
 }

@@ -2,7 +2,7 @@
 // The retry pattern of the store's database operations: up to three attempts; after each
 // failed one the operation's error line and the message go to the trace log, the caller's
 // recovery runs (usually: close the connection so that the next statement reconnects) and
-// the thread pauses. Only db::Error, and the ValueError of a date-time or amount the operation
+// the thread pauses. Only dbaccess::Error, and the ValueError of a date-time or amount the operation
 // converts itself, is caught; anything else passes to the caller.
 
 #include <chrono>
@@ -37,9 +37,9 @@ bool RetryAttempts(const std::string& errorLine, Attempt&& attempt, Recover&& re
         try {
             attempt();
             return true;
-        } catch (const db::Error& e) {
+        } catch (const dbaccess::Error& e) {
             failed(e);
-        } catch (const ValueError& e) {
+        } catch (const support::ValueError& e) {
             failed(e);
         }
     }

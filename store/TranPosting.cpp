@@ -1,9 +1,9 @@
 // Posting of dispense transactions: the defaults of a new record, and the insert of a request
 // followed by updates of the same row (same date-time to the second and device) with its outcome.
 
-#include <string>
-
 #include <fmt/format.h>
+
+#include <string>
 
 #include "store/CurrencyFields.h"
 #include "store/NorvakDB.h"
@@ -13,9 +13,8 @@
 
 using store::WriteCurrency;
 
-bool TNorvakDB::InitTran(TTranRec& tran)
-{
-    const db::TDateTime now = db::Now();
+bool TNorvakDB::InitTran(TTranRec& tran) {
+    const support::TDateTime now = support::Now();
     tran.Spare2 = 0;
     tran.Spare3 = 0;
     tran.TranStatus = 10;
@@ -24,8 +23,7 @@ bool TNorvakDB::InitTran(TTranRec& tran)
     tran.AmtReq = {};
     tran.AmtAuth = {};
     tran.CoinDisp = {};
-    for (auto& count : tran.CassDisp)
-        count = 0;
+    for (auto& count : tran.CassDisp) count = 0;
     tran.TranCode.assign("WDL");
     tran.Code2.assign("NORM");
     tran.Code3.assign("DISP");
@@ -41,18 +39,18 @@ bool TNorvakDB::InitTran(TTranRec& tran)
     return true;
 }
 
-bool TNorvakDB::InsertUpdateTran(TTranRec tran)
-{
+bool TNorvakDB::InsertUpdateTran(TTranRec tran) {
     return Retrying("Error in UpdateTran: ", [&] {
         WriteTrace("Entering InsertUpdateTran");
         const auto* disp = tran.CassDisp;
-        WriteTrace(fmt::format("  Cassette disp={} {} {} {} {} {}", disp[0], disp[1], disp[2], disp[3], disp[4], disp[5]));
+        WriteTrace(
+            fmt::format("  Cassette disp={} {} {} {} {} {}", disp[0], disp[1], disp[2], disp[3], disp[4], disp[5]));
 
-        const std::string stamp = db::FormatDbDateTime(tran.DateTime);
+        const std::string stamp = support::FormatDbDateTime(tran.DateTime);
         // The date-time is bound rather than written as text: SQLite keeps date-times written
         // through the driver with milliseconds, which a text literal would not match.
         Query1->setSql("select * from transactions where date_time=? and dev_id=" + std::to_string(tran.DevId));
-        Query1->setParams({db::Param::dateTime(db::ParseDbDateTime(stamp))});
+        Query1->setParams({dbaccess::Param::dateTime(support::ParseDbDateTime(stamp))});
         WriteTrace(fmt::format("Date/Time={}, dev={}", stamp, tran.DevId));
         Query1->open();
         const bool isNew = Query1->eof();
@@ -73,7 +71,7 @@ bool TNorvakDB::InsertUpdateTran(TTranRec tran)
             Query1->fieldByName("cassette_" + std::to_string(i + 1) + "_disp").setInteger(tran.CassDisp[i]);
         Query1->fieldByName("tran_code").setString(tran.TranCode.str());
         if (isNew)  // to the whole second, as the lookup above finds it again
-            Query1->fieldByName("date_time").setDateTime(db::ParseDbDateTime(stamp));
+            Query1->fieldByName("date_time").setDateTime(support::ParseDbDateTime(stamp));
         Query1->fieldByName("track2").setString(tran.Track2.str());
         Query1->fieldByName("bank_id_nbr").setString(tran.BankIdNbr.str());
         Query1->fieldByName("card_nbr").setString(tran.CardNbr.str());
@@ -83,6 +81,6 @@ bool TNorvakDB::InsertUpdateTran(TTranRec tran)
 
         WriteTrace("Posted.");
         Query1->close();
-        LastActivity = db::Now();
+        LastActivity = support::Now();
     });
 }

@@ -65,25 +65,25 @@ struct TTranRec {
     std::int32_t TranStatus;
     std::int32_t ErrorCode;
     std::int32_t DevId;
-    db::Currency AmtReq;
-    db::Currency AmtAuth;
-    db::Currency CoinDisp;
+    support::Currency AmtReq;
+    support::Currency AmtAuth;
+    support::Currency CoinDisp;
     std::int32_t CassDisp[8];  // CassDisp[0] is count 1
     TShortString<4> TranCode;
     TShortString<4> Code2;
     TShortString<4> Code3;
-    db::TDateTime DateTime;
-    db::TDateTime IssuedDate;
+    support::TDateTime DateTime;
+    support::TDateTime IssuedDate;
     TShortString<40> Track2;
     TShortString<10> BankIdNbr;
     TShortString<15> CardNbr;
     std::int32_t Spare4;
     std::uint64_t Spare5;
-    db::Currency CardAmt;
+    support::Currency CardAmt;
     TShortString<2> CardStatus;
 };
 
-static_assert(sizeof(db::Currency) == 8 && alignof(db::Currency) == 8);
+static_assert(sizeof(support::Currency) == 8 && alignof(support::Currency) == 8);
 static_assert(std::is_standard_layout_v<TTranRec> && std::is_trivially_copyable_v<TTranRec>);
 static_assert(offsetof(TTranRec, Spare1) == 0);
 static_assert(offsetof(TTranRec, Spare2) == 4);

@@ -21,7 +21,7 @@ public:
 
     // Moment the processing rules were last read, and the card expiry period in days that
     // they gave; kept for the host.
-    db::TDateTime RulesReadAt = 0;
+    support::TDateTime RulesReadAt = 0;
     std::int32_t ExpRule = 0;
 
     virtual bool Open(TSettingsSource& settings) = 0;
@@ -31,12 +31,12 @@ public:
     virtual bool InsertUpdateNeg(TTranRec& tran) = 0;
     virtual bool InsertUpdateCard(const TTranRec& tran) = 0;
     virtual bool LoadCard(TTranRec& tran) = 0;
-    virtual db::Currency GetAvailAmt(const TTranRec& tran) = 0;
+    virtual support::Currency GetAvailAmt(const TTranRec& tran) = 0;
     virtual bool UpdateTermTotals(TDevice& device) = 0;
     virtual bool UpdateHostTotals(TDevice& device) = 0;
     virtual bool LoadCashSat(TDevice& device) = 0;
     virtual bool ReadATMKey(TDevice& device) = 0;
-    virtual bool PostStartCounts(TDevice& device, const std::string& tranCode, db::TDateTime at) = 0;
+    virtual bool PostStartCounts(TDevice& device, const std::string& tranCode, support::TDateTime at) = 0;
     virtual void InsertStatus(TDevice& device, const std::string& status, const std::string& rawStatus) = 0;
     virtual bool ReservedOpB() = 0;
     virtual bool ReadProcessingRules(TDevice& device) = 0;
@@ -44,7 +44,7 @@ public:
     virtual void SetOnline(TDevice& device, std::uint8_t online) = 0;
     virtual void Close() {}
     // extra is not read by any implementation; its meaning is the host's.
-    virtual bool LogCashHist(TDevice& /*device*/, std::int32_t /*extra*/, db::TDateTime /*cutDt*/,
+    virtual bool LogCashHist(TDevice& /*device*/, std::int32_t /*extra*/, support::TDateTime /*cutDt*/,
                              const std::string& /*userName*/) {
         return true;
     }

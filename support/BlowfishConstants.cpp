@@ -1,7 +1,9 @@
 // Initial Blowfish subkeys: the fractional hexadecimal digits of pi, 32 bits per word,
 // first the 18 P-array words, then the four S-boxes of 256 words each.
-#include "BlowfishConstants.h"
+#include "support/BlowfishConstants.h"
 
+// The published constants, six to a line as they are usually printed.
+// clang-format off
 const std::array<std::uint32_t, BlowfishPArraySize> BlowfishInitialPArray = {
     0x243F6A88, 0x85A308D3, 0x13198A2E, 0x03707344, 0xA4093822, 0x299F31D0,
     0x082EFA98, 0xEC4E6C89, 0x452821E6, 0x38D01377, 0xBE5466CF, 0x34E90C6C,
@@ -190,3 +192,4 @@ const std::array<std::array<std::uint32_t, BlowfishSBoxSize>, BlowfishSBoxCount>
     0xB74E6132, 0xCE77E25B, 0x578FDFE3, 0x3AC372E6,
   }},
 }};
+// clang-format on

@@ -2,8 +2,8 @@
 // TBlowFish: the Blowfish block cipher (64-bit blocks, 16 rounds) for the TCrypto engine.
 // A block's left half is bytes 0 to 3 and its right half bytes 4 to 7, each big-endian.
 
-#include "BlowfishConstants.h"
-#include "Cryptcon.h"
+#include "support/BlowfishConstants.h"
+#include "support/Cryptcon.h"
 
 class TBlowFish final : public TCrypto {
 public:

@@ -5,7 +5,7 @@
 
 #include "support/ValueError.h"
 
-namespace db {
+namespace support {
 
 Currency ParseCurrency(const std::string& text) {
     size_t i = text.find_first_not_of(' ');
@@ -18,7 +18,10 @@ Currency ParseCurrency(const std::string& text) {
     bool sticky = false, anyDigit = false;
     for (; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '.' && decimals < 0) { decimals = 0; continue; }
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
         if (c < '0' || c > '9') {
             if (text.find_first_not_of(' ', i) == std::string::npos) break;
             throw ValueError("'" + text + "' is not a valid currency value");
@@ -49,4 +52,4 @@ std::string FormatCurrency(Currency value) {
     return buffer;
 }
 
-}  // namespace db
+}  // namespace support

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace db {
+namespace support {
 
 struct Currency {
     std::int64_t units = 0;  // 1/10000 of the currency unit
@@ -27,4 +27,4 @@ Currency ParseCurrency(const std::string& text);
 // Decimal text with exactly four decimals, e.g. "-12.7500".
 std::string FormatCurrency(Currency value);
 
-}  // namespace db
+}  // namespace support

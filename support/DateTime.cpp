@@ -1,15 +1,16 @@
 #include "support/DateTime.h"
 
+#include <sys/time.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <sys/time.h>
 
 #include "support/LocaleTime.h"
 #include "support/ValueError.h"
 
-namespace db {
+namespace support {
 namespace {
 
 using namespace std::chrono;
@@ -47,7 +48,8 @@ std::string Copy(const std::string& text, size_t from, size_t count) {
 
 TDateTime EncodeDate(int y, int m, int d) {
     const year_month_day date{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
-    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || !date.ok()) throw ValueError("Invalid argument to date encode");
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || !date.ok())
+        throw ValueError("Invalid argument to date encode");
     return static_cast<double>((sys_days{date} - kEpoch).count());
 }
 
@@ -118,4 +120,4 @@ TDateTime ParseDbDateTime(const std::string& input) {
     return EncodeDateTime(p);
 }
 
-}  // namespace db
+}  // namespace support

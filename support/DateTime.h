@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace db {
+namespace support {
 
 using TDateTime = double;
 
@@ -29,4 +29,4 @@ std::string FormatDbDateTime(TDateTime value);
 // raises ValueError for a text that is not one.
 TDateTime ParseDbDateTime(const std::string& text);
 
-}  // namespace db
+}  // namespace support

@@ -1,13 +1,14 @@
-#include "HiddenInput.h"
+#include "support/HiddenInput.h"
 
-#include <cstdio>
 #include <termios.h>
 
-std::optional<std::string> ReadHiddenLine(const std::string& prompt)
-{
+#include <cstdio>
+
+namespace support {
+
+std::optional<std::string> ReadHiddenLine(const std::string& prompt) {
     FILE* terminal = std::fopen("/dev/tty", "r+");
-    if (!terminal)
-        return std::nullopt;
+    if (!terminal) return std::nullopt;
     std::fputs(prompt.c_str(), terminal);
     std::fflush(terminal);
 
@@ -22,13 +23,12 @@ std::optional<std::string> ReadHiddenLine(const std::string& prompt)
     std::string line;
     int c = std::fgetc(terminal);
     const bool ended = c == EOF;
-    for (; c != EOF && c != '\n'; c = std::fgetc(terminal))
-        line += static_cast<char>(c);
-    if (canHide)
-        tcsetattr(fd, TCSAFLUSH, &saved);
+    for (; c != EOF && c != '\n'; c = std::fgetc(terminal)) line += static_cast<char>(c);
+    if (canHide) tcsetattr(fd, TCSAFLUSH, &saved);
     std::fputs("\n", terminal);
     std::fclose(terminal);
-    if (ended)
-        return std::nullopt;
+    if (ended) return std::nullopt;
     return line;
 }
+
+}  // namespace support

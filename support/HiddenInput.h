@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+namespace support {
+
 // Shows `prompt` on the controlling terminal and reads one line from it without echo.
 // Nothing when there is no terminal or the input ends.
 std::optional<std::string> ReadHiddenLine(const std::string& prompt);
+
+}  // namespace support

@@ -1,12 +1,14 @@
-#include "PasswordPrompt.h"
+#include "support/PasswordPrompt.h"
 
 #include <cstdlib>
 
-#include "HiddenInput.h"
+#include "support/HiddenInput.h"
 
-std::optional<std::string> ReadPassword(const char* environmentVariable, const std::string& prompt)
-{
-    if (const char* value = std::getenv(environmentVariable))
-        return value;
+namespace support {
+
+std::optional<std::string> ReadPassword(const char* environmentVariable, const std::string& prompt) {
+    if (const char* value = std::getenv(environmentVariable)) return value;
     return ReadHiddenLine(prompt);
 }
+
+}  // namespace support

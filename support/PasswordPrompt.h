@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+namespace support {
+
 // The variable's value when it is set, else the line typed after `prompt`; nothing when the
 // variable is unset and there is no terminal to ask on.
 std::optional<std::string> ReadPassword(const char* environmentVariable, const std::string& prompt);
+
+}  // namespace support

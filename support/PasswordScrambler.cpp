@@ -1,23 +1,20 @@
-#include "PasswordScrambler.h"
-
-#include "PasswordTable.h"
+#include "support/PasswordScrambler.h"
 
 #include <stdexcept>
 
-void UnscramblePassword(const std::string& stored, std::string& clear)
-{
+#include "support/PasswordTable.h"
+
+void UnscramblePassword(const std::string& stored, std::string& clear) {
     std::string result;
     result.reserve(stored.size());
     for (char c : stored) {
         const auto position = PasswordTable.find(c);
-        result += position == std::string_view::npos ? OutsideTableCode
-                                                     : static_cast<char>(FirstPrintable + position);
+        result += position == std::string_view::npos ? OutsideTableCode : static_cast<char>(FirstPrintable + position);
     }
     clear = std::move(result);
 }
 
-std::string ScramblePassword(const std::string& clear)
-{
+std::string ScramblePassword(const std::string& clear) {
     std::string stored;
     stored.reserve(clear.size());
     for (char c : clear) {

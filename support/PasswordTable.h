@@ -14,12 +14,10 @@ inline constexpr char FirstPrintable = ' ';
 inline constexpr char LastPrintable = '~';
 inline constexpr char OutsideTableCode = 31;
 
-constexpr bool IsPermutationOfPrintables(std::string_view table)
-{
+constexpr bool IsPermutationOfPrintables(std::string_view table) {
     std::array<int, 128> seen{};
     for (char c : table) {
-        if (c < FirstPrintable || c > LastPrintable || seen[static_cast<unsigned char>(c)]++ != 0)
-            return false;
+        if (c < FirstPrintable || c > LastPrintable || seen[static_cast<unsigned char>(c)]++ != 0) return false;
     }
     return table.size() == LastPrintable - FirstPrintable + 1;
 }

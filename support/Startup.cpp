@@ -1,8 +1,8 @@
-#include "Startup.h"
-
-#include "TraceStuff.h"
+#include "support/Startup.h"
 
 #include <stdexcept>
+
+#include "support/TraceStuff.h"
 
 namespace {
 
@@ -13,20 +13,16 @@ TInternalTimer* InternalTimer = nullptr;
 TBlowFish* BlowFish = nullptr;
 
 template <typename T>
-T& Require(T* instance)
-{
-    if (instance == nullptr)
-        throw std::logic_error("InitSupportModules has not run");
+T& Require(T* instance) {
+    if (instance == nullptr) throw std::logic_error("InitSupportModules has not run");
     return *instance;
 }
 
 }  // namespace
 
-void InitSupportModules()
-{
+void InitSupportModules() {
     CloseTrace();
-    if (InternalTimer == nullptr)
-        InternalTimer = new TInternalTimer();
+    if (InternalTimer == nullptr) InternalTimer = new TInternalTimer();
     if (BlowFish == nullptr) {
         BlowFish = new TBlowFish();
         BlowFish->SetKey(DefaultCipherKey);
@@ -35,12 +31,6 @@ void InitSupportModules()
     }
 }
 
-TInternalTimer& SharedInternalTimer()
-{
-    return Require(InternalTimer);
-}
+TInternalTimer& SharedInternalTimer() { return Require(InternalTimer); }
 
-TBlowFish& SharedBlowFish()
-{
-    return Require(BlowFish);
-}
+TBlowFish& SharedBlowFish() { return Require(BlowFish); }

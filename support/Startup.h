@@ -3,8 +3,8 @@
 // the QApplication and the main window. Nothing needs to be done at exit: the shared objects
 // live until the process ends and the trace log writes each line straight to its file.
 
-#include "Blowunit.h"
-#include "TimerUnit.h"
+#include "support/Blowunit.h"
+#include "support/TimerUnit.h"
 
 // Leaves the trace log closed, creates the shared interval timer (idle) and the shared cipher
 // with its default key, string input and ECB mode (its key set-up not yet run).

@@ -5,7 +5,6 @@
 // be added from any thread.
 
 #include <QTimer>
-
 #include <chrono>
 #include <functional>
 #include <list>

@@ -4,5 +4,9 @@
 #include <ctime>
 #include <string>
 
+namespace support {
+
 // Formats a local broken-down time as month-day hour:minute:second, two digits each.
 std::string FormatTraceStamp(const std::tm& localTime, const std::string& timeSeparator);
+
+}  // namespace support

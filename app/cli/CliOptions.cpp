@@ -1,12 +1,11 @@
-#include "cli/CliOptions.h"
+#include "app/cli/CliOptions.h"
 
 #include <CLI/CLI.hpp>
-
 #include <climits>
 #include <stdexcept>
 #include <utility>
 
-namespace converter {
+namespace app {
 namespace {
 
 int ParseType(const std::string& text) {
@@ -121,10 +120,11 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     if (app.count("--type") > 0) options.type = ParseType(type);
     if (options.help) return options;
     if (options.type < 0) throw std::invalid_argument("--type is required");
-    if (options.source.empty() || options.destination.empty()) throw std::invalid_argument("--source and --dest are required");
+    if (options.source.empty() || options.destination.empty())
+        throw std::invalid_argument("--source and --dest are required");
     if (options.resume && options.deleteFirst) throw std::invalid_argument("--resume and --delete exclude each other");
     if (options.rejectFile && options.rejectFile->empty()) throw std::invalid_argument("--rejects needs a file name");
     return options;
 }
 
-}  // namespace converter
+}  // namespace app

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace converter {
+namespace app {
 
 struct CliOptions {
     int type = -1;
@@ -29,4 +29,4 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments);
 
 std::string CliUsage();
 
-}  // namespace converter
+}  // namespace app

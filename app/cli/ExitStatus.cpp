@@ -1,6 +1,6 @@
-#include "cli/ExitStatus.h"
+#include "app/cli/ExitStatus.h"
 
-namespace converter {
+namespace app {
 
 int ExitStatus(const RunResult& result) {
     if (result.cancelled) return kExitCancelled;
@@ -10,4 +10,4 @@ int ExitStatus(const RunResult& result) {
     return kExitSuccess;
 }
 
-}  // namespace converter
+}  // namespace app

@@ -1,9 +1,9 @@
 #pragma once
 // The exit status of converter-cli, telling the cases apart for scripts.
 
-#include "engine/RunSummary.h"
+#include "app/engine/RunSummary.h"
 
-namespace converter {
+namespace app {
 
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitErrors = 1;
@@ -16,4 +16,4 @@ inline constexpr int kExitCancelled = 130;
 // are 1, since their tables then differ too; a verify mismatch alone is 3.
 int ExitStatus(const RunResult& result);
 
-}  // namespace converter
+}  // namespace app

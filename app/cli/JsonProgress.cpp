@@ -1,10 +1,10 @@
-#include "cli/JsonProgress.h"
+#include "app/cli/JsonProgress.h"
 
 #include <nlohmann/json.hpp>
 
-#include "cli/ExitStatus.h"
+#include "app/cli/ExitStatus.h"
 
-namespace converter {
+namespace app {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -75,9 +75,8 @@ void JsonProgress::runFinished(const RunResult& result) {
 std::string JsonProgress::SummaryJson(const RunResult& result) {
     Json tables = Json::array();
     for (const TableSummary& table : result.tables) {
-        Json entry{{"table", table.table},     {"attempted", table.attempted},
-                   {"posted", table.posted},   {"errors", table.errors},
-                   {"seconds", table.seconds}, {"outcome", OutcomeName(table.outcome)},
+        Json entry{{"table", table.table},   {"attempted", table.attempted}, {"posted", table.posted},
+                   {"errors", table.errors}, {"seconds", table.seconds},     {"outcome", OutcomeName(table.outcome)},
                    {"verified", nullptr}};
         if (table.verified) entry["verified"] = *table.verified;
         tables.push_back(std::move(entry));
@@ -95,4 +94,4 @@ std::string JsonProgress::SummaryJson(const RunResult& result) {
                  {"exit_status", ExitStatus(result)}});
 }
 
-}  // namespace converter
+}  // namespace app

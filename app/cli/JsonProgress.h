@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/CopyProgress.h"
+#include "app/engine/CopyProgress.h"
 
-namespace converter {
+namespace app {
 
 class JsonProgress : public CopyProgress {
 public:
@@ -49,4 +49,4 @@ private:
     Clock::time_point lastSent_{};
 };
 
-}  // namespace converter
+}  // namespace app

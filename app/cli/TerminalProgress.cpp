@@ -1,13 +1,14 @@
-#include "cli/TerminalProgress.h"
+#include "app/cli/TerminalProgress.h"
 
-#include "progress/ProgressTexts.h"
-
-#include <optional>
-#include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace converter {
+#include <cstdio>
+#include <optional>
+
+#include "app/progress/ProgressTexts.h"
+
+namespace app {
 namespace {
 
 std::size_t TerminalWidth() {
@@ -74,4 +75,4 @@ void TerminalProgress::clearProgressLine() {
     lineShown_ = false;
 }
 
-}  // namespace converter
+}  // namespace app

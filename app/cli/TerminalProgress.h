@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/CopyProgress.h"
-#include "progress/RunProgress.h"
+#include "app/engine/CopyProgress.h"
+#include "app/progress/RunProgress.h"
 
-namespace converter {
+namespace app {
 
 class TerminalProgress : public CopyProgress {
 public:
@@ -49,4 +49,4 @@ private:
     Clock::time_point lastDrawn_{};
 };
 
-}  // namespace converter
+}  // namespace app

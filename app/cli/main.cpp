@@ -8,15 +8,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "cli/CliOptions.h"
-#include "cli/ExitStatus.h"
-#include "cli/JsonProgress.h"
-#include "cli/TerminalProgress.h"
+#include "app/cli/CliOptions.h"
+#include "app/cli/ExitStatus.h"
+#include "app/cli/JsonProgress.h"
+#include "app/cli/TerminalProgress.h"
+#include "app/engine/RejectFile.h"
+#include "app/engine/TableCopyRun.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
-#include "engine/RejectFile.h"
-#include "engine/TableCopyRun.h"
 #include "schema/CheckTables.h"
 #include "support/PasswordPrompt.h"
 
@@ -47,17 +47,17 @@ struct Credentials {
 std::optional<Credentials> AskCredentials(const std::optional<std::string>& user, const char* passwordVariable,
                                           const std::string& dataSource) {
     if (!user) return std::nullopt;
-    auto password = ReadPassword(passwordVariable, "Password for " + *user + " on " + dataSource + ": ");
+    auto password = support::ReadPassword(passwordVariable, "Password for " + *user + " on " + dataSource + ": ");
     if (!password)
         throw std::runtime_error(std::string("no terminal to ask for the password on; set ") + passwordVariable);
     return Credentials{*user, *password};
 }
 
-void Open(db::Connection& connection, const std::string& dataSource, const std::optional<Credentials>& credentials,
-          const db::Timeouts& timeouts) {
-    connection.setConnectionString(kConnectionPrefix + db::QuoteOdbcValue(dataSource));
+void Open(dbaccess::Connection& connection, const std::string& dataSource,
+          const std::optional<Credentials>& credentials, const dbaccess::Timeouts& timeouts) {
+    connection.setConnectionString(kConnectionPrefix + dbaccess::QuoteOdbcValue(dataSource));
     connection.setTimeouts(timeouts);
-    connection.setWillConnect([credentials](db::ConnectEvent& event) {
+    connection.setWillConnect([credentials](dbaccess::ConnectEvent& event) {
         if (!credentials) return;
         event.userName = credentials->user;
         event.password = credentials->password;
@@ -68,32 +68,34 @@ void Open(db::Connection& connection, const std::string& dataSource, const std::
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    converter::CliOptions options;
+    app::CliOptions options;
     try {
-        options = converter::ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+        options = app::ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::invalid_argument& e) {
-        std::cerr << "converter-cli: " << e.what() << "\n" << "Try 'converter-cli --help'.\n";
-        return converter::kExitUsage;
+        std::cerr << "converter-cli: " << e.what() << "\n"
+                  << "Try 'converter-cli --help'.\n";
+        return app::kExitUsage;
     }
     if (options.help) {
-        std::cout << converter::CliUsage();
-        return converter::kExitSuccess;
+        std::cout << app::CliUsage();
+        return app::kExitSuccess;
     }
 
     // With --json, standard output carries the JSON lines and the human lines go beside them.
-    converter::TerminalProgress terminal(options.deleteFirst, options.verbose, options.json ? stderr : stdout);
-    std::optional<converter::JsonProgress> json;
+    app::TerminalProgress terminal(options.deleteFirst, options.verbose, options.json ? stderr : stdout);
+    std::optional<app::JsonProgress> json;
     if (options.json) json.emplace(terminal, stdout);
-    converter::CopyProgress& progress = json ? static_cast<converter::CopyProgress&>(*json) : terminal;
+    app::CopyProgress& progress = json ? static_cast<app::CopyProgress&>(*json) : terminal;
 
-    std::optional<converter::RejectFile> rejects;
-    db::Connection source;
-    db::Connection destination;
+    std::optional<app::RejectFile> rejects;
+    dbaccess::Connection source;
+    dbaccess::Connection destination;
     try {
         if (options.rejectFile) rejects.emplace(*options.rejectFile, options.resume);
         const auto sourceLogin = AskCredentials(options.sourceUser, "CONVERTER_SOURCE_PASSWORD", options.source);
-        const auto destinationLogin = AskCredentials(options.destinationUser, "CONVERTER_DEST_PASSWORD", options.destination);
-        db::Timeouts timeouts;
+        const auto destinationLogin =
+            AskCredentials(options.destinationUser, "CONVERTER_DEST_PASSWORD", options.destination);
+        dbaccess::Timeouts timeouts;
         if (options.timeoutSeconds) timeouts.io = std::chrono::seconds(*options.timeoutSeconds);
         Open(source, options.source, sourceLogin, timeouts);
         progress.appendLine("Source database opened.");
@@ -101,21 +103,21 @@ int main(int argc, char* argv[]) {
         progress.appendLine("Destination database opened.");
     } catch (const std::exception& e) {
         std::cerr << "converter-cli: " << e.what() << "\n";
-        return converter::kExitUsage;
+        return app::kExitUsage;
     }
 
-    converter::RunOptions runOptions;
+    app::RunOptions runOptions;
     runOptions.verify = options.verify;
     runOptions.resume = options.resume;
     runOptions.rejects = rejects ? &*rejects : nullptr;
     runOptions.maxRowErrors = options.maxErrors;
-    converter::TableCopyRun run(source, destination, progress, gCancelled, schema::CheckNorvakSchema);
+    app::TableCopyRun run(source, destination, progress, gCancelled, schema::CheckNorvakSchema);
     CancelOnInterrupt();
     terminal.runStarted();
     try {
-        return converter::ExitStatus(run.run(options.type, runOptions));
+        return app::ExitStatus(run.run(options.type, runOptions));
     } catch (const std::exception& e) {
         std::cerr << "converter-cli: " << e.what() << "\n";
-        return converter::kExitErrors;
+        return app::kExitErrors;
     }
 }

@@ -1,8 +1,8 @@
-#include "engine/CancelWatch.h"
+#include "app/engine/CancelWatch.h"
 
 #include <optional>
 
-namespace converter {
+namespace app {
 namespace {
 
 constexpr std::chrono::milliseconds kPoll{100};
@@ -38,4 +38,4 @@ void CancelWatch::watch() {
     }
 }
 
-}  // namespace converter
+}  // namespace app

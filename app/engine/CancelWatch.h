@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-namespace converter {
+namespace app {
 
 class CancelWatch {
 public:
@@ -34,4 +34,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace converter
+}  // namespace app

@@ -1,14 +1,14 @@
-#include "engine/CanonicalValue.h"
+#include "app/engine/CanonicalValue.h"
 
 #include <fmt/format.h>
 
 #include <charconv>
 #include <cmath>
 
-namespace converter {
+namespace app {
 namespace {
 
-std::string StampText(const db::Timestamp& s, bool withDate, bool withTime) {
+std::string StampText(const dbaccess::Timestamp& s, bool withDate, bool withTime) {
     std::string text;
     if (withDate) text = fmt::format("{:04}-{:02}-{:02}", s.year, s.month, s.day);
     if (withDate && withTime) text += ' ';
@@ -49,17 +49,17 @@ std::string CanonicalFloat(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string CanonicalText(const db::Field& field) {
-    const db::Field::Storage& value = field.storage();
+std::string CanonicalText(const dbaccess::Field& field) {
+    const dbaccess::Field::Storage& value = field.storage();
     switch (field.type()) {
-        case db::FieldType::Integer: return std::to_string(value.integer);
-        case db::FieldType::Float: return CanonicalFloat(value.real);
-        case db::FieldType::Decimal: return CanonicalDecimal(value.bytes);
-        case db::FieldType::Date:
-        case db::FieldType::DateTime: return StampText(value.stamp, true, true);
-        case db::FieldType::Time: return StampText(value.stamp, false, true);
+        case dbaccess::FieldType::Integer: return std::to_string(value.integer);
+        case dbaccess::FieldType::Float: return CanonicalFloat(value.real);
+        case dbaccess::FieldType::Decimal: return CanonicalDecimal(value.bytes);
+        case dbaccess::FieldType::Date:
+        case dbaccess::FieldType::DateTime: return StampText(value.stamp, true, true);
+        case dbaccess::FieldType::Time: return StampText(value.stamp, false, true);
         default: return value.bytes;
     }
 }
 
-}  // namespace converter
+}  // namespace app

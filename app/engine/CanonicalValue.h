@@ -9,10 +9,10 @@
 
 #include "dbaccess/Field.h"
 
-namespace converter {
+namespace app {
 
 // The canonical text of a non-null field's value.
-std::string CanonicalText(const db::Field& field);
+std::string CanonicalText(const dbaccess::Field& field);
 
 // "-012.3400" -> "-12.34", "5.000" -> "5", "-0.0" -> "0"; text that is not a decimal number
 // is returned trimmed.
@@ -20,4 +20,4 @@ std::string CanonicalDecimal(const std::string& text);
 // 5.0 -> "5", 0.1 -> "0.1", 1e300 -> "1e+300".
 std::string CanonicalFloat(double value);
 
-}  // namespace converter
+}  // namespace app

@@ -7,16 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "engine/RunSummary.h"
+#include "app/engine/RunSummary.h"
 
-namespace converter {
+namespace app {
 
 // The counters of the table being copied, cumulative for that table.
 struct TableCounters {
     long long attempted = 0;
     long long posted = 0;
-    double seekSeconds = 0;  // reading the source and matching fields
-    double postSeconds = 0;  // appending and posting destination rows
+    double seekSeconds = 0;               // reading the source and matching fields
+    double postSeconds = 0;               // appending and posting destination rows
     std::optional<std::int64_t> lastKey;  // batch tables: the key of the latest row read
 };
 
@@ -50,4 +50,4 @@ public:
     virtual void runFinished(const RunResult& /*result*/) {}
 };
 
-}  // namespace converter
+}  // namespace app

@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
-namespace db {
+namespace dbaccess {
 class Connection;
-}  // namespace db
+}  // namespace dbaccess
 
-namespace converter {
+namespace app {
 
 // Why the run must not start, or nothing.
-std::optional<std::string> RefusalBeforeRun(db::Connection& source, db::Connection& destination, int type);
+std::optional<std::string> RefusalBeforeRun(dbaccess::Connection& source, dbaccess::Connection& destination, int type);
 
 // A warning line for each table on both sides whose destination lacks some source columns.
-std::vector<std::string> MissingColumnWarnings(db::Connection& source, db::Connection& destination, int type);
+std::vector<std::string> MissingColumnWarnings(dbaccess::Connection& source, dbaccess::Connection& destination,
+                                               int type);
 
-}  // namespace converter
+}  // namespace app

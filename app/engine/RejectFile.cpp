@@ -1,16 +1,15 @@
-#include "engine/RejectFile.h"
-
-#include <nlohmann/json.hpp>
+#include "app/engine/RejectFile.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "engine/CanonicalValue.h"
-#include "engine/Sha256.h"
+#include "app/engine/CanonicalValue.h"
+#include "app/engine/Sha256.h"
 
-namespace converter {
+namespace app {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -29,15 +28,16 @@ Json DecimalValue(const std::string& text) {
     return canonical;
 }
 
-Json Value(const db::Field& field) {
+Json Value(const dbaccess::Field& field) {
     if (field.isNull()) return nullptr;
-    const db::Field::Storage& value = field.storage();
+    const dbaccess::Field::Storage& value = field.storage();
     switch (field.type()) {
-        case db::FieldType::Integer: return value.integer;
-        case db::FieldType::Float: return value.real;
-        case db::FieldType::Decimal: return DecimalValue(value.bytes);
-        case db::FieldType::Bytes:
-        case db::FieldType::LongBytes: return {{"length", value.bytes.size()}, {"sha256", Sha256Hex(value.bytes)}};
+        case dbaccess::FieldType::Integer: return value.integer;
+        case dbaccess::FieldType::Float: return value.real;
+        case dbaccess::FieldType::Decimal: return DecimalValue(value.bytes);
+        case dbaccess::FieldType::Bytes:
+        case dbaccess::FieldType::LongBytes:
+            return {{"length", value.bytes.size()}, {"sha256", Sha256Hex(value.bytes)}};
         default: return CanonicalText(field);
     }
 }
@@ -49,18 +49,21 @@ RejectFile::RejectFile(const std::string& path, bool append)
     if (!out_) throw std::runtime_error("cannot write the reject file " + path + ": " + std::strerror(errno));
 }
 
-std::string RejectFile::Line(const std::string& table, const db::RefusedRow& row) {
+std::string RejectFile::Line(const std::string& table, const dbaccess::RefusedRow& row) {
     Json values = Json::object();
-    for (const db::Field& field : row.values) values[field.name()] = Value(field);
-    const Json line = {{"table", table},         {"key", row.key},       {"sqlstate", row.sqlState},
-                       {"message", row.message}, {"values", std::move(values)}};
+    for (const dbaccess::Field& field : row.values) values[field.name()] = Value(field);
+    const Json line = {{"table", table},
+                       {"key", row.key},
+                       {"sqlstate", row.sqlState},
+                       {"message", row.message},
+                       {"values", std::move(values)}};
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void RejectFile::write(const std::string& table, const db::RefusedRow& row) {
+void RejectFile::write(const std::string& table, const dbaccess::RefusedRow& row) {
     out_ << Line(table, row) << '\n';
     out_.flush();
     if (!out_) throw std::runtime_error("cannot write the reject file " + path_);
 }
 
-}  // namespace converter
+}  // namespace app

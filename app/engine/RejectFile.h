@@ -12,7 +12,7 @@
 
 #include "dbaccess/RefusedRow.h"
 
-namespace converter {
+namespace app {
 
 class RejectFile {
 public:
@@ -20,14 +20,14 @@ public:
     // be written.
     RejectFile(const std::string& path, bool append);
 
-    void write(const std::string& table, const db::RefusedRow& row);
+    void write(const std::string& table, const dbaccess::RefusedRow& row);
 
     // One refused row's line, without its line end.
-    static std::string Line(const std::string& table, const db::RefusedRow& row);
+    static std::string Line(const std::string& table, const dbaccess::RefusedRow& row);
 
 private:
     std::string path_;
     std::ofstream out_;
 };
 
-}  // namespace converter
+}  // namespace app

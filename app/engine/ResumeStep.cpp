@@ -1,16 +1,16 @@
-#include "engine/ResumeStep.h"
+#include "app/engine/ResumeStep.h"
 
+#include "app/engine/RunTexts.h"
+#include "app/engine/TableLists.h"
 #include "dbaccess/TableReader.h"
 #include "dbaccess/TableWriter.h"
-#include "engine/RunTexts.h"
-#include "engine/TableLists.h"
 
-namespace converter {
+namespace app {
 
-ResumeStep PrepareResume(db::Connection& source, db::Connection& destination, const std::string& table, bool batch,
-                         bool verify) {
-    const std::int64_t sourceRows = db::TableReader(source, table).rowCount();
-    db::TableReader destinationReader(destination, table);
+ResumeStep PrepareResume(dbaccess::Connection& source, dbaccess::Connection& destination, const std::string& table,
+                         bool batch, bool verify) {
+    const std::int64_t sourceRows = dbaccess::TableReader(source, table).rowCount();
+    dbaccess::TableReader destinationReader(destination, table);
     const std::int64_t destinationRows = destinationReader.rowCount();
 
     ResumeStep step;
@@ -31,13 +31,13 @@ ResumeStep PrepareResume(db::Connection& source, db::Connection& destination, co
         batch && !step.comparison ? destinationReader.largestKey(key) : std::nullopt;
     if (largest) {
         step.fromKey = *largest - kKeyWindow + 1;
-        db::DeleteRowsFromKey(destination, table, key, *step.fromKey);
+        dbaccess::DeleteRowsFromKey(destination, table, key, *step.fromKey);
         step.line = ResumeFromKeyLine(destinationRows, sourceRows, *largest, *step.fromKey);
     } else {
-        db::DeleteAllRows(destination, table);
+        dbaccess::DeleteAllRows(destination, table);
         step.line = ResumeCopyAgainLine(destinationRows, sourceRows);
     }
     return step;
 }
 
-}  // namespace converter
+}  // namespace app

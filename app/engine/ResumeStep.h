@@ -11,13 +11,13 @@
 #include <optional>
 #include <string>
 
-#include "engine/TableChecksum.h"
+#include "app/engine/TableChecksum.h"
 
-namespace db {
+namespace dbaccess {
 class Connection;
-}  // namespace db
+}  // namespace dbaccess
 
-namespace converter {
+namespace app {
 
 struct ResumeStep {
     bool skip = false;
@@ -29,7 +29,7 @@ struct ResumeStep {
 };
 
 // Decides, and removes from the destination what is to be copied again.
-ResumeStep PrepareResume(db::Connection& source, db::Connection& destination, const std::string& table, bool batch,
-                         bool verify);
+ResumeStep PrepareResume(dbaccess::Connection& source, dbaccess::Connection& destination, const std::string& table,
+                         bool batch, bool verify);
 
-}  // namespace converter
+}  // namespace app

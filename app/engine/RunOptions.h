@@ -1,7 +1,7 @@
 #pragma once
 // The choices of one copy run beyond its database type.
 
-namespace converter {
+namespace app {
 
 class RejectFile;
 
@@ -16,4 +16,4 @@ struct RunOptions {
     long long maxRowErrors = 0;
 };
 
-}  // namespace converter
+}  // namespace app

@@ -1,10 +1,10 @@
-#include "engine/RunSummary.h"
+#include "app/engine/RunSummary.h"
 
 #include <fmt/format.h>
 
-#include "engine/RunTexts.h"
+#include "app/engine/RunTexts.h"
 
-namespace converter {
+namespace app {
 namespace {
 
 std::string CountsText(long long attempted, long long posted, long long errors, double seconds) {
@@ -52,4 +52,4 @@ std::vector<std::string> SummaryLines(const RunResult& result) {
     return lines;
 }
 
-}  // namespace converter
+}  // namespace app

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace converter {
+namespace app {
 
 enum class TableOutcome { Completed, Cancelled, Failed, Skipped };
 
@@ -42,4 +42,4 @@ std::vector<std::string> SummaryLines(const RunResult& result);
 // How a table's outcome is named in the summary ("completed", "skipped", ...).
 const char* OutcomeName(TableOutcome outcome);
 
-}  // namespace converter
+}  // namespace app

@@ -1,13 +1,13 @@
-#include "engine/RunTexts.h"
+#include "app/engine/RunTexts.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include <locale>
 
-#include "engine/TableLists.h"
+#include "app/engine/TableLists.h"
 
-namespace converter {
+namespace app {
 namespace {
 
 std::string RateText(const char* what, long long attempted, double days) {
@@ -114,7 +114,8 @@ std::string ResumeSkippedLine(long long rows, bool checksumCompared) {
                        checksumCompared ? ", checksum equal" : "");
 }
 
-std::string ResumeFromKeyLine(long long destinationRows, long long sourceRows, long long largestKey, long long fromKey) {
+std::string ResumeFromKeyLine(long long destinationRows, long long sourceRows, long long largestKey,
+                              long long fromKey) {
     return fmt::format("Resume: the destination holds {} of {} rows, up to {} {}; copying again from {} {}.",
                        destinationRows, sourceRows, kBatchKey, largestKey, kBatchKey, fromKey);
 }
@@ -127,10 +128,12 @@ std::string ResumeCopyAgainLine(long long destinationRows, long long sourceRows)
 CounterTexts FormatCounters(const TableCounters& counters) {
     constexpr double kSecondsPerDay = 86400.0;
     CounterTexts texts{PostedLabel(counters.posted), std::nullopt, std::nullopt, std::nullopt};
-    if (counters.postSeconds > 0) texts.postRate = PostRateLabel(counters.attempted, counters.postSeconds / kSecondsPerDay);
-    if (counters.seekSeconds > 0) texts.seekRate = SeekRateLabel(counters.attempted, counters.seekSeconds / kSecondsPerDay);
+    if (counters.postSeconds > 0)
+        texts.postRate = PostRateLabel(counters.attempted, counters.postSeconds / kSecondsPerDay);
+    if (counters.seekSeconds > 0)
+        texts.seekRate = SeekRateLabel(counters.attempted, counters.seekSeconds / kSecondsPerDay);
     if (counters.lastKey) texts.lastValue = LastValueLabel(std::to_string(*counters.lastKey));
     return texts;
 }
 
-}  // namespace converter
+}  // namespace app

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/CopyProgress.h"
+#include "app/engine/CopyProgress.h"
 
-namespace converter {
+namespace app {
 
 std::string CurrentTableLabel(const std::string& entry);
 std::string CurrentTableLine(const std::string& entry);
@@ -68,4 +68,4 @@ char LocaleDecimalSeparator();
 // A number with two decimals and that separator.
 std::string TwoDecimals(double value);
 
-}  // namespace converter
+}  // namespace app

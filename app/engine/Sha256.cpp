@@ -1,11 +1,11 @@
-#include "engine/Sha256.h"
+#include "app/engine/Sha256.h"
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
 
 #include <stdexcept>
 
-namespace converter {
+namespace app {
 
 struct Sha256::Context {
     EVP_MD_CTX* md = EVP_MD_CTX_new();
@@ -39,4 +39,4 @@ std::string Sha256Hex(std::string_view bytes) {
     return fmt::format("{:02x}", fmt::join(digest, ""));
 }
 
-}  // namespace converter
+}  // namespace app

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace converter {
+namespace app {
 
 using Sha256Digest = std::array<unsigned char, 32>;
 
@@ -30,4 +30,4 @@ private:
 // The digest of `bytes` as 64 lower-case hex digits.
 std::string Sha256Hex(std::string_view bytes);
 
-}  // namespace converter
+}  // namespace app

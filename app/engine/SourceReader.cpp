@@ -1,11 +1,11 @@
-#include "engine/SourceReader.h"
+#include "app/engine/SourceReader.h"
 
+#include "app/engine/TableLists.h"
 #include "dbaccess/Names.h"
-#include "engine/TableLists.h"
 
-namespace converter {
+namespace app {
 
-SourceReader::SourceReader(db::Connection& source, std::string table, bool batch, CopyProgress& progress)
+SourceReader::SourceReader(dbaccess::Connection& source, std::string table, bool batch, CopyProgress& progress)
     : reader_(source, std::move(table)),
       key_(batch ? std::string(kBatchKey) : std::string()),
       phase_(batch ? Phase::Windows : Phase::Whole),
@@ -37,8 +37,7 @@ bool SourceReader::openNext() {
             logStatement();
             phase_ = Phase::Finished;
             return reader_.next();
-        case Phase::Finished:
-            break;
+        case Phase::Finished: break;
     }
     return false;
 }
@@ -50,7 +49,7 @@ void SourceReader::logStatement() {
     keyColumn_ = -1;
     const auto& row = reader_.row();
     for (std::size_t i = 0; !key_.empty() && i < row.size(); ++i)
-        if (db::SameName(row[i].name(), key_)) {
+        if (dbaccess::SameName(row[i].name(), key_)) {
             keyColumn_ = static_cast<int>(i);
             break;
         }
@@ -58,9 +57,9 @@ void SourceReader::logStatement() {
 
 std::optional<std::int64_t> SourceReader::currentKey() const {
     if (keyColumn_ < 0) return std::nullopt;
-    const db::Field& key = reader_.row()[static_cast<std::size_t>(keyColumn_)];
+    const dbaccess::Field& key = reader_.row()[static_cast<std::size_t>(keyColumn_)];
     if (key.isNull()) return std::nullopt;
     return key.asInt64();
 }
 
-}  // namespace converter
+}  // namespace app

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "app/engine/CopyProgress.h"
 #include "dbaccess/TableReader.h"
-#include "engine/CopyProgress.h"
 
-namespace converter {
+namespace app {
 
 class SourceReader {
 public:
-    SourceReader(db::Connection& source, std::string table, bool batch, CopyProgress& progress);
+    SourceReader(dbaccess::Connection& source, std::string table, bool batch, CopyProgress& progress);
 
     // Batch tables: reads the smallest non-null key (0 when there is none) as the first
     // window's start and returns it. From a given key: the smallest key at or above it, else
@@ -26,8 +26,8 @@ public:
     bool openNext();
     // Moves to the next row of the open row set; false at its end.
     bool nextRow();
-    const std::vector<db::Field>& row() const { return reader_.row(); }
-    std::vector<db::ColumnInfo> columns() const { return reader_.columns(); }
+    const std::vector<dbaccess::Field>& row() const { return reader_.row(); }
+    std::vector<dbaccess::ColumnInfo> columns() const { return reader_.columns(); }
 
     // The current row's key (batch tables; nothing when it is null).
     std::optional<std::int64_t> currentKey() const;
@@ -37,7 +37,7 @@ private:
 
     void logStatement();
 
-    db::TableReader reader_;
+    dbaccess::TableReader reader_;
     std::string key_;
     Phase phase_;
     long long windowStart_ = 0;
@@ -45,4 +45,4 @@ private:
     int keyColumn_ = -1;
 };
 
-}  // namespace converter
+}  // namespace app

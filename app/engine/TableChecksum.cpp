@@ -1,38 +1,39 @@
-#include "engine/TableChecksum.h"
+#include "app/engine/TableChecksum.h"
 
 #include <fmt/format.h>
 
 #include <cstring>
 #include <vector>
 
+#include "app/engine/CanonicalValue.h"
+#include "app/engine/Sha256.h"
 #include "dbaccess/Names.h"
 #include "dbaccess/TableReader.h"
-#include "engine/CanonicalValue.h"
-#include "engine/Sha256.h"
 
-namespace converter {
+namespace app {
 namespace {
 
 // Positions of `names` among a reader's columns.
-std::vector<std::size_t> Positions(const std::vector<db::ColumnInfo>& columns, const std::vector<std::string>& names) {
+std::vector<std::size_t> Positions(const std::vector<dbaccess::ColumnInfo>& columns,
+                                   const std::vector<std::string>& names) {
     std::vector<std::size_t> positions;
     for (const std::string& name : names)
         for (std::size_t c = 0; c < columns.size(); ++c)
-            if (db::SameName(columns[c].name, name)) {
+            if (dbaccess::SameName(columns[c].name, name)) {
                 positions.push_back(c);
                 break;
             }
     return positions;
 }
 
-TableDigest Digest(db::TableReader& reader, const std::vector<std::size_t>& columns) {
+TableDigest Digest(dbaccess::TableReader& reader, const std::vector<std::size_t>& columns) {
     Sha256 sha;
     std::uint64_t high = 0, low = 0;  // sums of the row hashes' first two 64-bit words
     TableDigest digest;
     while (reader.next()) {
         sha.begin();
         for (std::size_t c : columns) {
-            const db::Field& field = reader.row()[c];
+            const dbaccess::Field& field = reader.row()[c];
             if (field.isNull()) {
                 sha.add(std::string_view("\0", 1));
                 continue;
@@ -56,18 +57,19 @@ TableDigest Digest(db::TableReader& reader, const std::vector<std::size_t>& colu
 
 }  // namespace
 
-TableComparison CompareTables(db::Connection& source, db::Connection& destination, const std::string& table) {
+TableComparison CompareTables(dbaccess::Connection& source, dbaccess::Connection& destination,
+                              const std::string& table) {
     // One side is read at a time, so at most one result is held open.
-    db::TableReader sourceReader(source, table);
-    db::TableReader destinationReader(destination, table);
+    dbaccess::TableReader sourceReader(source, table);
+    dbaccess::TableReader destinationReader(destination, table);
     destinationReader.openAll();
-    const std::vector<db::ColumnInfo> destinationColumns = destinationReader.columns();
+    const std::vector<dbaccess::ColumnInfo> destinationColumns = destinationReader.columns();
     destinationReader.close();
     sourceReader.openAll();
-    const std::vector<db::ColumnInfo> sourceColumns = sourceReader.columns();
+    const std::vector<dbaccess::ColumnInfo> sourceColumns = sourceReader.columns();
 
     std::vector<std::string> common;
-    for (const db::ColumnInfo& column : sourceColumns)
+    for (const dbaccess::ColumnInfo& column : sourceColumns)
         if (!Positions(destinationColumns, {column.name}).empty()) common.push_back(column.name);
 
     TableComparison comparison;
@@ -77,4 +79,4 @@ TableComparison CompareTables(db::Connection& source, db::Connection& destinatio
     return comparison;
 }
 
-}  // namespace converter
+}  // namespace app

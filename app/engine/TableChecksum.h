@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-namespace db {
+namespace dbaccess {
 class Connection;
-}  // namespace db
+}  // namespace dbaccess
 
-namespace converter {
+namespace app {
 
 struct TableDigest {
     std::int64_t rows = 0;
@@ -25,6 +25,7 @@ struct TableComparison {
     bool equal() const { return source.rows == destination.rows && source.checksum == destination.checksum; }
 };
 
-TableComparison CompareTables(db::Connection& source, db::Connection& destination, const std::string& table);
+TableComparison CompareTables(dbaccess::Connection& source, dbaccess::Connection& destination,
+                              const std::string& table);
 
-}  // namespace converter
+}  // namespace app

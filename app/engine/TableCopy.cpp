@@ -1,17 +1,17 @@
-#include "engine/TableCopy.h"
+#include "app/engine/TableCopy.h"
 
 #include <chrono>
 #include <vector>
 
+#include "app/engine/RejectFile.h"
+#include "app/engine/ResumeStep.h"
+#include "app/engine/RunTexts.h"
+#include "app/engine/SourceReader.h"
+#include "app/engine/TableChecksum.h"
+#include "app/engine/TableLists.h"
 #include "dbaccess/TableReader.h"
-#include "engine/RejectFile.h"
-#include "engine/ResumeStep.h"
-#include "engine/RunTexts.h"
-#include "engine/SourceReader.h"
-#include "engine/TableChecksum.h"
-#include "engine/TableLists.h"
 
-namespace converter {
+namespace app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -19,17 +19,17 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A count that fails costs the progress figures only: the copy reports its own errors.
-std::optional<long long> CountOrNothing(db::Connection& source, const std::string& table) {
+std::optional<long long> CountOrNothing(dbaccess::Connection& source, const std::string& table) {
     try {
-        return db::TableReader(source, table).rowCount();
-    } catch (const db::Error&) {
+        return dbaccess::TableReader(source, table).rowCount();
+    } catch (const dbaccess::Error&) {
         return std::nullopt;
     }
 }
 
 }  // namespace
 
-TableCopy::TableCopy(db::Connection& source, db::Connection& destination, CopyProgress& progress,
+TableCopy::TableCopy(dbaccess::Connection& source, dbaccess::Connection& destination, CopyProgress& progress,
                      const std::atomic<bool>& cancelled, const RunOptions& options, RunResult& result)
     : source_(source),
       destination_(destination),
@@ -46,9 +46,9 @@ TableSummary TableCopy::run(const std::string& entry) {
     progress_.appendLine(CurrentTableLine(entry));
     try {
         copyTable(entry);
-    } catch (const db::UnkeptRowsError& e) {
+    } catch (const dbaccess::UnkeptRowsError& e) {
         reportTableError(e.what(), e.lostRows());
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         reportTableError(e.what(), keepWrittenRows());
     }
     writer_.reset();
@@ -77,7 +77,7 @@ void TableCopy::copyTable(const std::string& entry) {
         resumeFrom = step.fromKey;
     } else if (progress_.deleteFromDestination()) {
         progress_.appendLine("Deleting from destination table...");
-        db::DeleteAllRows(destination_, table_);
+        dbaccess::DeleteAllRows(destination_, table_);
     }
     progress_.appendLine("Opening dest query...");
     writer_.emplace(destination_, table_);
@@ -129,8 +129,8 @@ void TableCopy::copyRows(SourceReader& reader, bool batch) {
     bool haveRow = !cancelled() && reader.openNext();
     counters_.seekSeconds += SecondsSince(start);
     if (haveRow) {
-        const std::vector<std::string> keyColumns = batch ? std::vector<std::string>{std::string(kBatchKey)}
-                                                          : std::vector<std::string>{};
+        const std::vector<std::string> keyColumns =
+            batch ? std::vector<std::string>{std::string(kBatchKey)} : std::vector<std::string>{};
         writer_->matchColumns(reader.columns(), keyColumns);
     }
     while (haveRow && !cancelled() && !tooManyRowErrors()) {
@@ -155,7 +155,7 @@ void TableCopy::copyRows(SourceReader& reader, bool batch) {
 // row's key, and a line of the reject file when there is one. A row written with a value cut
 // to fit is an error too, though it stays posted.
 void TableCopy::reportRefusedRows() {
-    for (const db::RefusedRow& row : writer_->takeRefusedRows()) {
+    for (const dbaccess::RefusedRow& row : writer_->takeRefusedRows()) {
         progress_.appendLine(RefusedRowLine(table_, row.message, row.key));
         if (options_.rejects) options_.rejects->write(table_, row);
         ++result_.errors;
@@ -185,10 +185,10 @@ long long TableCopy::keepWrittenRows() {
     try {
         writer_->finish();
         reportRefusedRows();
-    } catch (const db::UnkeptRowsError& e) {
+    } catch (const dbaccess::UnkeptRowsError& e) {
         return e.lostRows();
     }
     return 0;
 }
 
-}  // namespace converter
+}  // namespace app

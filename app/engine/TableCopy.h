@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "app/engine/CopyProgress.h"
+#include "app/engine/RunOptions.h"
+#include "app/engine/RunSummary.h"
 #include "dbaccess/TableWriter.h"
-#include "engine/CopyProgress.h"
-#include "engine/RunOptions.h"
-#include "engine/RunSummary.h"
 
-namespace converter {
+namespace app {
 
 class SourceReader;
 struct TableComparison;
@@ -23,7 +23,7 @@ struct TableComparison;
 class TableCopy {
 public:
     // `result` is the run's: its error counts are raised by each error of this table.
-    TableCopy(db::Connection& source, db::Connection& destination, CopyProgress& progress,
+    TableCopy(dbaccess::Connection& source, dbaccess::Connection& destination, CopyProgress& progress,
               const std::atomic<bool>& cancelled, const RunOptions& options, RunResult& result);
 
     // Copies one list entry and returns what it did; table errors are reported and counted
@@ -40,18 +40,18 @@ private:
     bool tooManyRowErrors() const;
     bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
 
-    db::Connection& source_;
-    db::Connection& destination_;
+    dbaccess::Connection& source_;
+    dbaccess::Connection& destination_;
     CopyProgress& progress_;
     const std::atomic<bool>& cancelled_;
     const RunOptions& options_;
     RunResult& result_;
 
     std::string table_;
-    std::optional<db::TableWriter> writer_;
+    std::optional<dbaccess::TableWriter> writer_;
     TableCounters counters_;
     long long rowErrors_ = 0;
     TableSummary summary_;
 };
 
-}  // namespace converter
+}  // namespace app

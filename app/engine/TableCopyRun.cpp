@@ -1,20 +1,20 @@
-#include "engine/TableCopyRun.h"
+#include "app/engine/TableCopyRun.h"
 
 #include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "app/engine/CancelWatch.h"
+#include "app/engine/PreFlight.h"
+#include "app/engine/RunTexts.h"
+#include "app/engine/TableCopy.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
-#include "engine/CancelWatch.h"
-#include "engine/PreFlight.h"
-#include "engine/RunTexts.h"
-#include "engine/TableCopy.h"
 
-namespace converter {
+namespace app {
 
-TableCopyRun::TableCopyRun(db::Connection& source, db::Connection& destination, CopyProgress& progress,
+TableCopyRun::TableCopyRun(dbaccess::Connection& source, dbaccess::Connection& destination, CopyProgress& progress,
                            std::atomic<bool>& cancelled, SchemaCheck checkNorvakSchema)
     : source_(source),
       destination_(destination),
@@ -73,11 +73,11 @@ bool TableCopyRun::reconnect(RunResult& result) {
         source_.ensureConnected();
         destination_.ensureConnected();
         return true;
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         progress_.appendLine(RunStoppedLine(e.what()));
         ++result.errors;
         return false;
     }
 }
 
-}  // namespace converter
+}  // namespace app

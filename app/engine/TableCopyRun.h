@@ -10,24 +10,24 @@
 #include <atomic>
 #include <functional>
 
-#include "engine/CopyProgress.h"
-#include "engine/RunOptions.h"
-#include "engine/RunSummary.h"
-#include "engine/TableLists.h"
+#include "app/engine/CopyProgress.h"
+#include "app/engine/RunOptions.h"
+#include "app/engine/RunSummary.h"
+#include "app/engine/TableLists.h"
 
-namespace db {
+namespace dbaccess {
 class Connection;
-}  // namespace db
+}  // namespace dbaccess
 
-namespace converter {
+namespace app {
 
 // Brings a destination up to the Norvak schema; errors escape the run.
-using SchemaCheck = std::function<void(db::Connection&)>;
+using SchemaCheck = std::function<void(dbaccess::Connection&)>;
 
 class TableCopyRun {
 public:
     // `cancelled` is the cancel request: cleared when a run starts, polled before each row.
-    TableCopyRun(db::Connection& source, db::Connection& destination, CopyProgress& progress,
+    TableCopyRun(dbaccess::Connection& source, dbaccess::Connection& destination, CopyProgress& progress,
                  std::atomic<bool>& cancelled, SchemaCheck checkNorvakSchema);
 
     // Ends with the progress receiver's runFinished. Throws std::invalid_argument for an
@@ -39,11 +39,11 @@ private:
     void copyTables(const TableList& tables, const RunOptions& options, RunResult& result);
     bool reconnect(RunResult& result);
 
-    db::Connection& source_;
-    db::Connection& destination_;
+    dbaccess::Connection& source_;
+    dbaccess::Connection& destination_;
     CopyProgress& progress_;
     std::atomic<bool>& cancelled_;
     SchemaCheck checkNorvakSchema_;
 };
 
-}  // namespace converter
+}  // namespace app

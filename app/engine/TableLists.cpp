@@ -1,16 +1,17 @@
-#include "engine/TableLists.h"
+#include "app/engine/TableLists.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "dbaccess/RecordHelpers.h"
 
-namespace converter {
+namespace app {
 namespace {
 
 constexpr std::array<TableList, 2> kTableLists{{
     {"cameras", "camgroups", "contracts", "invtags", "licenses", "rt_lookup", "shipments", "signatures", "images"},
-    {"cards", "transactions", "auth_params", "bill_counts", "bill_hist", "denoms", "dev_statuses", "devices", "user_roles"},
+    {"cards", "transactions", "auth_params", "bill_counts", "bill_hist", "denoms", "dev_statuses", "devices",
+     "user_roles"},
 }};
 
 constexpr std::array<std::string_view, 2> kTypeNames{"Pictera", "Norvak"};
@@ -35,8 +36,8 @@ bool IsBatchTable(std::string_view name) {
 }
 
 std::string ReduceTableName(std::string name) {
-    while (name.find('.') != std::string::npos) name = db::ExtractField(name, 2, '.');
+    while (name.find('.') != std::string::npos) name = dbaccess::ExtractField(name, 2, '.');
     return name;
 }
 
-}  // namespace converter
+}  // namespace app

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace converter {
+namespace app {
 
 // Database types, as the radio index of the main window gives them.
 enum DatabaseType : int { kPictera = 0, kNorvak = 1 };
@@ -30,4 +30,4 @@ bool IsBatchTable(std::string_view name);
 // second "."-separated field ("db.cards" -> "cards", "a.b.c" -> "b", "a." -> "").
 std::string ReduceTableName(std::string name);
 
-}  // namespace converter
+}  // namespace app

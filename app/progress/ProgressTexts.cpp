@@ -1,10 +1,10 @@
-#include "progress/ProgressTexts.h"
+#include "app/progress/ProgressTexts.h"
 
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
-namespace converter {
+namespace app {
 namespace {
 
 std::string Percent(double fraction) { return std::to_string(static_cast<int>(std::floor(fraction * 100))) + "%"; }
@@ -56,4 +56,4 @@ std::string ProgressLine(const std::string& table, const RunProgress& progress, 
     return line;
 }
 
-}  // namespace converter
+}  // namespace app

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <string>
 
-#include "engine/RunTexts.h"
-#include "progress/RunProgress.h"
+#include "app/engine/RunTexts.h"
+#include "app/progress/RunProgress.h"
 
-namespace converter {
+namespace app {
 
 // "0:07", "12:34", "1:02:03".
 std::string DurationText(std::chrono::seconds duration);
@@ -24,4 +24,4 @@ std::string RunFiguresText(const RunProgress& progress, RunProgress::Clock::time
 std::string ProgressLine(const std::string& table, const RunProgress& progress, RunProgress::Clock::time_point now,
                          const CounterTexts& counters, std::size_t width);
 
-}  // namespace converter
+}  // namespace app

@@ -1,9 +1,9 @@
-#include "progress/RunProgress.h"
+#include "app/progress/RunProgress.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace converter {
+namespace app {
 
 void RunProgress::start(Clock::time_point now) {
     *this = RunProgress(tables_);
@@ -38,7 +38,8 @@ ProgressFigures RunProgress::run(Clock::time_point now) const {
     return figures(std::min(1.0, done / std::max(tables_, 1)), runStart_, now);
 }
 
-ProgressFigures RunProgress::figures(std::optional<double> fraction, Clock::time_point since, Clock::time_point now) const {
+ProgressFigures RunProgress::figures(std::optional<double> fraction, Clock::time_point since,
+                                     Clock::time_point now) const {
     using Seconds = std::chrono::duration<double>;
     const double elapsed = std::max(0.0, Seconds(finished_.value_or(now) - since).count());
     ProgressFigures shown{fraction, std::chrono::seconds(std::lround(std::floor(elapsed))), std::nullopt};
@@ -47,4 +48,4 @@ ProgressFigures RunProgress::figures(std::optional<double> fraction, Clock::time
     return shown;
 }
 
-}  // namespace converter
+}  // namespace app

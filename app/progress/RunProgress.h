@@ -8,9 +8,9 @@
 #include <optional>
 #include <tuple>
 
-#include "engine/TableLists.h"
+#include "app/engine/TableLists.h"
 
-namespace converter {
+namespace app {
 
 // Every run copies one table list.
 inline constexpr int kRunTables = static_cast<int>(std::tuple_size_v<TableList>);
@@ -58,4 +58,4 @@ private:
     bool tableEnded_ = false;
 };
 
-}  // namespace converter
+}  // namespace app

@@ -13,10 +13,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-
 #include <cstdio>
 
-#include "mfunit.h"
+#include "app/mfunit.h"
 
 namespace {
 
@@ -24,7 +23,8 @@ namespace {
 bool LastTableUnderWay(const TForm1& form) {
     const QProgressBar* bar = form.prgTable;
     const int range = bar->maximum() - bar->minimum();
-    return form.Label2->text().endsWith(" images") && range > 0 && bar->value() > range / 4 && bar->value() < range * 3 / 4;
+    return form.Label2->text().endsWith(" images") && range > 0 && bar->value() > range / 4 &&
+           bar->value() < range * 3 / 4;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "dbaccess/Error.h"
 #include "dbaccess/ErrorKinds.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // The client reports a lost server with its own codes and a generic SQLSTATE; the layer
@@ -48,8 +48,9 @@ void RaiseStatementError(MYSQL_STMT* stmt, const std::string& context) {
 StatementHandle PrepareStatement(MYSQL* mysql, const std::string& sql) {
     StatementHandle stmt(mysql_stmt_init(mysql));
     if (!stmt) RaiseConnectionError(mysql, "preparing " + sql);
-    if (mysql_stmt_prepare(stmt.get(), sql.data(), sql.size()) != 0) RaiseStatementError(stmt.get(), "preparing " + sql);
+    if (mysql_stmt_prepare(stmt.get(), sql.data(), sql.size()) != 0)
+        RaiseStatementError(stmt.get(), "preparing " + sql);
     return stmt;
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -1,13 +1,13 @@
 #pragma once
 // The native MariaDB/MySQL engine's view of MariaDB Connector/C: errors of a connection or a
-// statement raised as db::Error with the server's SQLSTATE, a lost connection as class 08.
+// statement raised as dbaccess::Error with the server's SQLSTATE, a lost connection as class 08.
 
 #include <mysql.h>
 
 #include <memory>
 #include <string>
 
-namespace db {
+namespace dbaccess {
 
 [[noreturn]] void RaiseConnectionError(MYSQL* mysql, const std::string& context);
 [[noreturn]] void RaiseStatementError(MYSQL_STMT* stmt, const std::string& context);
@@ -25,4 +25,4 @@ using ResultHandle = std::unique_ptr<MYSQL_RES, ResultFreer>;
 // Prepares `sql` on the connection.
 StatementHandle PrepareStatement(MYSQL* mysql, const std::string& sql);
 
-}  // namespace db
+}  // namespace dbaccess

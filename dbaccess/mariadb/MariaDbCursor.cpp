@@ -5,7 +5,7 @@
 
 #include "dbaccess/Error.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 constexpr unsigned int kBinaryCharset = 63;
@@ -16,51 +16,59 @@ constexpr unsigned long kMaxKeptBuffer = 1024 * 1024;
 FieldType TypeOf(const MYSQL_FIELD& field) {
     const bool binary = field.charsetnr == kBinaryCharset;
     switch (field.type) {
-    case MYSQL_TYPE_TINY:
-    case MYSQL_TYPE_SHORT:
-    case MYSQL_TYPE_INT24:
-    case MYSQL_TYPE_LONG:
-    case MYSQL_TYPE_LONGLONG:
-    case MYSQL_TYPE_YEAR:
-    case MYSQL_TYPE_BIT: return FieldType::Integer;
-    case MYSQL_TYPE_FLOAT:
-    case MYSQL_TYPE_DOUBLE: return FieldType::Float;
-    case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL: return FieldType::Decimal;
-    case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_NEWDATE: return FieldType::Date;
-    case MYSQL_TYPE_TIME: return FieldType::Time;
-    case MYSQL_TYPE_DATETIME:
-    case MYSQL_TYPE_TIMESTAMP: return FieldType::DateTime;
-    case MYSQL_TYPE_TINY_BLOB:
-    case MYSQL_TYPE_MEDIUM_BLOB:
-    case MYSQL_TYPE_LONG_BLOB:
-    case MYSQL_TYPE_BLOB:
-    case MYSQL_TYPE_GEOMETRY: return binary ? FieldType::LongBytes : FieldType::LongText;
-    default: return binary ? FieldType::Bytes : FieldType::Text;
+        case MYSQL_TYPE_TINY:
+        case MYSQL_TYPE_SHORT:
+        case MYSQL_TYPE_INT24:
+        case MYSQL_TYPE_LONG:
+        case MYSQL_TYPE_LONGLONG:
+        case MYSQL_TYPE_YEAR:
+        case MYSQL_TYPE_BIT: return FieldType::Integer;
+        case MYSQL_TYPE_FLOAT:
+        case MYSQL_TYPE_DOUBLE: return FieldType::Float;
+        case MYSQL_TYPE_DECIMAL:
+        case MYSQL_TYPE_NEWDECIMAL: return FieldType::Decimal;
+        case MYSQL_TYPE_DATE:
+        case MYSQL_TYPE_NEWDATE: return FieldType::Date;
+        case MYSQL_TYPE_TIME: return FieldType::Time;
+        case MYSQL_TYPE_DATETIME:
+        case MYSQL_TYPE_TIMESTAMP: return FieldType::DateTime;
+        case MYSQL_TYPE_TINY_BLOB:
+        case MYSQL_TYPE_MEDIUM_BLOB:
+        case MYSQL_TYPE_LONG_BLOB:
+        case MYSQL_TYPE_BLOB:
+        case MYSQL_TYPE_GEOMETRY: return binary ? FieldType::LongBytes : FieldType::LongText;
+        default: return binary ? FieldType::Bytes : FieldType::Text;
     }
 }
 
 enum_field_types WireType(FieldType type) {
     switch (type) {
-    case FieldType::Integer: return MYSQL_TYPE_LONGLONG;
-    case FieldType::Float: return MYSQL_TYPE_DOUBLE;
-    case FieldType::Date:
-    case FieldType::DateTime: return MYSQL_TYPE_DATETIME;
-    case FieldType::Time: return MYSQL_TYPE_TIME;
-    case FieldType::Bytes:
-    case FieldType::LongBytes: return MYSQL_TYPE_BLOB;
-    default: return MYSQL_TYPE_STRING;
+        case FieldType::Integer: return MYSQL_TYPE_LONGLONG;
+        case FieldType::Float: return MYSQL_TYPE_DOUBLE;
+        case FieldType::Date:
+        case FieldType::DateTime: return MYSQL_TYPE_DATETIME;
+        case FieldType::Time: return MYSQL_TYPE_TIME;
+        case FieldType::Bytes:
+        case FieldType::LongBytes: return MYSQL_TYPE_BLOB;
+        default: return MYSQL_TYPE_STRING;
     }
 }
 
 Timestamp StampOf(const MYSQL_TIME& t, FieldType type) {
     if (type == FieldType::Time)
-        return {1899, 12, 30, static_cast<std::uint16_t>(t.hour), static_cast<std::uint16_t>(t.minute),
-                static_cast<std::uint16_t>(t.second), static_cast<std::uint32_t>(t.second_part * 1000)};
-    return {static_cast<std::int16_t>(t.year),   static_cast<std::uint16_t>(t.month),
-            static_cast<std::uint16_t>(t.day),   static_cast<std::uint16_t>(t.hour),
-            static_cast<std::uint16_t>(t.minute), static_cast<std::uint16_t>(t.second),
+        return {1899,
+                12,
+                30,
+                static_cast<std::uint16_t>(t.hour),
+                static_cast<std::uint16_t>(t.minute),
+                static_cast<std::uint16_t>(t.second),
+                static_cast<std::uint32_t>(t.second_part * 1000)};
+    return {static_cast<std::int16_t>(t.year),
+            static_cast<std::uint16_t>(t.month),
+            static_cast<std::uint16_t>(t.day),
+            static_cast<std::uint16_t>(t.hour),
+            static_cast<std::uint16_t>(t.minute),
+            static_cast<std::uint16_t>(t.second),
             static_cast<std::uint32_t>(t.second_part * 1000)};
 }
 
@@ -107,13 +115,11 @@ void MariaDbCursor::bindResults() {
         bind.error = &slot.error;
         bind.length = &slot.length;
         switch (bind.buffer_type) {
-        case MYSQL_TYPE_LONGLONG: bind.buffer = &slot.integer; break;
-        case MYSQL_TYPE_DOUBLE: bind.buffer = &slot.real; break;
-        case MYSQL_TYPE_DATETIME:
-        case MYSQL_TYPE_TIME: bind.buffer = &slot.time; break;
-        default:
-            bind.buffer = slot.buffer.data();
-            bind.buffer_length = slot.buffer.size();
+            case MYSQL_TYPE_LONGLONG: bind.buffer = &slot.integer; break;
+            case MYSQL_TYPE_DOUBLE: bind.buffer = &slot.real; break;
+            case MYSQL_TYPE_DATETIME:
+            case MYSQL_TYPE_TIME: bind.buffer = &slot.time; break;
+            default: bind.buffer = slot.buffer.data(); bind.buffer_length = slot.buffer.size();
         }
     }
     if (mysql_stmt_bind_result(stmt_.get(), binds_.data()) != 0) RaiseStatementError(stmt_.get(), "binding the result");
@@ -143,15 +149,15 @@ void MariaDbCursor::load(Field& field, size_t column) {
     if (slot.null) return field.loadNull();
     Field::Storage& storage = field.storage();
     switch (binds_[column].buffer_type) {
-    case MYSQL_TYPE_LONGLONG: storage.integer = slot.integer; break;
-    case MYSQL_TYPE_DOUBLE: storage.real = slot.real; break;
-    case MYSQL_TYPE_DATETIME:
-    case MYSQL_TYPE_TIME: storage.stamp = StampOf(slot.time, info_[column].type); break;
-    default:
-        if (slot.length <= slot.buffer.size())
-            storage.bytes.assign(slot.buffer.data(), slot.length);
-        else
-            readWhole(storage.bytes, column);
+        case MYSQL_TYPE_LONGLONG: storage.integer = slot.integer; break;
+        case MYSQL_TYPE_DOUBLE: storage.real = slot.real; break;
+        case MYSQL_TYPE_DATETIME:
+        case MYSQL_TYPE_TIME: storage.stamp = StampOf(slot.time, info_[column].type); break;
+        default:
+            if (slot.length <= slot.buffer.size())
+                storage.bytes.assign(slot.buffer.data(), slot.length);
+            else
+                readWhole(storage.bytes, column);
     }
     field.loadValue();
 }
@@ -177,4 +183,4 @@ void MariaDbCursor::readWhole(std::string& out, size_t column) {
     }
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -12,7 +12,7 @@
 #include "dbaccess/Session.h"
 #include "dbaccess/mariadb/MariaDbCall.h"
 
-namespace db {
+namespace dbaccess {
 
 class MariaDbCursor : public Cursor {
 public:
@@ -45,4 +45,4 @@ private:
     bool rebind_ = false;  // a buffer grew while the current row was read
 };
 
-}  // namespace db
+}  // namespace dbaccess

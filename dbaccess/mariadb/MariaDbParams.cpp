@@ -2,16 +2,16 @@
 
 #include "dbaccess/mariadb/MariaDbCall.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 enum_field_types WireType(FieldType type) {
     switch (type) {
-    case FieldType::Integer: return MYSQL_TYPE_LONGLONG;
-    case FieldType::Float: return MYSQL_TYPE_DOUBLE;
-    case FieldType::Bytes:
-    case FieldType::LongBytes: return MYSQL_TYPE_BLOB;
-    default: return MYSQL_TYPE_STRING;  // texts, decimals and date-times in their text form
+        case FieldType::Integer: return MYSQL_TYPE_LONGLONG;
+        case FieldType::Float: return MYSQL_TYPE_DOUBLE;
+        case FieldType::Bytes:
+        case FieldType::LongBytes: return MYSQL_TYPE_BLOB;
+        default: return MYSQL_TYPE_STRING;  // texts, decimals and date-times in their text form
     }
 }
 
@@ -86,9 +86,10 @@ void ParamBinding::bindAsArrays(MYSQL_STMT* stmt, const ValueRows& rows) {
 }
 
 void ParamBinding::apply(MYSQL_STMT* stmt, unsigned int arraySize) {
-    if (mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &arraySize) != 0) RaiseStatementError(stmt, "binding parameters");
+    if (mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &arraySize) != 0)
+        RaiseStatementError(stmt, "binding parameters");
     if (!binds_.empty() && mysql_stmt_bind_param(stmt, binds_.data()) != 0)
         RaiseStatementError(stmt, "binding parameters");
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -9,7 +9,7 @@
 
 #include "dbaccess/Value.h"
 
-namespace db {
+namespace dbaccess {
 
 using ValueRows = std::vector<const std::vector<BoundValue>*>;
 
@@ -36,4 +36,4 @@ private:
     std::vector<unsigned long> lengths_;
 };
 
-}  // namespace db
+}  // namespace dbaccess

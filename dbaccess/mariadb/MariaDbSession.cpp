@@ -18,7 +18,7 @@
 #include "dbaccess/mariadb/MariaDbStatement.h"
 #include "dbaccess/odbc/OdbcSession.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // MariaDB servers run a parameter array in one round trip from 10.2.6 on.
@@ -75,7 +75,8 @@ public:
     const DriverTraits& traits() const override { return traits_; }
     const DatabaseIdentity& identity() const override { return identity_; }
 
-    std::unique_ptr<Cursor> query(const std::string& sql, const std::vector<BoundValue>& params, ReadMode mode) override {
+    std::unique_ptr<Cursor> query(const std::string& sql, const std::vector<BoundValue>& params,
+                                  ReadMode mode) override {
         return std::make_unique<MariaDbCursor>(executePrepared(sql, params), mode);
     }
 
@@ -123,23 +124,26 @@ public:
     }
 
     std::vector<std::string> primaryKey(const std::string& table) override {
-        return texts("select column_name from information_schema.key_column_usage where table_schema = database()"
-                     " and table_name = ? and constraint_name = 'PRIMARY' order by ordinal_position",
-                     table);
+        return texts(
+            "select column_name from information_schema.key_column_usage where table_schema = database()"
+            " and table_name = ? and constraint_name = 'PRIMARY' order by ordinal_position",
+            table);
     }
 
     std::vector<std::string> firstUniqueIndex(const std::string& table) override {
-        return texts("select column_name from information_schema.statistics where table_schema = database()"
-                     " and table_name = ? and non_unique = 0 and index_name = (select min(index_name) from"
-                     " information_schema.statistics where table_schema = database() and table_name = ?"
-                     " and non_unique = 0) order by seq_in_index",
-                     table, 2);
+        return texts(
+            "select column_name from information_schema.statistics where table_schema = database()"
+            " and table_name = ? and non_unique = 0 and index_name = (select min(index_name) from"
+            " information_schema.statistics where table_schema = database() and table_name = ?"
+            " and non_unique = 0) order by seq_in_index",
+            table, 2);
     }
 
     std::vector<std::string> notNullColumns(const std::string& table) override {
-        return texts("select column_name from information_schema.columns where table_schema = database()"
-                     " and table_name = ? and is_nullable = 'NO'",
-                     table);
+        return texts(
+            "select column_name from information_schema.columns where table_schema = database()"
+            " and table_name = ? and is_nullable = 'NO'",
+            table);
     }
 
 private:
@@ -209,8 +213,8 @@ std::unique_ptr<Session> OpenMariaDbSession(const ConnectTarget& target) {
 
     const std::string server = mysql_get_server_info(mysql);
     const bool mariadb = server.find("MariaDB") != std::string::npos;
-    DriverTraits traits = DescribeDriver({mariadb ? "MariaDB" : "MySQL", "libmariadb (native)",
-                                          mysql_get_client_info(), "`"});
+    DriverTraits traits =
+        DescribeDriver({mariadb ? "MariaDB" : "MySQL", "libmariadb (native)", mysql_get_client_info(), "`"});
     traits.streamsResults = true;
     const bool bulk = mariadb && mysql_get_server_version(mysql) >= kFirstBulkServer;
     auto session = std::make_unique<MariaDbSession>(std::move(owned), std::move(traits), bulk);
@@ -218,4 +222,4 @@ std::unique_ptr<Session> OpenMariaDbSession(const ConnectTarget& target) {
     return session;
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -3,7 +3,7 @@
 #include "dbaccess/Error.h"
 #include "dbaccess/MultiRowInsert.h"
 
-namespace db {
+namespace dbaccess {
 
 MariaDbStatement::MariaDbStatement(MYSQL* mysql, std::string sql, bool bulk)
     : mysql_(mysql), sql_(std::move(sql)), bulk_(bulk), stmt_(PrepareStatement(mysql, sql_)) {}
@@ -48,4 +48,4 @@ bool MariaDbStatement::executeRefusable(MYSQL_STMT* stmt, const std::string& con
     return false;
 }
 
-}  // namespace db
+}  // namespace dbaccess

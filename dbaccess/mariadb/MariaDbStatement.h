@@ -10,7 +10,7 @@
 #include "dbaccess/mariadb/MariaDbCall.h"
 #include "dbaccess/mariadb/MariaDbParams.h"
 
-namespace db {
+namespace dbaccess {
 
 class MariaDbStatement : public Statement {
 public:
@@ -34,4 +34,4 @@ private:
     size_t multiRowCount_ = 0;
 };
 
-}  // namespace db
+}  // namespace dbaccess

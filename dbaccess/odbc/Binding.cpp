@@ -4,7 +4,7 @@
 
 #include "dbaccess/Error.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 bool IsDateKind(FieldType type) {
@@ -13,13 +13,13 @@ bool IsDateKind(FieldType type) {
 
 SQLSMALLINT DefaultSqlType(FieldType type) {
     switch (type) {
-    case FieldType::Integer: return SQL_BIGINT;
-    case FieldType::Float: return SQL_DOUBLE;
-    case FieldType::Decimal: return SQL_DECIMAL;
-    case FieldType::LongText: return SQL_LONGVARCHAR;
-    case FieldType::Bytes: return SQL_VARBINARY;
-    case FieldType::LongBytes: return SQL_LONGVARBINARY;
-    default: return SQL_VARCHAR;
+        case FieldType::Integer: return SQL_BIGINT;
+        case FieldType::Float: return SQL_DOUBLE;
+        case FieldType::Decimal: return SQL_DECIMAL;
+        case FieldType::LongText: return SQL_LONGVARCHAR;
+        case FieldType::Bytes: return SQL_VARBINARY;
+        case FieldType::LongBytes: return SQL_LONGVARBINARY;
+        default: return SQL_VARCHAR;
     }
 }
 
@@ -27,26 +27,27 @@ SQLSMALLINT DefaultSqlType(FieldType type) {
 
 SQLSMALLINT CTypeOf(FieldType type) {
     switch (type) {
-    case FieldType::Integer: return SQL_C_SBIGINT;
-    case FieldType::Float: return SQL_C_DOUBLE;
-    case FieldType::Date:
-    case FieldType::DateTime: return SQL_C_TYPE_TIMESTAMP;
-    case FieldType::Time: return SQL_C_TYPE_TIME;
-    case FieldType::Bytes:
-    case FieldType::LongBytes: return SQL_C_BINARY;
-    default: return SQL_C_CHAR;
+        case FieldType::Integer: return SQL_C_SBIGINT;
+        case FieldType::Float: return SQL_C_DOUBLE;
+        case FieldType::Date:
+        case FieldType::DateTime: return SQL_C_TYPE_TIMESTAMP;
+        case FieldType::Time: return SQL_C_TYPE_TIME;
+        case FieldType::Bytes:
+        case FieldType::LongBytes: return SQL_C_BINARY;
+        default: return SQL_C_CHAR;
     }
 }
 
 ParamShape ShapeOf(const ValueType& type) {
     // Date-times travel as their text form (see Value.h).
     if (IsDateKind(type.type)) return {SQL_C_CHAR, SQL_TYPE_TIMESTAMP, 19, 0};
-    const auto sqlType = static_cast<SQLSMALLINT>(type.sqlType == SQL_UNKNOWN_TYPE ? DefaultSqlType(type.type) : type.sqlType);
+    const auto sqlType =
+        static_cast<SQLSMALLINT>(type.sqlType == SQL_UNKNOWN_TYPE ? DefaultSqlType(type.type) : type.sqlType);
     switch (type.type) {
-    case FieldType::Float: return {SQL_C_DOUBLE, SQL_DOUBLE, 0, 0};
-    case FieldType::Decimal:
-        return {SQL_C_CHAR, sqlType, type.size > 0 ? type.size : 38, static_cast<SQLSMALLINT>(type.digits)};
-    default: return {CTypeOf(type.type), sqlType, 0, 0};
+        case FieldType::Float: return {SQL_C_DOUBLE, SQL_DOUBLE, 0, 0};
+        case FieldType::Decimal:
+            return {SQL_C_CHAR, sqlType, type.size > 0 ? type.size : 38, static_cast<SQLSMALLINT>(type.digits)};
+        default: return {CTypeOf(type.type), sqlType, 0, 0};
     }
 }
 
@@ -60,12 +61,12 @@ void BindValues(SQLHSTMT stmt, const std::vector<BoundValue>& values, std::vecto
         SQLLEN length = 0;
         SQLULEN size = shape.size;
         switch (shape.cType) {
-        case SQL_C_SBIGINT: data = &storage->integer; break;
-        case SQL_C_DOUBLE: data = &storage->real; break;
-        default:
-            data = storage->bytes.data();
-            length = static_cast<SQLLEN>(storage->bytes.size());
-            size = std::max<SQLULEN>(size, std::max<SQLULEN>(static_cast<SQLULEN>(length), 1));
+            case SQL_C_SBIGINT: data = &storage->integer; break;
+            case SQL_C_DOUBLE: data = &storage->real; break;
+            default:
+                data = storage->bytes.data();
+                length = static_cast<SQLLEN>(storage->bytes.size());
+                size = std::max<SQLULEN>(size, std::max<SQLULEN>(static_cast<SQLULEN>(length), 1));
         }
         indicators[i] = value.null ? SQL_NULL_DATA : length;
         const auto number = static_cast<SQLUSMALLINT>(i + 1);
@@ -75,4 +76,4 @@ void BindValues(SQLHSTMT stmt, const std::vector<BoundValue>& values, std::vecto
     }
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -7,7 +7,7 @@
 #include "dbaccess/Value.h"
 #include "dbaccess/odbc/OdbcCall.h"
 
-namespace db {
+namespace dbaccess {
 
 // The C type in which a field's values travel between the driver and Field::Storage.
 SQLSMALLINT CTypeOf(FieldType type);
@@ -25,4 +25,4 @@ ParamShape ShapeOf(const ValueType& type);
 // outlive the statement's execution.
 void BindValues(SQLHSTMT stmt, const std::vector<BoundValue>& values, std::vector<SQLLEN>& indicators);
 
-}  // namespace db
+}  // namespace dbaccess

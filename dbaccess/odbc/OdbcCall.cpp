@@ -2,7 +2,7 @@
 
 #include "dbaccess/Error.h"
 
-namespace db {
+namespace dbaccess {
 
 void OdbcHandle::reset() {
     if (handle_ != nullptr) SQLFreeHandle(type_, handle_);
@@ -65,4 +65,4 @@ SQLRETURN Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const std::str
     throw ErrorOf(diag, context, codes);
 }
 
-}  // namespace db
+}  // namespace dbaccess

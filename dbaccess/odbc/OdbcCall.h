@@ -11,7 +11,7 @@
 #include "dbaccess/ErrorKinds.h"
 #include "dbaccess/odbc/OdbcHandle.h"
 
-namespace db {
+namespace dbaccess {
 
 // The process-wide ODBC environment (ODBC 3).
 SQLHENV Environment();
@@ -30,9 +30,9 @@ Diagnostics ReadDiagnostics(SQLSMALLINT type, SQLHANDLE handle);
 // The error "<diagnostics> (<context>)", its kind read with the driver's error codes.
 Error ErrorOf(const Diagnostics& diagnostics, const std::string& context, ErrorCodes codes);
 
-// Raises db::Error when rc is not a success: "<diagnostics> (<context>)". Returns rc otherwise
+// Raises dbaccess::Error when rc is not a success: "<diagnostics> (<context>)". Returns rc otherwise
 // (SQL_SUCCESS, SQL_SUCCESS_WITH_INFO, SQL_NO_DATA, SQL_NEED_DATA).
 SQLRETURN Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const std::string& context,
                 ErrorCodes codes = ErrorCodes::Generic);
 
-}  // namespace db
+}  // namespace dbaccess

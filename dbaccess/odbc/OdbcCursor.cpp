@@ -6,7 +6,7 @@
 
 #include "dbaccess/Error.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 static_assert(sizeof(Timestamp) == sizeof(SQL_TIMESTAMP_STRUCT), "timestamps are copied as the driver gives them");
@@ -16,56 +16,56 @@ constexpr SQLULEN kBoundedLimit = 8000;  // larger declared sizes are read as la
 FieldType MapType(int sqlType, std::uint64_t size, bool sizesEnforced) {
     const bool unbounded = !sizesEnforced || size == 0 || size > kBoundedLimit;
     switch (sqlType) {
-    case SQL_BIT:
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIGINT: return FieldType::Integer;
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE: return FieldType::Float;
-    case SQL_DECIMAL:
-    case SQL_NUMERIC: return FieldType::Decimal;
-    case SQL_TYPE_DATE:
-    case SQL_DATE: return FieldType::Date;
-    case SQL_TYPE_TIME:
-    case SQL_TIME: return FieldType::Time;
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP: return FieldType::DateTime;
-    case SQL_BINARY:
-    case SQL_VARBINARY: return unbounded ? FieldType::LongBytes : FieldType::Bytes;
-    case SQL_LONGVARBINARY: return FieldType::LongBytes;
-    case SQL_LONGVARCHAR:
-    case SQL_WLONGVARCHAR: return FieldType::LongText;
-    default: return unbounded ? FieldType::LongText : FieldType::Text;
+        case SQL_BIT:
+        case SQL_TINYINT:
+        case SQL_SMALLINT:
+        case SQL_INTEGER:
+        case SQL_BIGINT: return FieldType::Integer;
+        case SQL_REAL:
+        case SQL_FLOAT:
+        case SQL_DOUBLE: return FieldType::Float;
+        case SQL_DECIMAL:
+        case SQL_NUMERIC: return FieldType::Decimal;
+        case SQL_TYPE_DATE:
+        case SQL_DATE: return FieldType::Date;
+        case SQL_TYPE_TIME:
+        case SQL_TIME: return FieldType::Time;
+        case SQL_TYPE_TIMESTAMP:
+        case SQL_TIMESTAMP: return FieldType::DateTime;
+        case SQL_BINARY:
+        case SQL_VARBINARY: return unbounded ? FieldType::LongBytes : FieldType::Bytes;
+        case SQL_LONGVARBINARY: return FieldType::LongBytes;
+        case SQL_LONGVARCHAR:
+        case SQL_WLONGVARCHAR: return FieldType::LongText;
+        default: return unbounded ? FieldType::LongText : FieldType::Text;
     }
 }
 
 SQLLEN WidthOf(const ColumnInfo& info) {
     switch (info.type) {
-    case FieldType::Integer:
-    case FieldType::Float: return 8;
-    case FieldType::Date:
-    case FieldType::DateTime: return sizeof(SQL_TIMESTAMP_STRUCT);
-    case FieldType::Time: return sizeof(SQL_TIME_STRUCT);
-    case FieldType::Decimal: return std::max<SQLLEN>(static_cast<SQLLEN>(info.size) + 3, 48);
-    case FieldType::Bytes: return std::max<SQLLEN>(static_cast<SQLLEN>(info.size), 1);
-    default: return static_cast<SQLLEN>(info.size) * 4 + 1;  // up to 4 UTF-8 bytes a character
+        case FieldType::Integer:
+        case FieldType::Float: return 8;
+        case FieldType::Date:
+        case FieldType::DateTime: return sizeof(SQL_TIMESTAMP_STRUCT);
+        case FieldType::Time: return sizeof(SQL_TIME_STRUCT);
+        case FieldType::Decimal: return std::max<SQLLEN>(static_cast<SQLLEN>(info.size) + 3, 48);
+        case FieldType::Bytes: return std::max<SQLLEN>(static_cast<SQLLEN>(info.size), 1);
+        default: return static_cast<SQLLEN>(info.size) * 4 + 1;  // up to 4 UTF-8 bytes a character
     }
 }
 
 void StoreFixed(Field::Storage& storage, SQLSMALLINT cType, const char* data) {
     switch (cType) {
-    case SQL_C_SBIGINT: std::memcpy(&storage.integer, data, 8); break;
-    case SQL_C_DOUBLE: std::memcpy(&storage.real, data, 8); break;
-    case SQL_C_TYPE_TIMESTAMP: std::memcpy(&storage.stamp, data, sizeof storage.stamp); break;
-    case SQL_C_TYPE_TIME: {
-        SQL_TIME_STRUCT t;
-        std::memcpy(&t, data, sizeof t);
-        storage.stamp = Timestamp{1899, 12, 30, t.hour, t.minute, t.second, 0};
-        break;
-    }
-    default: break;
+        case SQL_C_SBIGINT: std::memcpy(&storage.integer, data, 8); break;
+        case SQL_C_DOUBLE: std::memcpy(&storage.real, data, 8); break;
+        case SQL_C_TYPE_TIMESTAMP: std::memcpy(&storage.stamp, data, sizeof storage.stamp); break;
+        case SQL_C_TYPE_TIME: {
+            SQL_TIME_STRUCT t;
+            std::memcpy(&t, data, sizeof t);
+            storage.stamp = Timestamp{1899, 12, 30, t.hour, t.minute, t.second, 0};
+            break;
+        }
+        default: break;
     }
 }
 
@@ -220,7 +220,8 @@ bool OdbcCursor::fetch(std::vector<Field>& fields) {
 }
 
 void OdbcCursor::load(std::vector<Field>& fields, SQLULEN row) {
-    if (rowStatus_[row] == SQL_ROW_ERROR) throw Error("The driver could not read row " + std::to_string(row + 1) + " of the block");
+    if (rowStatus_[row] == SQL_ROW_ERROR)
+        throw Error("The driver could not read row " + std::to_string(row + 1) + " of the block");
     for (size_t i = 0; i < columns_.size(); ++i) {
         Column& column = columns_[i];
         Field& field = fields[i];
@@ -293,4 +294,4 @@ void OdbcCursor::readUnbound(Field& field, SQLUSMALLINT number, Column& column) 
     field.loadValue();
 }
 
-}  // namespace db
+}  // namespace dbaccess

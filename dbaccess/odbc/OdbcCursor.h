@@ -16,7 +16,7 @@
 #include "dbaccess/odbc/OdbcHandle.h"
 #include "dbaccess/odbc/OdbcLink.h"
 
-namespace db {
+namespace dbaccess {
 
 class OdbcCursor : public Cursor {
 public:
@@ -37,9 +37,9 @@ public:
 private:
     struct Column {
         SQLSMALLINT cType = SQL_C_CHAR;
-        bool hexBlob = false;  // read as the driver's X'..' text and decoded here
+        bool hexBlob = false;               // read as the driver's X'..' text and decoded here
         std::size_t pieceSize = kMinPiece;  // first SQLGetData buffer for an unbound value
-        SQLLEN width = 0;  // bytes per row in the bound buffer
+        SQLLEN width = 0;                   // bytes per row in the bound buffer
         bool bound = false;
         std::vector<char> buffer;
         std::vector<SQLLEN> indicators;
@@ -60,4 +60,4 @@ private:
     bool finished_ = false;
 };
 
-}  // namespace db
+}  // namespace dbaccess

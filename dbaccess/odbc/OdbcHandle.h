@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace db {
+namespace dbaccess {
 
 // An ODBC handle of one type, freed on destruction (statements and connections are
 // disconnected or closed by their owners first).
@@ -34,4 +34,4 @@ private:
     void* handle_ = nullptr;
 };
 
-}  // namespace db
+}  // namespace dbaccess

@@ -2,7 +2,7 @@
 
 #include "dbaccess/Error.h"
 
-namespace db {
+namespace dbaccess {
 
 OdbcLink::OdbcLink(const DriverTraits& traits, std::chrono::seconds ioTimeout)
     : codes_(traits.errorCodes),
@@ -37,4 +37,4 @@ void OdbcLink::cancel() {
     if (cancels_ && running_ != nullptr) SQLCancel(running_);
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -10,7 +10,7 @@
 #include "dbaccess/DriverTraits.h"
 #include "dbaccess/odbc/OdbcCall.h"
 
-namespace db {
+namespace dbaccess {
 
 class OdbcLink {
 public:
@@ -45,4 +45,4 @@ private:
     SQLHSTMT running_ = nullptr;
 };
 
-}  // namespace db
+}  // namespace dbaccess

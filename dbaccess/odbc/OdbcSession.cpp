@@ -15,7 +15,7 @@
 #include "dbaccess/odbc/OdbcLink.h"
 #include "dbaccess/odbc/OdbcStatement.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 std::string GetInfoText(SQLHDBC dbc, SQLUSMALLINT info) {
@@ -54,22 +54,22 @@ public:
     // What the database is, asked once: MariaDB/MySQL sessions are put in strict mode too.
     void describeDatabase() {
         switch (traits_.errorCodes) {
-        case ErrorCodes::MariaDb: {
-            const MariaDbFacts facts = SetUpMariaDbSession(*this);
-            identity_ = facts.identity;
-            traits_.maxPacketBytes = facts.maxPacketBytes;
-            break;
-        }
-        case ErrorCodes::Sqlite: identity_ = SqliteIdentity(*this); break;
-        case ErrorCodes::Generic:
-            if (traits_.identity.dbmsName == "PostgreSQL") {
-                identity_ = PostgreSqlIdentity(*this);
-            } else if (const std::string server = GetInfoText(dbc_.get(), SQL_SERVER_NAME); !server.empty()) {
-                identity_.kind = DatabaseIdentity::Kind::Server;
-                identity_.server = server;
-                identity_.database = GetInfoText(dbc_.get(), SQL_DATABASE_NAME);
+            case ErrorCodes::MariaDb: {
+                const MariaDbFacts facts = SetUpMariaDbSession(*this);
+                identity_ = facts.identity;
+                traits_.maxPacketBytes = facts.maxPacketBytes;
+                break;
             }
-            break;
+            case ErrorCodes::Sqlite: identity_ = SqliteIdentity(*this); break;
+            case ErrorCodes::Generic:
+                if (traits_.identity.dbmsName == "PostgreSQL") {
+                    identity_ = PostgreSqlIdentity(*this);
+                } else if (const std::string server = GetInfoText(dbc_.get(), SQL_SERVER_NAME); !server.empty()) {
+                    identity_.kind = DatabaseIdentity::Kind::Server;
+                    identity_.server = server;
+                    identity_.database = GetInfoText(dbc_.get(), SQL_DATABASE_NAME);
+                }
+                break;
         }
     }
 
@@ -259,7 +259,8 @@ std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqlit
     const bool compressionAsked = SameName(FindKey(target.attributes, "Compress"), "1") ||
                                   (!sqliteFile && DataSourceSetting(target.dataSource, "Compress") == "1");
     for (const auto& [key, value] : target.attributes)
-        odbc.emplace_back(key, SameName(key, "Option") ? DriverOptionFlags(driverLibrary, value, compressionAsked) : value);
+        odbc.emplace_back(key,
+                          SameName(key, "Option") ? DriverOptionFlags(driverLibrary, value, compressionAsked) : value);
     for (auto& pair : ExtraConnectAttributes(driverLibrary, target.attributes, target.timeouts))
         odbc.push_back(std::move(pair));
 
@@ -275,12 +276,12 @@ std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqlit
     const SQLRETURN rc = SQLDriverConnect(dbc.get(), nullptr, (SQLCHAR*)text.c_str(), SQL_NTS, out, sizeof out,
                                           &outLength, SQL_DRIVER_NOPROMPT);
     Check(rc, SQL_HANDLE_DBC, dbc.get(), "connecting to data source '" + target.dataSource + "'");
-    DriverTraits traits = DescribeDriver({GetInfoText(dbc.get(), SQL_DBMS_NAME), GetInfoText(dbc.get(), SQL_DRIVER_NAME),
-                                          GetInfoText(dbc.get(), SQL_DRIVER_VER),
-                                          GetInfoText(dbc.get(), SQL_IDENTIFIER_QUOTE_CHAR)});
+    DriverTraits traits =
+        DescribeDriver({GetInfoText(dbc.get(), SQL_DBMS_NAME), GetInfoText(dbc.get(), SQL_DRIVER_NAME),
+                        GetInfoText(dbc.get(), SQL_DRIVER_VER), GetInfoText(dbc.get(), SQL_IDENTIFIER_QUOTE_CHAR)});
     auto session = std::make_unique<OdbcSession>(std::move(dbc), std::move(traits), target.timeouts);
     session->describeDatabase();
     return session;
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -6,14 +6,14 @@
 #include "dbaccess/ConnectTarget.h"
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 
 // Connects to the target's data source (a DSN, or an SQLite file through the SQLite driver);
-// a failure raises db::Error with the driver's diagnostics.
+// a failure raises dbaccess::Error with the driver's diagnostics.
 std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqliteFile);
 
 // The driver library a data source name loads (from odbc.ini and odbcinst.ini), and a
 // setting of the data source; empty when not set.
 std::string DriverLibraryOf(const std::string& dsn);
 
-}  // namespace db
+}  // namespace dbaccess

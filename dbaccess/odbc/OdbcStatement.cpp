@@ -8,7 +8,7 @@
 #include "dbaccess/MultiRowInsert.h"
 #include "dbaccess/odbc/Binding.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // One column of a parameter array: values side by side in `width`-byte elements.
@@ -144,7 +144,8 @@ bool OdbcStatement::runArrays(const Rows& rows) {
                  stmt, context);
     link_->check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0), SQL_HANDLE_STMT, stmt, context);
     link_->check(SQLSetStmtAttr(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0), SQL_HANDLE_STMT, stmt, context);
-    for (size_t c = 0; c < columns.size(); ++c) BindElement(*link_, stmt, static_cast<SQLUSMALLINT>(c + 1), columns[c], 0, context);
+    for (size_t c = 0; c < columns.size(); ++c)
+        BindElement(*link_, stmt, static_cast<SQLUSMALLINT>(c + 1), columns[c], 0, context);
     const bool accepted = executeBound(stmt, context);
     SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
     SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
@@ -170,4 +171,4 @@ bool OdbcStatement::runMultiRow(const Rows& rows) {
     });
 }
 
-}  // namespace db
+}  // namespace dbaccess

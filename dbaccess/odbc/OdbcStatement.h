@@ -12,7 +12,7 @@
 #include "dbaccess/odbc/OdbcCall.h"
 #include "dbaccess/odbc/OdbcLink.h"
 
-namespace db {
+namespace dbaccess {
 
 class OdbcStatement : public Statement {
 public:
@@ -38,4 +38,4 @@ private:
     std::vector<SQLLEN> indicators_;
 };
 
-}  // namespace db
+}  // namespace dbaccess

@@ -1,17 +1,17 @@
 #include "dbaccess/sqlite/SqliteBinding.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 int BindOne(sqlite3_stmt* stmt, int index, const BoundValue& value, sqlite3_destructor_type lifetime) {
     if (value.null) return sqlite3_bind_null(stmt, index);
     const std::string& bytes = value.storage.bytes;
     switch (value.type.type) {
-    case FieldType::Integer: return sqlite3_bind_int64(stmt, index, value.storage.integer);
-    case FieldType::Float: return sqlite3_bind_double(stmt, index, value.storage.real);
-    case FieldType::Bytes:
-    case FieldType::LongBytes: return sqlite3_bind_blob64(stmt, index, bytes.data(), bytes.size(), lifetime);
-    default: return sqlite3_bind_text64(stmt, index, bytes.data(), bytes.size(), lifetime, SQLITE_UTF8);
+        case FieldType::Integer: return sqlite3_bind_int64(stmt, index, value.storage.integer);
+        case FieldType::Float: return sqlite3_bind_double(stmt, index, value.storage.real);
+        case FieldType::Bytes:
+        case FieldType::LongBytes: return sqlite3_bind_blob64(stmt, index, bytes.data(), bytes.size(), lifetime);
+        default: return sqlite3_bind_text64(stmt, index, bytes.data(), bytes.size(), lifetime, SQLITE_UTF8);
     }
 }
 
@@ -30,4 +30,4 @@ void BindValues(SqliteDb& db, sqlite3_stmt* stmt, const std::vector<BoundValue>&
     }
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -11,11 +11,11 @@
 #include "dbaccess/Value.h"
 #include "dbaccess/sqlite/SqliteDb.h"
 
-namespace db {
+namespace dbaccess {
 
 // Binds `values` to every marker of the statement, in order. With SQLITE_STATIC the values
 // must stay as they are until the statement is reset; SQLITE_TRANSIENT copies them.
 void BindValues(SqliteDb& db, sqlite3_stmt* stmt, const std::vector<BoundValue>& values,
                 sqlite3_destructor_type lifetime, const std::string& context);
 
-}  // namespace db
+}  // namespace dbaccess

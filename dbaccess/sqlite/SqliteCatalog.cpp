@@ -1,6 +1,6 @@
 #include "dbaccess/sqlite/SqliteCatalog.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // The names a catalog query returns, in its order; `table` fills its marker when not empty.
@@ -40,4 +40,4 @@ std::vector<std::string> NotNullColumns(SqliteDb& db, const std::string& table) 
     return Names(db, "select name from pragma_table_info(?) where \"notnull\" = 1", table);
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -7,7 +7,7 @@
 
 #include "dbaccess/sqlite/SqliteDb.h"
 
-namespace db {
+namespace dbaccess {
 
 // Tables and views, system tables (sqlite_sequence, sqlite_stat1) included.
 std::vector<std::string> TableNames(SqliteDb& db);
@@ -17,4 +17,4 @@ std::vector<std::string> PrimaryKey(SqliteDb& db, const std::string& table);
 std::vector<std::string> FirstUniqueIndex(SqliteDb& db, const std::string& table);
 std::vector<std::string> NotNullColumns(SqliteDb& db, const std::string& table);
 
-}  // namespace db
+}  // namespace dbaccess

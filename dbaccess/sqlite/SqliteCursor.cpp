@@ -6,7 +6,7 @@
 
 #include "dbaccess/sqlite/SqliteReading.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // Declared types by their keywords, as SQLite's own affinity rules read them, and date-times
@@ -35,10 +35,10 @@ FieldType TypeOfDeclared(std::string declared) {
 
 FieldType TypeOfValue(int kind) {
     switch (kind) {
-    case SQLITE_INTEGER: return FieldType::Integer;
-    case SQLITE_FLOAT: return FieldType::Float;
-    case SQLITE_BLOB: return FieldType::LongBytes;
-    default: return FieldType::LongText;
+        case SQLITE_INTEGER: return FieldType::Integer;
+        case SQLITE_FLOAT: return FieldType::Float;
+        case SQLITE_BLOB: return FieldType::LongBytes;
+        default: return FieldType::LongText;
     }
 }
 
@@ -85,4 +85,4 @@ void SqliteCursor::advance() {
     if (!hasRow_) sqlite3_reset(stmt_.get());
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -12,7 +12,7 @@
 #include "dbaccess/Session.h"
 #include "dbaccess/sqlite/SqliteDb.h"
 
-namespace db {
+namespace dbaccess {
 
 class SqliteCursor : public Cursor {
 public:
@@ -34,4 +34,4 @@ private:
     std::exception_ptr error_;  // of a step past the row last handed out, raised by the next fetch
 };
 
-}  // namespace db
+}  // namespace dbaccess

@@ -4,7 +4,7 @@
 
 #include "dbaccess/ErrorKinds.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 // How long a statement waits for a lock another connection holds before it fails.
@@ -16,10 +16,10 @@ std::string SqlStateOf(int rc, bool transactionLost) {
     // SQLITE_NOMEM and SQLITE_CORRUPT may roll it back).
     if (transactionLost) return "40003";
     switch (rc & 0xff) {
-    case SQLITE_CONSTRAINT: return "23000";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return "HYT00";
-    default: return "HY000";
+        case SQLITE_CONSTRAINT: return "23000";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "HYT00";
+        default: return "HY000";
     }
 }
 
@@ -120,4 +120,4 @@ void SqliteDb::exec(const char* sql, const std::string& context) {
     if (rc != SQLITE_OK) throw error(rc, context, hadTransaction && sqlite3_get_autocommit(db_));
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -12,7 +12,7 @@
 
 #include "dbaccess/Error.h"
 
-namespace db {
+namespace dbaccess {
 
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
@@ -55,4 +55,4 @@ private:
     bool autoCommit_ = true;
 };
 
-}  // namespace db
+}  // namespace dbaccess

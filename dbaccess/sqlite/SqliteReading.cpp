@@ -10,7 +10,7 @@
 #include "dbaccess/Error.h"
 #include "dbaccess/sqlite/SqliteStamps.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 struct Number {
@@ -42,9 +42,9 @@ std::optional<Number> NumberOf(sqlite3_stmt* stmt, int column, int kind) {
         sqlite3_value_dup(sqlite3_column_value(stmt, column)), sqlite3_value_free);
     if (copy == nullptr) return std::nullopt;
     switch (sqlite3_value_numeric_type(copy.get())) {
-    case SQLITE_INTEGER: return Number{true, sqlite3_value_int64(copy.get()), 0.0};
-    case SQLITE_FLOAT: return Number{false, 0, sqlite3_value_double(copy.get())};
-    default: return std::nullopt;
+        case SQLITE_INTEGER: return Number{true, sqlite3_value_int64(copy.get()), 0.0};
+        case SQLITE_FLOAT: return Number{false, 0, sqlite3_value_double(copy.get())};
+        default: return std::nullopt;
     }
 }
 
@@ -86,14 +86,14 @@ Timestamp StampOf(sqlite3_stmt* stmt, int column, int kind, const Field& field) 
 // Texts, decimal texts and binary data: texts and blobs byte for byte, numbers as text.
 void BytesOf(sqlite3_stmt* stmt, int column, int kind, FieldType type, std::string& out) {
     switch (kind) {
-    case SQLITE_INTEGER: out = std::to_string(sqlite3_column_int64(stmt, column)); break;
-    case SQLITE_FLOAT: out = ShortestText(sqlite3_column_double(stmt, column), type == FieldType::Decimal); break;
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        out.assign(data != nullptr ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
-        break;
-    }
-    default: out = TextOf(stmt, column);
+        case SQLITE_INTEGER: out = std::to_string(sqlite3_column_int64(stmt, column)); break;
+        case SQLITE_FLOAT: out = ShortestText(sqlite3_column_double(stmt, column), type == FieldType::Decimal); break;
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+            out.assign(data != nullptr ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+            break;
+        }
+        default: out = TextOf(stmt, column);
     }
 }
 
@@ -104,14 +104,14 @@ void LoadColumn(sqlite3_stmt* stmt, int column, Field& field) {
     if (kind == SQLITE_NULL) return field.loadNull();
     Field::Storage& storage = field.storage();
     switch (field.type()) {
-    case FieldType::Integer: storage.integer = IntegerOf(stmt, column, kind, field); break;
-    case FieldType::Float: storage.real = RealOf(stmt, column, kind, field); break;
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime: storage.stamp = StampOf(stmt, column, kind, field); break;
-    default: BytesOf(stmt, column, kind, field.type(), storage.bytes);
+        case FieldType::Integer: storage.integer = IntegerOf(stmt, column, kind, field); break;
+        case FieldType::Float: storage.real = RealOf(stmt, column, kind, field); break;
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime: storage.stamp = StampOf(stmt, column, kind, field); break;
+        default: BytesOf(stmt, column, kind, field.type(), storage.bytes);
     }
     field.loadValue();
 }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -3,14 +3,14 @@
 // keeps any value in any column, so a value of another kind than the field's is converted
 // as far as the field's type allows: numbers to text in their shortest exact form, numeric
 // texts to numbers, Julian day numbers to date-times. A value the type cannot take raises
-// db::Error naming the field.
+// dbaccess::Error naming the field.
 
 #include <sqlite3.h>
 
 #include "dbaccess/Field.h"
 
-namespace db {
+namespace dbaccess {
 
 void LoadColumn(sqlite3_stmt* stmt, int column, Field& field);
 
-}  // namespace db
+}  // namespace dbaccess

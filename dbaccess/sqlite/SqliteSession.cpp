@@ -6,7 +6,7 @@
 #include "dbaccess/sqlite/SqliteDb.h"
 #include "dbaccess/sqlite/SqliteStatement.h"
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 DriverTraits SqliteTraits() {
@@ -87,4 +87,4 @@ private:
 
 std::unique_ptr<Session> OpenSqliteSession(const std::string& path) { return std::make_unique<SqliteSession>(path); }
 
-}  // namespace db
+}  // namespace dbaccess

@@ -8,9 +8,9 @@
 
 #include "dbaccess/Session.h"
 
-namespace db {
+namespace dbaccess {
 
-// Opens an existing database file; a missing file is never created. A failure raises db::Error.
+// Opens an existing database file; a missing file is never created. A failure raises dbaccess::Error.
 std::unique_ptr<Session> OpenSqliteSession(const std::string& path);
 
-}  // namespace db
+}  // namespace dbaccess

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace db {
+namespace dbaccess {
 namespace {
 
 constexpr std::int64_t kMsPerDay = 86400000;
@@ -102,4 +102,4 @@ std::optional<Timestamp> StampFromJulianDay(double day) {
                      static_cast<std::uint32_t>(msOfDay % 1000) * 1000000u};
 }
 
-}  // namespace db
+}  // namespace dbaccess

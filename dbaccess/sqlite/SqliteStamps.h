@@ -8,11 +8,11 @@
 
 #include "dbaccess/Field.h"
 
-namespace db {
+namespace dbaccess {
 
 // Nothing when the text is no date-time of those forms. A time alone falls on 1899-12-30.
 std::optional<Timestamp> StampFromText(std::string_view text);
 // Nothing outside the years 0000 to 9999.
 std::optional<Timestamp> StampFromJulianDay(double day);
 
-}  // namespace db
+}  // namespace dbaccess

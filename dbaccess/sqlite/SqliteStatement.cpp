@@ -2,7 +2,7 @@
 
 #include "dbaccess/sqlite/SqliteBinding.h"
 
-namespace db {
+namespace dbaccess {
 
 SqliteStatement::SqliteStatement(std::shared_ptr<SqliteDb> db, std::string sql)
     : db_(std::move(db)), context_("executing " + sql), stmt_(db_->prepare(sql, SQLITE_PREPARE_PERSISTENT)) {}
@@ -26,4 +26,4 @@ bool SqliteStatement::runMany(const std::vector<const std::vector<BoundValue>*>&
     return true;
 }
 
-}  // namespace db
+}  // namespace dbaccess

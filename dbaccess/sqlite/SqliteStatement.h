@@ -10,7 +10,7 @@
 #include "dbaccess/Session.h"
 #include "dbaccess/sqlite/SqliteDb.h"
 
-namespace db {
+namespace dbaccess {
 
 class SqliteStatement : public Statement {
 public:
@@ -25,4 +25,4 @@ private:
     StatementHandle stmt_;
 };
 
-}  // namespace db
+}  // namespace dbaccess

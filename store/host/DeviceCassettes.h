@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace db {
+namespace dbaccess {
 class Connection;
 }
+
+namespace store {
 
 struct DeviceCassette {
     std::int32_t id = 0;
@@ -17,4 +19,7 @@ struct DeviceCassette {
 
 // The cassettes with the given ids, in that order; with no ids, those of the device's denoms
 // rows in cassette number order.
-std::vector<DeviceCassette> ReadDeviceCassettes(db::Connection& connection, int devId, const std::vector<int>& ids);
+std::vector<DeviceCassette> ReadDeviceCassettes(dbaccess::Connection& connection, int devId,
+                                                const std::vector<int>& ids);
+
+}  // namespace store

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace store {
+
 class ErrorLines {
 public:
     // Listens to the trace from now on, until destroyed.
@@ -21,3 +23,5 @@ public:
 private:
     std::string newest_;
 };
+
+}  // namespace store

@@ -1,41 +1,40 @@
-#include "HostConnection.h"
+#include "store/host/HostConnection.h"
 
 #include <stdexcept>
 
-#include "ErrorLines.h"
 #include "dbaccess/ConnectionString.h"
 #include "store/IniSettings.h"
 #include "store/NorvakDB.h"
+#include "store/host/ErrorLines.h"
 #include "support/PasswordPrompt.h"
+
+namespace store {
 
 namespace {
 
-std::string ConnectionStringFor(const HostOptions& options)
-{
+std::string ConnectionStringFor(const HostOptions& options) {
     std::string text = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=" +
-                       db::QuoteOdbcValue(options.dataSource);
-    if (!options.database.empty())
-        text += ";Database=" + db::QuoteOdbcValue(options.database);
+                       dbaccess::QuoteOdbcValue(options.dataSource);
+    if (!options.database.empty()) text += ";Database=" + dbaccess::QuoteOdbcValue(options.database);
     return text;
 }
 
 }  // namespace
 
-std::string ConnectStore(TNorvakDB& store, const HostOptions& options, ErrorLines& errors)
-{
+std::string ConnectStore(TNorvakDB& store, const HostOptions& options, ErrorLines& errors) {
     if (!options.settingsFile.empty()) {
         TIniSettings settings(options.settingsFile);
         errors.Forget();
-        if (!store.Open(settings))
-            throw std::runtime_error("Open: FAILED: " + errors.Reason());
+        if (!store.Open(settings)) throw std::runtime_error("Open: FAILED: " + errors.Reason());
         return "norvak";
     }
     // Credentials go to the driver through the connect hook, never into the string.
     // Empty when NORVAK_PASSWORD is unset and there is no terminal to ask on.
-    const std::string password =
-        options.user.empty() ? std::string() : ReadPassword("NORVAK_PASSWORD", "Password: ").value_or(std::string());
+    const std::string password = options.user.empty()
+                                     ? std::string()
+                                     : support::ReadPassword("NORVAK_PASSWORD", "Password: ").value_or(std::string());
     store.Connection->setConnectionString(ConnectionStringFor(options));
-    store.Connection->setWillConnect([&](db::ConnectEvent& event) {
+    store.Connection->setWillConnect([&](dbaccess::ConnectEvent& event) {
         if (!options.user.empty()) {
             event.userName = options.user;
             event.password = password;
@@ -44,3 +43,5 @@ std::string ConnectStore(TNorvakDB& store, const HostOptions& options, ErrorLine
     store.Connection->open();
     return options.dataSource;
 }
+
+}  // namespace store

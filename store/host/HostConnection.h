@@ -4,11 +4,16 @@
 
 #include <string>
 
-#include "HostOptions.h"
+#include "store/host/HostOptions.h"
+
+class TNorvakDB;
+
+namespace store {
 
 class ErrorLines;
-class TNorvakDB;
 
 // Connects the store's connection and returns the data source's name. Throws an exception
 // that carries the reason when it cannot connect.
 std::string ConnectStore(TNorvakDB& store, const HostOptions& options, ErrorLines& errors);
+
+}  // namespace store

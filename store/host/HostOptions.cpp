@@ -1,13 +1,14 @@
-#include "HostOptions.h"
+#include "store/host/HostOptions.h"
 
 #include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <functional>
 #include <map>
 #include <sstream>
 
 #include "support/ValueError.h"
+
+namespace store {
 
 const char* const kHostUsage =
     "usage: norvak-host [options] DATA_SOURCE\n"
@@ -40,53 +41,77 @@ const char* const kHostUsage =
 
 namespace {
 
-bool ParseInt(const std::string& text, int& value)
-{
+bool ParseInt(const std::string& text, int& value) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-bool ParseIdList(const std::string& text, std::vector<int>& ids)
-{
+bool ParseIdList(const std::string& text, std::vector<int>& ids) {
     ids.clear();
     std::istringstream items(text);
     for (std::string item; std::getline(items, item, ',');) {
         int id = 0;
-        if (!ParseInt(item, id))
-            return false;
+        if (!ParseInt(item, id)) return false;
         ids.push_back(id);
     }
     return true;
 }
 
-bool ParseAmount(const std::string& text, db::Currency& amount)
-{
+bool ParseAmount(const std::string& text, support::Currency& amount) {
     try {
-        amount = db::ParseCurrency(text);
+        amount = support::ParseCurrency(text);
         return true;
-    } catch (const ValueError&) {
+    } catch (const support::ValueError&) {
         return false;
     }
 }
 
 }  // namespace
 
-std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error)
-{
+std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error) {
     HostOptions options;
     using Setter = std::function<bool(const std::string&)>;
     const std::map<std::string, Setter> valued = {
-        {"--settings", [&](const std::string& v) { options.settingsFile = v; return !v.empty(); }},
-        {"--database", [&](const std::string& v) { options.database = v; return true; }},
-        {"--user", [&](const std::string& v) { options.user = v; return true; }},
+        {"--settings",
+         [&](const std::string& v) {
+             options.settingsFile = v;
+             return !v.empty();
+         }},
+        {"--database",
+         [&](const std::string& v) {
+             options.database = v;
+             return true;
+         }},
+        {"--user",
+         [&](const std::string& v) {
+             options.user = v;
+             return true;
+         }},
         {"--device", [&](const std::string& v) { return ParseInt(v, options.devId); }},
         {"--cassettes", [&](const std::string& v) { return ParseIdList(v, options.cassetteIds); }},
-        {"--bank", [&](const std::string& v) { options.bankIdNbr = v; return true; }},
-        {"--card", [&](const std::string& v) { options.cardNbr = v; return true; }},
+        {"--bank",
+         [&](const std::string& v) {
+             options.bankIdNbr = v;
+             return true;
+         }},
+        {"--card",
+         [&](const std::string& v) {
+             options.cardNbr = v;
+             return true;
+         }},
         {"--amount", [&](const std::string& v) { return ParseAmount(v, options.amount); }},
-        {"--tran-code", [&](const std::string& v) { options.tranCode = v; return true; }},
-        {"--trace", [&](const std::string& v) { options.traceFolder = v; return !v.empty(); }},
-        {"--retry-pause", [&](const std::string& v) { return ParseInt(v, options.retryPauseMs) && options.retryPauseMs >= 0; }},
+        {"--tran-code",
+         [&](const std::string& v) {
+             options.tranCode = v;
+             return true;
+         }},
+        {"--trace",
+         [&](const std::string& v) {
+             options.traceFolder = v;
+             return !v.empty();
+         }},
+        {"--retry-pause",
+         [&](const std::string& v) { return ParseInt(v, options.retryPauseMs) && options.retryPauseMs >= 0; }},
     };
 
     CLI::App app("norvak-host", "norvak-host");
@@ -97,8 +122,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     app.add_flag("--check-tables", options.checkTables);
     app.add_flag("--delete-test", options.deleteTest);
     std::map<std::string, std::string> texts;
-    for (const auto& [name, setter] : valued)
-        app.add_option(name, texts[name]);
+    for (const auto& [name, setter] : valued) app.add_option(name, texts[name]);
     app.add_option("DATA_SOURCE", options.dataSource);
     try {
         app.parse(std::vector<std::string>(args.rbegin(), args.rend()));  // CLI11 reads from the back
@@ -106,8 +130,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         error = e.what();
         return std::nullopt;
     }
-    if (options.help)
-        return options;
+    if (options.help) return options;
     for (const std::string& extra : app.remaining()) {
         error = extra.rfind("-", 0) == 0 ? "unknown option " + extra : "more than one data source given";
         return std::nullopt;
@@ -118,7 +141,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
-    if (!options.settingsFile.empty() && (!options.dataSource.empty() || !options.user.empty() || !options.database.empty())) {
+    if (!options.settingsFile.empty() &&
+        (!options.dataSource.empty() || !options.user.empty() || !options.database.empty())) {
         error = "--settings names the data source and the user: give no DATA_SOURCE, --user or --database with it";
         return std::nullopt;
     }
@@ -128,3 +152,5 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     }
     return options;
 }
+
+}  // namespace store

@@ -7,6 +7,8 @@
 
 #include "support/Currency.h"
 
+namespace store {
+
 struct HostOptions {
     std::string dataSource;    // ODBC data source name or SQLite file path
     std::string settingsFile;  // instead: open the store from this settings file, as the kiosk does
@@ -16,7 +18,7 @@ struct HostOptions {
     std::vector<int> cassetteIds;  // empty: the device's cassettes in the database
     std::string bankIdNbr = "999";
     std::string cardNbr;  // empty: a new test card for each run
-    db::Currency amount = db::Currency::fromUnits(20 * db::Currency::kScale);
+    support::Currency amount = support::Currency::fromUnits(20 * support::Currency::kScale);
     std::string tranCode = "TEST";
     bool checkTables = false;
     bool deleteTest = false;  // delete the rows of earlier runs instead of running a cycle
@@ -30,3 +32,5 @@ struct HostOptions {
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error);
 
 extern const char* const kHostUsage;
+
+}  // namespace store

@@ -1,4 +1,4 @@
-#include "TestRows.h"
+#include "store/host/TestRows.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,13 +10,14 @@
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 
+namespace store {
+
 namespace {
 
 constexpr int kReceiptLimit = 1'000'000;  // receipt numbers have six digits
 
-std::int64_t Execute(db::Connection& connection, const std::string& sql, std::vector<db::Param> params)
-{
-    db::Query query(&connection);
+std::int64_t Execute(dbaccess::Connection& connection, const std::string& sql, std::vector<dbaccess::Param> params) {
+    dbaccess::Query query(&connection);
     query.setSql(sql);
     query.setParams(std::move(params));
     return query.execSql();
@@ -24,11 +25,11 @@ std::int64_t Execute(db::Connection& connection, const std::string& sql, std::ve
 
 }  // namespace
 
-std::string NewTestCardNumber(db::Connection& connection, const std::string& bankIdNbr, const std::string& tranCode)
-{
-    db::Query query(&connection);
+std::string NewTestCardNumber(dbaccess::Connection& connection, const std::string& bankIdNbr,
+                              const std::string& tranCode) {
+    dbaccess::Query query(&connection);
     query.setSql("select receipt_nbr from transactions where tran_code=? and bank_id_nbr=?");
-    query.setParams({db::Param::text(tranCode), db::Param::text(bankIdNbr)});
+    query.setParams({dbaccess::Param::text(tranCode), dbaccess::Param::text(bankIdNbr)});
     query.open();
     int highest = 0;
     for (; !query.eof(); query.next()) {
@@ -40,38 +41,40 @@ std::string NewTestCardNumber(db::Connection& connection, const std::string& ban
     return std::to_string((highest + 1) % kReceiptLimit) + "9999";
 }
 
-db::TDateTime FreeTransactionTime(db::Connection& connection, int devId)
-{
-    db::Query query(&connection);
+support::TDateTime FreeTransactionTime(dbaccess::Connection& connection, int devId) {
+    dbaccess::Query query(&connection);
     query.setSql("select count(*) from transactions where dev_id=? and date_time=?");
     for (;;) {
-        const db::TDateTime now = db::Now();
+        const support::TDateTime now = support::Now();
         // To the whole second, as the store writes and finds it.
-        const db::TDateTime second = db::ParseDbDateTime(db::FormatDbDateTime(now));
-        query.setParams({db::Param::integer(devId), db::Param::dateTime(second)});
+        const support::TDateTime second = support::ParseDbDateTime(support::FormatDbDateTime(now));
+        query.setParams({dbaccess::Param::integer(devId), dbaccess::Param::dateTime(second)});
         try {
             query.open();
-        } catch (const db::Error&) {
+        } catch (const dbaccess::Error&) {
             return now;  // a table that cannot be read fails the store's own posting, which says why
         }
         const bool taken = query.field(0).asInteger() > 0;
         query.close();
-        if (!taken)
-            return now;
+        if (!taken) return now;
         std::this_thread::sleep_for(std::chrono::duration<double, std::ratio<86400>>(second + 1.0 / 86400 - now));
     }
 }
 
-DeletedTestRows DeleteTestRows(db::Connection& connection, const std::string& bankIdNbr, const std::string& tranCode)
-{
+DeletedTestRows DeleteTestRows(dbaccess::Connection& connection, const std::string& bankIdNbr,
+                               const std::string& tranCode) {
     DeletedTestRows deleted;
     // The cards first, while the transactions still name them.
-    deleted.cards = Execute(connection,
-                            "delete from cards where bank_id_nbr=? and card_nbr in "
-                            "(select card_nbr from transactions where tran_code=? and bank_id_nbr=?)",
-                            {db::Param::text(bankIdNbr), db::Param::text(tranCode), db::Param::text(bankIdNbr)});
+    deleted.cards =
+        Execute(connection,
+                "delete from cards where bank_id_nbr=? and card_nbr in "
+                "(select card_nbr from transactions where tran_code=? and bank_id_nbr=?)",
+                {dbaccess::Param::text(bankIdNbr), dbaccess::Param::text(tranCode), dbaccess::Param::text(bankIdNbr)});
     deleted.transactions = Execute(connection, "delete from transactions where tran_code=? and bank_id_nbr=?",
-                                   {db::Param::text(tranCode), db::Param::text(bankIdNbr)});
-    deleted.statuses = Execute(connection, "delete from dev_statuses where raw_status=?", {db::Param::text(kHostStatusText)});
+                                   {dbaccess::Param::text(tranCode), dbaccess::Param::text(bankIdNbr)});
+    deleted.statuses =
+        Execute(connection, "delete from dev_statuses where raw_status=?", {dbaccess::Param::text(kHostStatusText)});
     return deleted;
 }
+
+}  // namespace store

@@ -8,21 +8,24 @@
 
 #include "support/DateTime.h"
 
-namespace db {
+namespace dbaccess {
 class Connection;
 }
+
+namespace store {
 
 // The raw status text of the status row a run writes.
 inline constexpr const char* kHostStatusText = "norvak-host check";
 
 // A card number whose receipt number is one past the highest of the earlier test
 // transactions of this tran code and bank: receipt r gives card r followed by "9999".
-std::string NewTestCardNumber(db::Connection& connection, const std::string& bankIdNbr, const std::string& tranCode);
+std::string NewTestCardNumber(dbaccess::Connection& connection, const std::string& bankIdNbr,
+                              const std::string& tranCode);
 
 // The current time, or the first later whole second, at which the device has no transaction:
 // the store finds a transaction by device and second, so a test transaction that shared them
 // with another would overwrite it.
-db::TDateTime FreeTransactionTime(db::Connection& connection, int devId);
+support::TDateTime FreeTransactionTime(dbaccess::Connection& connection, int devId);
 
 struct DeletedTestRows {
     std::int64_t transactions = 0;
@@ -32,4 +35,7 @@ struct DeletedTestRows {
 
 // Deletes the test transactions of this tran code and bank, the cards they name and every
 // status row a run wrote.
-DeletedTestRows DeleteTestRows(db::Connection& connection, const std::string& bankIdNbr, const std::string& tranCode);
+DeletedTestRows DeleteTestRows(dbaccess::Connection& connection, const std::string& bankIdNbr,
+                               const std::string& tranCode);
+
+}  // namespace store

@@ -8,64 +8,62 @@
 #include <string>
 #include <vector>
 
-#include "DeviceCassettes.h"
-#include "DispenseCycle.h"
-#include "ErrorLines.h"
-#include "HostConnection.h"
-#include "HostOptions.h"
-#include "TestRows.h"
 #include "store/NorvakDB.h"
 #include "store/Retry.h"
+#include "store/host/DeviceCassettes.h"
+#include "store/host/DispenseCycle.h"
+#include "store/host/ErrorLines.h"
+#include "store/host/HostConnection.h"
+#include "store/host/HostOptions.h"
+#include "store/host/TestRows.h"
 #include "support/TraceStuff.h"
 
 namespace {
 
-void PrintDeleted(const DeletedTestRows& deleted)
-{
+void PrintDeleted(const store::DeletedTestRows& deleted) {
     std::cout << "Deleted " << deleted.transactions << " test transaction(s), " << deleted.cards << " test card(s), "
               << deleted.statuses << " status row(s).\n";
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string error;
-    const auto options = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    const auto options = store::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
-        std::cerr << "norvak-host: " << error << "\n\n" << kHostUsage;
+        std::cerr << "norvak-host: " << error << "\n\n" << store::kHostUsage;
         return 2;
     }
     if (options->help) {
-        std::cout << kHostUsage;
+        std::cout << store::kHostUsage;
         return 0;
     }
 
     try {
-        if (!options->traceFolder.empty())
-            OpenTrace(options->traceFolder, "norvak-host");
+        if (!options->traceFolder.empty()) OpenTrace(options->traceFolder, "norvak-host");
         store::SetStandardRetryPause(std::chrono::milliseconds(options->retryPauseMs));
 
-        ErrorLines errors;
-        TNorvakDB store;
-        const std::string dataSource = ConnectStore(store, *options, errors);
-        std::cout << "Connected to " << dataSource << " (" << store.Connection->traits().identity.dbmsName << ")\n";
+        store::ErrorLines errors;
+        TNorvakDB norvak;
+        const std::string dataSource = store::ConnectStore(norvak, *options, errors);
+        std::cout << "Connected to " << dataSource << " (" << norvak.Connection->traits().identity.dbmsName << ")\n";
 
         int failures = 0;
         if (options->deleteTest) {
-            PrintDeleted(DeleteTestRows(*store.Connection, options->bankIdNbr, options->tranCode));
+            PrintDeleted(store::DeleteTestRows(*norvak.Connection, options->bankIdNbr, options->tranCode));
         } else {
             if (options->checkTables) {
-                store.CheckTables();
+                norvak.CheckTables();
                 std::cout << "CheckTables: done\n";
             }
-            HostOptions run = *options;
+            store::HostOptions run = *options;
             if (run.cardNbr.empty())
-                run.cardNbr = NewTestCardNumber(*store.Connection, run.bankIdNbr, run.tranCode);
-            failures = RunDispenseCycle(store, run, ReadDeviceCassettes(*store.Connection, run.devId, run.cassetteIds),
-                                        errors, std::cout);
+                run.cardNbr = store::NewTestCardNumber(*norvak.Connection, run.bankIdNbr, run.tranCode);
+            failures = store::RunDispenseCycle(
+                norvak, run, store::ReadDeviceCassettes(*norvak.Connection, run.devId, run.cassetteIds), errors,
+                std::cout);
         }
-        store.Close();
+        norvak.Close();
         CloseTrace();
         return failures == 0 ? 0 : 1;
     } catch (const std::exception& e) {

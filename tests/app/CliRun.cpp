@@ -1,4 +1,4 @@
-#include "CliRun.h"
+#include "tests/app/CliRun.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,12 +1,12 @@
-#include "EngineFixture.h"
+#include "tests/app/EngineFixture.h"
 
-#include "engine/TableLists.h"
+#include "app/engine/TableLists.h"
 
 void EngineTest::SetUp() {
     BackendTest::SetUp();
     if (IsSkipped() || HasFailure()) return;
     try {
-        destination_ = std::make_unique<testdb::TestDatabase>(destinationBackend(), engine(), destinationServer());
+        destination_ = std::make_unique<tests::TestDatabase>(destinationBackend(), engine(), destinationServer());
     } catch (const std::runtime_error& e) {
         GTEST_SKIP() << e.what();
     }
@@ -20,16 +20,16 @@ void EngineTest::TearDown() {
 }
 
 void EngineTest::createTables(int type) {
-    for (std::string_view entry : converter::TableListFor(type)) {
+    for (std::string_view entry : app::TableListFor(type)) {
         const std::string table(entry);
-        const std::string columns = converter::IsBatchTable(table) ? "capture_seq_nbr INTEGER, name VARCHAR(40)"
-                                                                   : "id INTEGER, name VARCHAR(40)";
-        for (testdb::TestDatabase* database : {&source(), &destination()})
-            testdb::Exec(*database, "CREATE TABLE " + table + " (" + columns + ")");
+        const std::string columns =
+            app::IsBatchTable(table) ? "capture_seq_nbr INTEGER, name VARCHAR(40)" : "id INTEGER, name VARCHAR(40)";
+        for (tests::TestDatabase* database : {&source(), &destination()})
+            tests::Exec(*database, "CREATE TABLE " + table + " (" + columns + ")");
     }
 }
 
-void EngineTest::insertKeys(testdb::TestDatabase& database, const std::string& table,
+void EngineTest::insertKeys(tests::TestDatabase& database, const std::string& table,
                             const std::vector<std::optional<long long>>& keys) {
     const std::size_t chunk = 500;
     for (std::size_t first = 0; first < keys.size(); first += chunk) {
@@ -38,7 +38,7 @@ void EngineTest::insertKeys(testdb::TestDatabase& database, const std::string& t
             const std::string key = keys[i] ? std::to_string(*keys[i]) : "NULL";
             sql += (i == first ? "(" : ",(") + key + ",'row " + std::to_string(i) + "')";
         }
-        testdb::Exec(database, sql);
+        tests::Exec(database, sql);
     }
 }
 
@@ -48,17 +48,16 @@ std::vector<std::optional<long long>> EngineTest::KeyRange(long long first, long
     return keys;
 }
 
-long long EngineTest::countRows(testdb::TestDatabase& database, const std::string& table, const std::string& where) {
-    db::Connection connection;
-    testdb::Connect(connection, database);
-    db::Query query(&connection);
+long long EngineTest::countRows(tests::TestDatabase& database, const std::string& table, const std::string& where) {
+    dbaccess::Connection connection;
+    tests::Connect(connection, database);
+    dbaccess::Query query(&connection);
     query.setSql("SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where));
     query.open();
     return query.field(0).asInt64();
 }
 
-converter::RunResult EngineTest::run(int type, converter::SchemaCheck checkNorvakSchema,
-                                     const converter::RunOptions& options) {
+app::RunResult EngineTest::run(int type, app::SchemaCheck checkNorvakSchema, const app::RunOptions& options) {
     const std::string destinationText = destinationString.value_or(destination().connectionString());
     for (auto [connection, text] : {std::pair{&sourceConnection_, &source().connectionString()},
                                     std::pair{&destinationConnection_, &destinationText}}) {
@@ -68,7 +67,8 @@ converter::RunResult EngineTest::run(int type, converter::SchemaCheck checkNorva
         connection->open();
     }
     if (afterOpen) afterOpen(sourceConnection_, destinationConnection_);
-    converter::TableCopyRun copyRun(sourceConnection_, destinationConnection_, progress, cancelled, std::move(checkNorvakSchema));
+    app::TableCopyRun copyRun(sourceConnection_, destinationConnection_, progress, cancelled,
+                              std::move(checkNorvakSchema));
     return copyRun.run(type, options);
 }
 
@@ -77,7 +77,8 @@ std::vector<std::string> EngineTest::tableLines(const std::string& table) const 
     std::vector<std::string> result;
     bool inside = false;
     for (const std::string& line : progress.lines) {
-        if (line.rfind("Current table: ", 0) == 0 || line.rfind("Exiting loop", 0) == 0) inside = line.rfind(head, 0) == 0;
+        if (line.rfind("Current table: ", 0) == 0 || line.rfind("Exiting loop", 0) == 0)
+            inside = line.rfind(head, 0) == 0;
         if (inside) result.push_back(line);
     }
     return result;

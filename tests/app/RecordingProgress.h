@@ -8,30 +8,30 @@
 #include <utility>
 #include <vector>
 
-#include "engine/CopyProgress.h"
+#include "app/engine/CopyProgress.h"
 
-struct RecordingProgress : converter::CopyProgress {
+struct RecordingProgress : app::CopyProgress {
     std::vector<std::string> lines;
     std::vector<std::string> tables;
     std::vector<std::optional<long long>> sizes;
-    converter::TableCounters counters;  // the latest
+    app::TableCounters counters;  // the latest
     std::vector<std::pair<bool, bool>> buttons;
     std::vector<std::string> statements;
-    std::optional<converter::RunResult> finished;
+    std::optional<app::RunResult> finished;
     bool deleteFirst = false;
     // Called after each copied row, e.g. to cancel at a chosen row.
-    std::function<void(const converter::TableCounters&)> onRow;
+    std::function<void(const app::TableCounters&)> onRow;
 
     void clearLines() override { lines.clear(); }
     void appendLine(const std::string& line) override { lines.push_back(line); }
     void tableStarted(const std::string& entry) override { tables.push_back(entry); }
     void tableSize(std::optional<long long> rows) override { sizes.push_back(rows); }
-    void rowCopied(const converter::TableCounters& latest) override {
+    void rowCopied(const app::TableCounters& latest) override {
         counters = latest;
         if (onRow) onRow(latest);
     }
     void setRunButtons(bool go, bool cancel) override { buttons.emplace_back(go, cancel); }
     bool deleteFromDestination() const override { return deleteFirst; }
     void sourceStatement(const std::string& sql) override { statements.push_back(sql); }
-    void runFinished(const converter::RunResult& result) override { finished = result; }
+    void runFinished(const app::RunResult& result) override { finished = result; }
 };

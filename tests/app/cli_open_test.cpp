@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "RunProgram.h"
-#include "ScratchFolder.h"
+#include "tests/common/RunProgram.h"
+#include "tests/common/ScratchFolder.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ protected:
 
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
 
-    testdb::ScratchFolder folder_;
+    tests::ScratchFolder folder_;
 };
 
 TEST_F(CliOpenTest, UnusableFilesStopTheRunAtOpen) {
@@ -28,12 +28,16 @@ TEST_F(CliOpenTest, UnusableFilesStopTheRunAtOpen) {
         std::string message;
         bool sourceOpens;
     } cases[] = {
-        {Path("missing.db"), Path("empty.db"), "cannot open SQLite database '" + Path("missing.db") + "': no such file or directory", false},
-        {Path("notes.db"), Path("empty.db"), "cannot open SQLite database '" + Path("notes.db") + "': not an SQLite database", false},
-        {Path("empty.db"), Path("new.db"), "cannot open SQLite database '" + Path("new.db") + "': no such file or directory", true},
+        {Path("missing.db"), Path("empty.db"),
+         "cannot open SQLite database '" + Path("missing.db") + "': no such file or directory", false},
+        {Path("notes.db"), Path("empty.db"),
+         "cannot open SQLite database '" + Path("notes.db") + "': not an SQLite database", false},
+        {Path("empty.db"), Path("new.db"),
+         "cannot open SQLite database '" + Path("new.db") + "': no such file or directory", true},
     };
     for (const auto& c : cases) {
-        const auto run = testdb::RunProgram(CONVERTER_CLI_PATH, {"--type", "pictera", "--source", c.source, "--dest", c.dest});
+        const auto run =
+            tests::RunProgram(CONVERTER_CLI_PATH, {"--type", "pictera", "--source", c.source, "--dest", c.dest});
         EXPECT_EQ(run.status, 2) << run.output;
         EXPECT_NE(run.output.find("converter-cli: " + c.message + "\n"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("Source database opened.") != std::string::npos, c.sourceOpens) << run.output;

@@ -2,21 +2,21 @@
 // databases: the human lines and the summary, JSON lines, the reject file, exit codes.
 
 #include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <nlohmann/json.hpp>
 
-#include "CliRun.h"
-#include "TestDatabase.h"
-#include "cli/CliOptions.h"
-#include "cli/ExitStatus.h"
+#include "app/cli/CliOptions.h"
+#include "app/cli/ExitStatus.h"
+#include "app/engine/TableLists.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
-#include "engine/TableLists.h"
+#include "tests/app/CliRun.h"
+#include "tests/common/TestDatabase.h"
 
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -26,18 +26,19 @@ namespace {
 
 // A Pictera source and destination in SQLite files, every table created on both sides.
 struct Databases {
-    testdb::TestDatabase source{testdb::Backend::SQLite};
-    testdb::TestDatabase destination{testdb::Backend::SQLite};
+    tests::TestDatabase source{tests::Backend::SQLite};
+    tests::TestDatabase destination{tests::Backend::SQLite};
     Databases() {
-        for (std::string_view entry : converter::TableListFor(converter::kPictera))
+        for (std::string_view entry : app::TableListFor(app::kPictera))
             for (const auto* database : {&source, &destination})
-                testdb::Exec(*database, "CREATE TABLE " + std::string(entry) +
-                                            " (capture_seq_nbr INTEGER PRIMARY KEY, id INTEGER, name VARCHAR(40))");
-        testdb::Exec(source, "INSERT INTO cameras VALUES (1, 1, 'north'), (2, 2, 'south')");
-        testdb::Exec(source, "INSERT INTO images VALUES (10, 1, 'a'), (11, 2, 'b'), (12, 3, 'c')");
+                tests::Exec(*database, "CREATE TABLE " + std::string(entry) +
+                                           " (capture_seq_nbr INTEGER PRIMARY KEY, id INTEGER, name VARCHAR(40))");
+        tests::Exec(source, "INSERT INTO cameras VALUES (1, 1, 'north'), (2, 2, 'south')");
+        tests::Exec(source, "INSERT INTO images VALUES (10, 1, 'a'), (11, 2, 'b'), (12, 3, 'c')");
     }
     std::vector<std::string> arguments(std::vector<std::string> more) const {
-        std::vector<std::string> all{"--type", "pictera", "--source", source.location(), "--dest", destination.location()};
+        std::vector<std::string> all{"--type",          "pictera", "--source",
+                                     source.location(), "--dest",  destination.location()};
         all.insert(all.end(), more.begin(), more.end());
         return all;
     }
@@ -49,9 +50,9 @@ TEST(CliOptions, TheRunsChoicesAndTheirConflicts) {
     const auto parse = [](std::vector<std::string> more) {
         std::vector<std::string> all{"--type", "norvak", "--source", "s", "--dest", "d"};
         all.insert(all.end(), more.begin(), more.end());
-        return converter::ParseCliOptions(all);
+        return app::ParseCliOptions(all);
     };
-    const converter::CliOptions options = parse({"--verify", "--resume", "--rejects", "r.jsonl", "--json"});
+    const app::CliOptions options = parse({"--verify", "--resume", "--rejects", "r.jsonl", "--json"});
     EXPECT_TRUE(options.verify);
     EXPECT_TRUE(options.resume);
     EXPECT_EQ(options.rejectFile, "r.jsonl");
@@ -64,15 +65,15 @@ TEST(CliOptions, TheRunsChoicesAndTheirConflicts) {
     EXPECT_EQ(parse({"--timeout=5"}).timeoutSeconds, 5);
     EXPECT_FALSE(parse({}).timeoutSeconds);
 
-    const std::vector<std::string> wrong[] = {{"--resume", "--delete"}, {"--rejects"},          {"--rejects="},
-                                              {"--verify=yes"},         {"--max-errors", "0"},  {"--max-errors", "x"},
-                                              {"--timeout", "-1"},      {"--timeout", "86401"}, {"--timeout", "2s"},
-                                              {"--timeout"}};
+    const std::vector<std::string> wrong[] = {
+        {"--resume", "--delete"}, {"--rejects"},         {"--rejects="},      {"--verify=yes"},
+        {"--max-errors", "0"},    {"--max-errors", "x"}, {"--timeout", "-1"}, {"--timeout", "86401"},
+        {"--timeout", "2s"},      {"--timeout"}};
     for (const auto& arguments : wrong) EXPECT_THROW(parse(arguments), std::invalid_argument) << arguments.front();
 }
 
 TEST(CliOptions, HelpListsTheExitStatuses) {
-    const std::string usage = converter::CliUsage();
+    const std::string usage = app::CliUsage();
     for (const char* text : {"--verify", "--resume", "--rejects FILE", "--json", "--max-errors N", "--timeout S",
                              "SIGTERM", "\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  130 "})
         EXPECT_THAT(usage, HasSubstr(text));
@@ -88,12 +89,12 @@ TEST(ExitStatus, TellsTheCasesApart) {
                           {3, 1, false, false, 1}, {0, 0, true, false, 130}, {2, 1, true, false, 130},
                           {1, 0, false, true, 4}};
     for (const Case& c : cases) {
-        converter::RunResult result;
+        app::RunResult result;
         result.errors = c.errors;
         result.verifyMismatches = c.verifyMismatches;
         result.cancelled = c.cancelled;
         result.refused = c.refused;
-        EXPECT_EQ(converter::ExitStatus(result), c.status)
+        EXPECT_EQ(app::ExitStatus(result), c.status)
             << c.errors << " " << c.verifyMismatches << " " << c.cancelled << " " << c.refused;
     }
 }
@@ -146,7 +147,7 @@ TEST(ConverterCli, JsonLinesCarryEveryLineProgressAndTheSummary) {
 
 TEST(ConverterCli, RefusedRowsExitWith1AndGoToTheRejectFileWhoseMendedLinesLoadAgain) {
     Databases databases;
-    testdb::Exec(databases.destination, "INSERT INTO images VALUES (11, 0, 'there')");
+    tests::Exec(databases.destination, "INSERT INTO images VALUES (11, 0, 'there')");
     const std::string rejects = databases.destination.location() + ".rejects";
     const Finished run = RunCli(databases.arguments({"--rejects", rejects}));
     EXPECT_EQ(run.status, 1);
@@ -165,9 +166,9 @@ TEST(ConverterCli, RefusedRowsExitWith1AndGoToTheRejectFileWhoseMendedLinesLoadA
                                "' | sqlite3 '" + databases.destination.location() + "'";
     EXPECT_EQ(std::system(reload.c_str()), 0) << reload;
     std::filesystem::remove(mended);
-    db::Connection connection;
-    testdb::Connect(connection, databases.destination);
-    db::Query query(&connection);
+    dbaccess::Connection connection;
+    tests::Connect(connection, databases.destination);
+    dbaccess::Query query(&connection);
     query.setSql("SELECT id, name FROM images WHERE capture_seq_nbr = 111");
     query.open();
     ASSERT_FALSE(query.eof());
@@ -177,8 +178,9 @@ TEST(ConverterCli, RefusedRowsExitWith1AndGoToTheRejectFileWhoseMendedLinesLoadA
 
 TEST(ConverterCli, AVerifyMismatchAloneExitsWith3) {
     Databases databases;
-    testdb::Exec(databases.destination, "CREATE TRIGGER rename AFTER INSERT ON cameras BEGIN "
-                                        "UPDATE cameras SET name = 'renamed' WHERE id = NEW.id; END");
+    tests::Exec(databases.destination,
+                "CREATE TRIGGER rename AFTER INSERT ON cameras BEGIN "
+                "UPDATE cameras SET name = 'renamed' WHERE id = NEW.id; END");
     const Finished run = RunCli(databases.arguments({"--verify"}));
     EXPECT_EQ(run.status, 3);
     EXPECT_THAT(run.out, ::testing::Contains(::testing::StartsWith("Verify FAILED: 2 rows on both sides")));
@@ -204,10 +206,10 @@ TEST(ConverterCli, TheSourceAsDestinationExitsWith4AndChangesNothing) {
     EXPECT_THAT(run.err, ::testing::Contains(::testing::StartsWith("***Run refused, nothing changed: the source and "
                                                                    "the destination are the same database")));
     EXPECT_EQ(Json::parse(run.out.back())["refused"], true);
-    db::Connection connection;
+    dbaccess::Connection connection;
     connection.setConnectionString(databases.source.connectionString());
     connection.open();
-    db::Query query(&connection);
+    dbaccess::Query query(&connection);
     query.setSql("SELECT COUNT(*) FROM images");
     query.open();
     EXPECT_EQ(query.field(0).asInteger(), 3);
@@ -215,7 +217,7 @@ TEST(ConverterCli, TheSourceAsDestinationExitsWith4AndChangesNothing) {
 
 TEST(ConverterCli, MaxErrorsStopsATableAtThatManyRefusedRows) {
     Databases databases;
-    testdb::Exec(databases.destination, "INSERT INTO images VALUES (10, 0, 'there'), (11, 0, 'there')");
+    tests::Exec(databases.destination, "INSERT INTO images VALUES (10, 0, 'there'), (11, 0, 'there')");
     const Finished run = RunCli(databases.arguments({"--max-errors", "1"}));
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.out, ::testing::Contains("Stopped after 1 row errors, the most allowed for one table."));
@@ -225,9 +227,9 @@ TEST(ConverterCli, MaxErrorsStopsATableAtThatManyRefusedRows) {
 // Ctrl-C while a large table is copied: the run is cancelled and a resumed run completes it.
 TEST(ConverterCli, ACancelledRunExitsWith130AndResumesToAnEqualDestination) {
     Databases databases;
-    testdb::Exec(databases.source,
-                 "INSERT INTO invtags WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
-                 "SELECT i, i, 'row' FROM n");
+    tests::Exec(databases.source,
+                "INSERT INTO invtags WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                "SELECT i, i, 'row' FROM n");
     const Finished cancelled = RunCli(databases.arguments({}), [](pid_t pid, const std::string& out) {
         WaitForText(out, "Current table: invtags");  // a table a Release build copies in about 0.3 s
         usleep(20000);

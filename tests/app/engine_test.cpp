@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "EngineFixture.h"
+#include "app/engine/RunTexts.h"
+#include "app/engine/TableLists.h"
 #include "dbaccess/Error.h"
-#include "engine/RunTexts.h"
-#include "engine/TableLists.h"
 #include "schema/CheckTables.h"
+#include "tests/app/EngineFixture.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -24,24 +24,25 @@ std::string Head(const std::string& table) { return "Current table: " + table + 
 class CopyRunTest : public EngineTest {};
 
 TEST_P(CopyRunTest, MessageLinesOfAWholeRunWithEmptyTablesOfBothKinds) {
-    createTables(converter::kPictera);
-    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
+    createTables(app::kPictera);
+    tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
     insertKeys(source(), "images", {7, 8, 9});
 
     const auto result = run();
 
     std::vector<std::string> expected;
-    for (std::string_view entry : converter::TableListFor(converter::kPictera)) {
+    for (std::string_view entry : app::TableListFor(app::kPictera)) {
         const std::string table(entry);
         expected.insert(expected.end(), {Head(table), "Opening dest query...", "Done."});
-        if (converter::IsBatchTable(table)) {
+        if (app::IsBatchTable(table)) {
             const std::string minimum = table == "images" ? "7" : "0";
             expected.insert(expected.end(), {"Finding minimum...", "Done with batch query, min=" + minimum,
                                              "Starting at capture_seq_nbr " + minimum});
         }
         expected.push_back("Entering main loop.");
         const int rows = table == "cameras" ? 2 : table == "images" ? 3 : 0;
-        expected.push_back("Completed. " + std::to_string(rows) + " rows attempted, " + std::to_string(rows) + " posted.");
+        expected.push_back("Completed. " + std::to_string(rows) + " rows attempted, " + std::to_string(rows) +
+                           " posted.");
     }
     expected.push_back("Exiting loop, 0 errors.");
     EXPECT_THAT(progress.lines, ElementsAreArray(expected));
@@ -51,7 +52,7 @@ TEST_P(CopyRunTest, MessageLinesOfAWholeRunWithEmptyTablesOfBothKinds) {
     EXPECT_EQ(countRows(destination(), "images"), 3);
 
     EXPECT_EQ(progress.tables.back(), "images");
-    const converter::CounterTexts labels = converter::FormatCounters(progress.counters);
+    const app::CounterTexts labels = app::FormatCounters(progress.counters);
     EXPECT_EQ(labels.posted, "3 rows posted");
     EXPECT_EQ(labels.lastValue, "Last val: 9");
     EXPECT_THAT(labels.postRate.value_or(""), ::testing::StartsWith("Post time: "));
@@ -63,29 +64,32 @@ TEST_P(CopyRunTest, MessageLinesOfAWholeRunWithEmptyTablesOfBothKinds) {
 }
 
 TEST_P(CopyRunTest, EachTableReportsTheSourcesRowCountBeforeItsRowsOrNothingWhenItCannotBeCounted) {
-    createTables(converter::kPictera);
-    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
+    createTables(app::kPictera);
+    tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
     // contracts is there but cannot be read: a view of a table that is gone (PostgreSQL keeps
     // a view's tables, so there a view whose every read fails).
-    testdb::Exec(source(), "CREATE TABLE gone (id INTEGER, name VARCHAR(40))");
-    testdb::Exec(source(), "DROP TABLE contracts");
-    if (backend() == testdb::Backend::PostgreSQL) {
-        testdb::Exec(source(), "INSERT INTO gone VALUES (1, 'not a number')");
-        testdb::Exec(source(), "CREATE VIEW contracts AS SELECT * FROM gone WHERE CAST(name AS INTEGER) > 0");
+    tests::Exec(source(), "CREATE TABLE gone (id INTEGER, name VARCHAR(40))");
+    tests::Exec(source(), "DROP TABLE contracts");
+    if (backend() == tests::Backend::PostgreSQL) {
+        tests::Exec(source(), "INSERT INTO gone VALUES (1, 'not a number')");
+        tests::Exec(source(), "CREATE VIEW contracts AS SELECT * FROM gone WHERE CAST(name AS INTEGER) > 0");
     } else {
-        testdb::Exec(source(), "CREATE VIEW contracts AS SELECT * FROM gone");
-        testdb::Exec(source(), "DROP TABLE gone");
+        tests::Exec(source(), "CREATE VIEW contracts AS SELECT * FROM gone");
+        tests::Exec(source(), "DROP TABLE gone");
     }
     auto keys = KeyRange(1, 1200);
     keys.push_back(std::nullopt);
     insertKeys(source(), "images", keys);
     bool sizeBeforeRows = true;
-    progress.onRow = [&](const converter::TableCounters&) { sizeBeforeRows &= progress.sizes.size() == progress.tables.size(); };
+    progress.onRow = [&](const app::TableCounters&) {
+        sizeBeforeRows &= progress.sizes.size() == progress.tables.size();
+    };
 
     const auto result = run();
 
     using Size = std::optional<long long>;
-    EXPECT_THAT(progress.sizes, ElementsAre(Size(2), Size(0), std::nullopt, Size(0), Size(0), Size(0), Size(0), Size(0), Size(1201)));
+    EXPECT_THAT(progress.sizes,
+                ElementsAre(Size(2), Size(0), std::nullopt, Size(0), Size(0), Size(0), Size(0), Size(0), Size(1201)));
     EXPECT_TRUE(sizeBeforeRows);
     // The table that could not be counted fails as it did before, and the run goes on.
     const auto contracts = tableLines("contracts");
@@ -97,14 +101,15 @@ TEST_P(CopyRunTest, EachTableReportsTheSourcesRowCountBeforeItsRowsOrNothingWhen
 }
 
 TEST_P(CopyRunTest, BatchWindowsOf500KeysFromTheSmallestKey) {
-    createTables(converter::kPictera);
+    createTables(app::kPictera);
     insertKeys(source(), "images", KeyRange(1, 1200));
 
     run();
 
     std::vector<std::string> windows;
-    std::copy_if(progress.statements.begin(), progress.statements.end(), std::back_inserter(windows),
-                 [](const std::string& sql) { return sql.rfind("select * from images where capture_seq_nbr>=", 0) == 0; });
+    std::copy_if(
+        progress.statements.begin(), progress.statements.end(), std::back_inserter(windows),
+        [](const std::string& sql) { return sql.rfind("select * from images where capture_seq_nbr>=", 0) == 0; });
     EXPECT_THAT(windows, ElementsAre("select * from images where capture_seq_nbr>=1 and capture_seq_nbr<501",
                                      "select * from images where capture_seq_nbr>=501 and capture_seq_nbr<1001",
                                      "select * from images where capture_seq_nbr>=1001 and capture_seq_nbr<1501",
@@ -115,7 +120,7 @@ TEST_P(CopyRunTest, BatchWindowsOf500KeysFromTheSmallestKey) {
 }
 
 TEST_P(CopyRunTest, RowsBeyondAnEmptyKeyWindowAndRowsWithNullKeysAreCopied) {
-    createTables(converter::kPictera);
+    createTables(app::kPictera);
     auto keys = KeyRange(1, 100);
     for (const auto& key : KeyRange(1100, 1200)) keys.push_back(key);
     keys.insert(keys.begin() + 50, {std::nullopt, std::nullopt});  // a null sorts before every key
@@ -133,10 +138,10 @@ TEST_P(CopyRunTest, RowsBeyondAnEmptyKeyWindowAndRowsWithNullKeysAreCopied) {
 }
 
 TEST_P(CopyRunTest, AFailingRowIsReportedAndTheNextRowIsCopied) {
-    createTables(converter::kPictera);
-    testdb::Exec(destination(), "DROP TABLE images");
-    testdb::Exec(destination(), "CREATE TABLE images (capture_seq_nbr INTEGER PRIMARY KEY, name VARCHAR(40))");
-    testdb::Exec(destination(), "INSERT INTO images VALUES (5, 'already there')");
+    createTables(app::kPictera);
+    tests::Exec(destination(), "DROP TABLE images");
+    tests::Exec(destination(), "CREATE TABLE images (capture_seq_nbr INTEGER PRIMARY KEY, name VARCHAR(40))");
+    tests::Exec(destination(), "INSERT INTO images VALUES (5, 'already there')");
     insertKeys(source(), "images", KeyRange(1, 10));
 
     const auto result = run();
@@ -156,10 +161,10 @@ TEST_P(CopyRunTest, AFailingRowIsReportedAndTheNextRowIsCopied) {
 }
 
 TEST_P(CopyRunTest, AMissingDestinationTableWithTheDeleteOptionIsATableError) {
-    createTables(converter::kPictera);
-    testdb::Exec(destination(), "DROP TABLE contracts");
-    testdb::Exec(source(), "INSERT INTO invtags VALUES (1, 'a')");
-    testdb::Exec(destination(), "INSERT INTO cameras VALUES (9, 'stale')");
+    createTables(app::kPictera);
+    tests::Exec(destination(), "DROP TABLE contracts");
+    tests::Exec(source(), "INSERT INTO invtags VALUES (1, 'a')");
+    tests::Exec(destination(), "INSERT INTO cameras VALUES (9, 'stale')");
     progress.deleteFirst = true;
 
     const auto result = run();
@@ -177,9 +182,9 @@ TEST_P(CopyRunTest, AMissingDestinationTableWithTheDeleteOptionIsATableError) {
 }
 
 TEST_P(CopyRunTest, CancelEndsTheTableAndTheRunKeepingThePostedRows) {
-    createTables(converter::kPictera);
+    createTables(app::kPictera);
     insertKeys(source(), "invtags", KeyRange(1, 1200));
-    progress.onRow = [this](const converter::TableCounters& counters) {
+    progress.onRow = [this](const app::TableCounters& counters) {
         if (counters.posted == 600) cancelled = true;
     };
 
@@ -195,12 +200,12 @@ TEST_P(CopyRunTest, CancelEndsTheTableAndTheRunKeepingThePostedRows) {
     // The summary covers the tables the run reached.
     ASSERT_TRUE(progress.finished);
     ASSERT_EQ(progress.finished->tables.size(), 4u);
-    EXPECT_EQ(progress.finished->tables.back().outcome, converter::TableOutcome::Cancelled);
+    EXPECT_EQ(progress.finished->tables.back().outcome, app::TableOutcome::Cancelled);
     EXPECT_TRUE(progress.finished->cancelled);
 }
 
 TEST_P(CopyRunTest, ACancelLeftFromAnEarlierRunIsCleared) {
-    createTables(converter::kPictera);
+    createTables(app::kPictera);
     cancelled = true;
     const auto result = run();
     EXPECT_FALSE(result.cancelled);
@@ -208,11 +213,11 @@ TEST_P(CopyRunTest, ACancelLeftFromAnEarlierRunIsCleared) {
 }
 
 TEST_P(CopyRunTest, NorvakRunChecksTheSchemaFirst) {
-    createTables(converter::kNorvak);
-    testdb::Exec(source(), "INSERT INTO cards VALUES (1, 'card')");
+    createTables(app::kNorvak);
+    tests::Exec(source(), "INSERT INTO cards VALUES (1, 'card')");
     int checks = 0;
 
-    run(converter::kNorvak, [&](db::Connection&) { ++checks; });
+    run(app::kNorvak, [&](dbaccess::Connection&) { ++checks; });
 
     EXPECT_EQ(checks, 1);
     ASSERT_GE(progress.lines.size(), 3u);
@@ -223,10 +228,11 @@ TEST_P(CopyRunTest, NorvakRunChecksTheSchemaFirst) {
 }
 
 TEST_P(CopyRunTest, ASchemaCheckErrorEndsTheRunBeforeAnyTable) {
-    createTables(converter::kNorvak);
-    testdb::Exec(source(), "INSERT INTO cards VALUES (1, 'card')");
+    createTables(app::kNorvak);
+    tests::Exec(source(), "INSERT INTO cards VALUES (1, 'card')");
 
-    EXPECT_THROW(run(converter::kNorvak, [](db::Connection&) { throw db::Error("auth_params check failed"); }), db::Error);
+    EXPECT_THROW(run(app::kNorvak, [](dbaccess::Connection&) { throw dbaccess::Error("auth_params check failed"); }),
+                 dbaccess::Error);
 
     EXPECT_THAT(progress.lines, ElementsAre("Checking Norvak tables..."));
     EXPECT_EQ(countRows(destination(), "cards"), 0);
@@ -236,16 +242,16 @@ TEST_P(CopyRunTest, ASchemaCheckErrorEndsTheRunBeforeAnyTable) {
 // table is copied, and the source's rows (the seeded rules and accounts) replace the
 // destination's own with the delete option.
 TEST_P(CopyRunTest, NorvakRunOnAnEmptyDestinationBuildsTheSchemaThenCopies) {
-    if (const std::string reason = testdb::NorvakNotApplicable(backend()); !reason.empty()) GTEST_SKIP() << reason;
+    if (const std::string reason = tests::NorvakNotApplicable(backend()); !reason.empty()) GTEST_SKIP() << reason;
     {
-        db::Connection sourceSchema;
-        testdb::Connect(sourceSchema, source());
+        dbaccess::Connection sourceSchema;
+        tests::Connect(sourceSchema, source());
         schema::CheckNorvakSchema(sourceSchema);
     }
-    testdb::Exec(source(), "update auth_params set val1 = val1 + 1000");
+    tests::Exec(source(), "update auth_params set val1 = val1 + 1000");
     progress.deleteFirst = true;
 
-    const auto result = run(converter::kNorvak, schema::CheckNorvakSchema);
+    const auto result = run(app::kNorvak, schema::CheckNorvakSchema);
 
     ASSERT_GE(progress.lines.size(), 3u);
     EXPECT_EQ(progress.lines[0], "Checking Norvak tables...");
@@ -262,33 +268,33 @@ TEST_P(CopyRunTest, NorvakRunOnAnEmptyDestinationBuildsTheSchemaThenCopies) {
 }
 
 TEST_P(CopyRunTest, TheSummaryCountsEachTableAndTheRun) {
-    createTables(converter::kPictera);
-    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
-    testdb::Exec(destination(), "DROP TABLE contracts");
-    testdb::Exec(destination(), "DROP TABLE images");
-    testdb::Exec(destination(), "CREATE TABLE images (capture_seq_nbr INTEGER PRIMARY KEY, name VARCHAR(40))");
-    testdb::Exec(destination(), "INSERT INTO images VALUES (5, 'already there')");
+    createTables(app::kPictera);
+    tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
+    tests::Exec(destination(), "DROP TABLE contracts");
+    tests::Exec(destination(), "DROP TABLE images");
+    tests::Exec(destination(), "CREATE TABLE images (capture_seq_nbr INTEGER PRIMARY KEY, name VARCHAR(40))");
+    tests::Exec(destination(), "INSERT INTO images VALUES (5, 'already there')");
     insertKeys(source(), "images", KeyRange(1, 10));
 
     const auto result = run();
 
     ASSERT_TRUE(progress.finished);
-    const converter::RunResult& finished = *progress.finished;
+    const app::RunResult& finished = *progress.finished;
     EXPECT_EQ(finished.errors, 2);
     ASSERT_EQ(finished.tables.size(), 9u);
-    const converter::TableSummary& cameras = finished.tables[0];
+    const app::TableSummary& cameras = finished.tables[0];
     EXPECT_EQ(std::tie(cameras.table, cameras.attempted, cameras.posted, cameras.errors),
               std::make_tuple("cameras", 2LL, 2LL, 0LL));
-    EXPECT_EQ(finished.tables[2].outcome, converter::TableOutcome::Failed);
+    EXPECT_EQ(finished.tables[2].outcome, app::TableOutcome::Failed);
     EXPECT_EQ(finished.tables[2].errors, 1);
-    const converter::TableSummary& images = finished.tables[8];
+    const app::TableSummary& images = finished.tables[8];
     EXPECT_EQ(std::tie(images.attempted, images.posted, images.errors), std::make_tuple(10LL, 9LL, 1LL));
     double tableSeconds = 0;
     for (const auto& table : finished.tables) tableSeconds += table.seconds;
     EXPECT_GE(finished.seconds, tableSeconds);
     EXPECT_EQ(result.tables.size(), 9u);
 
-    const std::vector<std::string> lines = converter::SummaryLines(finished);
+    const std::vector<std::string> lines = app::SummaryLines(finished);
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[0], "Summary:");
     EXPECT_THAT(lines[1], ::testing::StartsWith("  cameras: 2 rows attempted, 2 posted, 0 errors, "));

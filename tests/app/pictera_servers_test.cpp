@@ -9,27 +9,27 @@
 #include <cstdio>
 #include <random>
 
-#include "EngineFixture.h"
-#include "SqlTypes.h"
+#include "app/engine/CanonicalValue.h"
+#include "app/engine/TableLists.h"
 #include "dbaccess/Param.h"
-#include "engine/CanonicalValue.h"
-#include "engine/TableLists.h"
+#include "tests/app/EngineFixture.h"
+#include "tests/common/SqlTypes.h"
 
 namespace {
 
 enum class Kind { Key, Integer, Moment, Real, Amount, ShortText, Code, LongText, Blob };
 
-testdb::TypeNames TypesOf(Kind kind) {
+tests::TypeNames TypesOf(Kind kind) {
     switch (kind) {
-    case Kind::Key: return {"BIGINT", "BIGINT", "BIGINT"};
-    case Kind::Integer: return {"INTEGER", "INTEGER", "INTEGER"};
-    case Kind::Moment: return testdb::kDateTimeType;
-    case Kind::Real: return testdb::kDoubleType;
-    case Kind::Amount: return {"DECIMAL(12,2)", "DECIMAL(12,2)", "NUMERIC(12,2)"};
-    case Kind::ShortText: return {"VARCHAR(40)", "VARCHAR(40)", "VARCHAR(40)"};
-    case Kind::Code: return {"CHAR(32)", "CHAR(32)", "CHAR(32)"};
-    case Kind::LongText: return testdb::kLongTextType;
-    case Kind::Blob: return testdb::kBlobType;
+        case Kind::Key: return {"BIGINT", "BIGINT", "BIGINT"};
+        case Kind::Integer: return {"INTEGER", "INTEGER", "INTEGER"};
+        case Kind::Moment: return tests::kDateTimeType;
+        case Kind::Real: return tests::kDoubleType;
+        case Kind::Amount: return {"DECIMAL(12,2)", "DECIMAL(12,2)", "NUMERIC(12,2)"};
+        case Kind::ShortText: return {"VARCHAR(40)", "VARCHAR(40)", "VARCHAR(40)"};
+        case Kind::Code: return {"CHAR(32)", "CHAR(32)", "CHAR(32)"};
+        case Kind::LongText: return tests::kLongTextType;
+        case Kind::Blob: return tests::kBlobType;
     }
     return {};
 }
@@ -47,7 +47,7 @@ const std::vector<Column> kImageColumns = {
     {"image_data", Kind::Blob},     {"caption", Kind::LongText}};
 
 std::vector<Column> OtherColumns(const std::string& table) {
-    return {{converter::IsBatchTable(table) ? "capture_seq_nbr" : "id", Kind::Key},
+    return {{app::IsBatchTable(table) ? "capture_seq_nbr" : "id", Kind::Key},
             {"note", Kind::ShortText},
             {"amount", Kind::Amount},
             {"noted_at", Kind::Moment},
@@ -56,7 +56,9 @@ std::vector<Column> OtherColumns(const std::string& table) {
             {"attachment", Kind::Blob}};
 }
 
-std::vector<Column> ColumnsOf(const std::string& table) { return table == "images" ? kImageColumns : OtherColumns(table); }
+std::vector<Column> ColumnsOf(const std::string& table) {
+    return table == "images" ? kImageColumns : OtherColumns(table);
+}
 
 std::string RandomBytes(std::mt19937& random, std::size_t size) {
     std::string bytes(size, '\0');
@@ -72,27 +74,28 @@ std::string Moment(long long n) {
 }
 
 // A value for each kind of column in row `n`; every seventh row leaves its values null.
-db::Param SourceValue(const Column& column, long long n, std::mt19937& random) {
-    if (column.kind != Kind::Key && n % 7 == 3) return db::Param::null();
+dbaccess::Param SourceValue(const Column& column, long long n, std::mt19937& random) {
+    if (column.kind != Kind::Key && n % 7 == 3) return dbaccess::Param::null();
     switch (column.kind) {
-    case Kind::Key: return db::Param::integer(n);
-    case Kind::Integer: return db::Param::integer(n * 37 % 4096);
-    case Kind::Moment: return db::Param::text(Moment(n));
-    case Kind::Real: return db::Param::floating(2.5 + static_cast<double>(n) / 8);
-    case Kind::Amount: return db::Param::text(std::to_string(n * 1234 - 50000) + "." + std::to_string(10 + n % 90));
-    case Kind::ShortText: return db::Param::text(n % 2 ? "O'Brien \xE2\x82\xAC" : "JPEG");
-    case Kind::Code: return db::Param::text(std::string(32, static_cast<char>('a' + n % 26)));
-    case Kind::LongText: {
-        std::string text;
-        for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " \xF0\x9F\x93\xB7 \"caption\";\n";
-        return db::Param::text(text);
-    }
-    case Kind::Blob: break;
+        case Kind::Key: return dbaccess::Param::integer(n);
+        case Kind::Integer: return dbaccess::Param::integer(n * 37 % 4096);
+        case Kind::Moment: return dbaccess::Param::text(Moment(n));
+        case Kind::Real: return dbaccess::Param::floating(2.5 + static_cast<double>(n) / 8);
+        case Kind::Amount:
+            return dbaccess::Param::text(std::to_string(n * 1234 - 50000) + "." + std::to_string(10 + n % 90));
+        case Kind::ShortText: return dbaccess::Param::text(n % 2 ? "O'Brien \xE2\x82\xAC" : "JPEG");
+        case Kind::Code: return dbaccess::Param::text(std::string(32, static_cast<char>('a' + n % 26)));
+        case Kind::LongText: {
+            std::string text;
+            for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " \xF0\x9F\x93\xB7 \"caption\";\n";
+            return dbaccess::Param::text(text);
+        }
+        case Kind::Blob: break;
     }
     // One large image among small ones; a blob of zero bytes only.
-    if (n == 250) return db::Param::bytes(RandomBytes(random, 2 * 1024 * 1024));
-    if (n == 251) return db::Param::bytes(std::string(1000, '\0'));
-    return db::Param::bytes(RandomBytes(random, 1024));
+    if (n == 250) return dbaccess::Param::bytes(RandomBytes(random, 2 * 1024 * 1024));
+    if (n == 251) return dbaccess::Param::bytes(std::string(1000, '\0'));
+    return dbaccess::Param::bytes(RandomBytes(random, 1024));
 }
 
 }  // namespace
@@ -100,19 +103,19 @@ db::Param SourceValue(const Column& column, long long n, std::mt19937& random) {
 // The source's back-end is the test parameter; the destination is the next server along.
 class PicteraAcrossServersTest : public EngineTest {
 protected:
-    testdb::Backend destinationBackend() const override {
-        return backend() == testdb::Backend::MariaDB ? testdb::Backend::PostgreSQL : testdb::Backend::SQLite;
+    tests::Backend destinationBackend() const override {
+        return backend() == tests::Backend::MariaDB ? tests::Backend::PostgreSQL : tests::Backend::SQLite;
     }
 
     void createTables() {
-        for (std::string_view entry : converter::TableListFor(converter::kPictera)) {
+        for (std::string_view entry : app::TableListFor(app::kPictera)) {
             const std::string table(entry);
-            for (testdb::TestDatabase* database : {&source(), &destination()}) {
+            for (tests::TestDatabase* database : {&source(), &destination()}) {
                 std::string sql = "CREATE TABLE " + table + " (";
                 for (const Column& column : ColumnsOf(table))
                     sql += std::string(column.name) + " " + TypesOf(column.kind).on(database->backend()) + ",";
                 sql.back() = ')';
-                testdb::Exec(*database, sql);
+                tests::Exec(*database, sql);
             }
         }
     }
@@ -120,23 +123,23 @@ protected:
     // images holds `imageRows` rows over three key windows and two rows with a null key; the
     // other tables 20 rows each.
     void fillSource(long long imageRows) {
-        db::Connection connection;
+        dbaccess::Connection connection;
         connection.setConnectionString(source().connectionString());
         connection.open();
         std::mt19937 random(7);
-        for (std::string_view entry : converter::TableListFor(converter::kPictera)) {
+        for (std::string_view entry : app::TableListFor(app::kPictera)) {
             const std::string table(entry);
             const std::vector<Column> columns = ColumnsOf(table);
             std::string markers;
             for (std::size_t i = 0; i < columns.size(); ++i) markers += i ? ",?" : "?";
-            db::Query insert(&connection);
+            dbaccess::Query insert(&connection);
             insert.setSql("INSERT INTO " + table + " VALUES (" + markers + ")");
             const long long rows = table == "images" ? imageRows : 20;
             connection.beginTransaction();
             for (long long n = 1; n <= rows + 2; ++n) {
-                std::vector<db::Param> values;
+                std::vector<dbaccess::Param> values;
                 for (const Column& column : columns) values.push_back(SourceValue(column, n, random));
-                if (n > rows) values[0] = db::Param::null();
+                if (n > rows) values[0] = dbaccess::Param::null();
                 insert.setParams(std::move(values));
                 insert.execSql();
             }
@@ -145,18 +148,18 @@ protected:
     }
 
     // Every row of a table in canonical text, nulls as "<null>", sorted.
-    static std::vector<std::vector<std::string>> Rows(testdb::TestDatabase& database, const std::string& table) {
-        db::Connection connection;
+    static std::vector<std::vector<std::string>> Rows(tests::TestDatabase& database, const std::string& table) {
+        dbaccess::Connection connection;
         connection.setConnectionString(database.connectionString());
         connection.open();
-        db::Query query(&connection);
+        dbaccess::Query query(&connection);
         query.setSql("SELECT * FROM " + table);
         std::vector<std::vector<std::string>> rows;
         for (query.open(); !query.eof(); query.next()) {
             auto& row = rows.emplace_back();
             for (const Column& column : ColumnsOf(table)) {
-                const db::Field& field = query.fieldByName(column.name);
-                row.push_back(field.isNull() ? "<null>" : converter::CanonicalText(field));
+                const dbaccess::Field& field = query.fieldByName(column.name);
+                row.push_back(field.isNull() ? "<null>" : app::CanonicalText(field));
             }
         }
         std::sort(rows.begin(), rows.end());
@@ -168,10 +171,10 @@ TEST_P(PicteraAcrossServersTest, EveryTableArrivesExactlyAndVerifies) {
     createTables();
     fillSource(1200);
 
-    const auto result = run(converter::RunOptions{.verify = true});
+    const auto result = run(app::RunOptions{.verify = true});
 
     ASSERT_EQ(result.errors, 0) << ::testing::PrintToString(progress.lines);
-    for (std::string_view entry : converter::TableListFor(converter::kPictera)) {
+    for (std::string_view entry : app::TableListFor(app::kPictera)) {
         const std::string table(entry);
         const long long rows = table == "images" ? 1202 : 22;
         EXPECT_EQ(tableLines(table).back(), "Verified: " + std::to_string(rows) + " rows, checksum equal");
@@ -183,6 +186,6 @@ TEST_P(PicteraAcrossServersTest, EveryTableArrivesExactlyAndVerifies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PicteraAcrossServersTest,
-                         ::testing::Values(testdb::Target{testdb::Backend::MariaDB, testdb::Engine::Native},
-                                           testdb::Target{testdb::Backend::PostgreSQL, testdb::Engine::Odbc}),
-                         [](const auto& info) { return testdb::TargetName(info.param); });
+                         ::testing::Values(tests::Target{tests::Backend::MariaDB, tests::Engine::Native},
+                                           tests::Target{tests::Backend::PostgreSQL, tests::Engine::Odbc}),
+                         [](const auto& info) { return tests::TargetName(info.param); });

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "progress/ProgressTexts.h"
-#include "progress/RunProgress.h"
+#include "app/progress/ProgressTexts.h"
+#include "app/progress/RunProgress.h"
 
 namespace {
 
-using converter::RunProgress;
+using app::RunProgress;
 using std::chrono::seconds;
 
 const RunProgress::Clock::time_point t0{};
@@ -31,13 +31,13 @@ TEST(RunProgress, ACountedTableGivesItsShareElapsedTimeAndTimeLeftAtThePaceSoFar
     progress.tableSize(1000);
     progress.rowsDone(250);
 
-    const converter::ProgressFigures table = progress.table(t0 + seconds(30));
+    const app::ProgressFigures table = progress.table(t0 + seconds(30));
     EXPECT_DOUBLE_EQ(*table.fraction, 0.25);
     EXPECT_EQ(table.elapsed, seconds(10));
     EXPECT_EQ(table.remaining, seconds(30));
 
     // Three tables done of nine and a quarter of the fourth.
-    const converter::ProgressFigures run = progress.run(t0 + seconds(30));
+    const app::ProgressFigures run = progress.run(t0 + seconds(30));
     EXPECT_DOUBLE_EQ(*run.fraction, 3.25 / 9);
     EXPECT_EQ(run.elapsed, seconds(30));
     EXPECT_EQ(run.remaining, seconds(53));  // 30 s for 3.25/9 of it: 83 s in all
@@ -99,51 +99,52 @@ TEST(RunProgress, TheEndFreezesTheClocksAndANewStartForgetsTheLastRun) {
 }
 
 TEST(ProgressTexts, DurationsInMinutesAndHours) {
-    EXPECT_EQ(converter::DurationText(seconds(0)), "0:00");
-    EXPECT_EQ(converter::DurationText(seconds(7)), "0:07");
-    EXPECT_EQ(converter::DurationText(seconds(754)), "12:34");
-    EXPECT_EQ(converter::DurationText(seconds(3723)), "1:02:03");
-    EXPECT_EQ(converter::DurationText(seconds(-5)), "0:00");
+    EXPECT_EQ(app::DurationText(seconds(0)), "0:00");
+    EXPECT_EQ(app::DurationText(seconds(7)), "0:07");
+    EXPECT_EQ(app::DurationText(seconds(754)), "12:34");
+    EXPECT_EQ(app::DurationText(seconds(3723)), "1:02:03");
+    EXPECT_EQ(app::DurationText(seconds(-5)), "0:00");
 }
 
 TEST(ProgressTexts, FiguresBesideTheBars) {
     RunProgress progress;
     progress.start(t0);
-    EXPECT_EQ(converter::TableFiguresText(progress, t0), "");
-    EXPECT_EQ(converter::RunFiguresText(progress, t0 + seconds(2)), "table 0 of 9, 0:02 elapsed");
+    EXPECT_EQ(app::TableFiguresText(progress, t0), "");
+    EXPECT_EQ(app::RunFiguresText(progress, t0 + seconds(2)), "table 0 of 9, 0:02 elapsed");
 
     progress.tableStarted(t0 + seconds(2));
     progress.tableSize(1000);
     progress.rowsDone(250);
-    EXPECT_EQ(converter::TableFiguresText(progress, t0 + seconds(12)), "250 of 1000 rows, 0:10 elapsed, ETA 0:30");
-    EXPECT_EQ(converter::RunFiguresText(progress, t0 + seconds(12)), "table 1 of 9, 0:12 elapsed, ETA 7:00");
+    EXPECT_EQ(app::TableFiguresText(progress, t0 + seconds(12)), "250 of 1000 rows, 0:10 elapsed, ETA 0:30");
+    EXPECT_EQ(app::RunFiguresText(progress, t0 + seconds(12)), "table 1 of 9, 0:12 elapsed, ETA 7:00");
 
     progress.tableSize(std::nullopt);
-    EXPECT_EQ(converter::TableFiguresText(progress, t0 + seconds(12)), "250 rows, 0:10 elapsed");
+    EXPECT_EQ(app::TableFiguresText(progress, t0 + seconds(12)), "250 rows, 0:10 elapsed");
 }
 
 TEST(ProgressTexts, TheTerminalLineLeadsWithTheFiguresAndFitsEightyColumns) {
-    converter::TableCounters counters;
+    app::TableCounters counters;
     counters.attempted = counters.posted = 1234567;
     counters.postSeconds = counters.seekSeconds = 1;
     counters.lastKey = 1234567;
-    const converter::CounterTexts labels = converter::FormatCounters(counters);
+    const app::CounterTexts labels = app::FormatCounters(counters);
 
     // A long table name, seven-digit counts, a table of most of an hour in a run of hours.
     RunProgress progress = RunAt(8, t0 + seconds(4 * 3600));
     progress.tableSize(2000000);
     progress.rowsDone(1234567);
     const auto now = t0 + seconds(4 * 3600 + 3000);
-    const std::string line = converter::ProgressLine("transactions", progress, now, labels, 79);
+    const std::string line = app::ProgressLine("transactions", progress, now, labels, 79);
     EXPECT_EQ(line.size(), 79u);
     EXPECT_EQ(line.substr(0, line.find(" | 1234567 rows posted")),
               "9/9 transactions 1234567/2000000 61% 50:00 ETA 31:00; run 95% 4:50:00 ETA 12:53")
         << line;
 
     progress.tableSize(std::nullopt);
-    const std::string busy = converter::ProgressLine("images", progress, now, labels, 200);
+    const std::string busy = app::ProgressLine("images", progress, now, labels, 200);
     EXPECT_EQ(busy.substr(0, busy.find(" | Post time: ")),
-              "9/9 images 1234567 50:00; run 88% 4:50:00 ETA 36:15 | 1234567 rows posted") << busy;
+              "9/9 images 1234567 50:00; run 88% 4:50:00 ETA 36:15 | 1234567 rows posted")
+        << busy;
     EXPECT_TRUE(busy.ends_with(" | Last val: 1234567")) << busy;
 }
 

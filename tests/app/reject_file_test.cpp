@@ -2,24 +2,25 @@
 // server's SQLSTATE and message and the row's values, whichever way the row was refused.
 
 #include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
-#include "EngineFixture.h"
-#include "SqlTypes.h"
+#include "app/engine/RejectFile.h"
+#include "app/engine/Sha256.h"
+#include "app/engine/TableLists.h"
 #include "dbaccess/Param.h"
-#include "engine/RejectFile.h"
-#include "engine/Sha256.h"
-#include "engine/TableLists.h"
+#include "tests/app/EngineFixture.h"
+#include "tests/common/SqlTypes.h"
 
 using Json = nlohmann::json;
 
 namespace {
 
 std::string TempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("converter-tests-" + std::to_string(getpid()) + "-" + name)).string();
+    return (std::filesystem::temp_directory_path() / ("converter-tests-" + std::to_string(getpid()) + "-" + name))
+        .string();
 }
 
 std::vector<Json> ReadLines(const std::string& path) {
@@ -41,31 +42,35 @@ protected:
 };
 
 TEST_P(RejectFileTest, EachRefusedRowIsALineWithItsKeyAndValues) {
-    createTables(converter::kPictera);
-    const std::string blob = testdb::kBlobType.on(backend());
-    testdb::Exec(source(), "DROP TABLE images");
-    testdb::Exec(source(), "CREATE TABLE images (capture_seq_nbr INTEGER, name VARCHAR(40), qty VARCHAR(10), "
-                           "price DOUBLE PRECISION, photo " + blob + ")");
-    testdb::Exec(destination(), "DROP TABLE images");
-    testdb::Exec(destination(), "CREATE TABLE images (capture_seq_nbr INTEGER PRIMARY KEY, name VARCHAR(40), "
-                                "qty INTEGER, price DOUBLE PRECISION, photo " + blob + ")");
-    testdb::Exec(destination(), "INSERT INTO images (capture_seq_nbr, name) VALUES (5, 'there'), (7, 'there')");
+    createTables(app::kPictera);
+    const std::string blob = tests::kBlobType.on(backend());
+    tests::Exec(source(), "DROP TABLE images");
+    tests::Exec(source(),
+                "CREATE TABLE images (capture_seq_nbr INTEGER, name VARCHAR(40), qty VARCHAR(10), "
+                "price DOUBLE PRECISION, photo " +
+                    blob + ")");
+    tests::Exec(destination(), "DROP TABLE images");
+    tests::Exec(destination(),
+                "CREATE TABLE images (capture_seq_nbr INTEGER PRIMARY KEY, name VARCHAR(40), "
+                "qty INTEGER, price DOUBLE PRECISION, photo " +
+                    blob + ")");
+    tests::Exec(destination(), "INSERT INTO images (capture_seq_nbr, name) VALUES (5, 'there'), (7, 'there')");
     const std::string photo("\x89PNG\0\x01\xff", 7);
     {
-        db::Connection connection;
-        testdb::Connect(connection, source());
-        db::Query insert(&connection);
+        dbaccess::Connection connection;
+        tests::Connect(connection, source());
+        dbaccess::Query insert(&connection);
         insert.setSql("INSERT INTO images VALUES (?, ?, ?, ?, ?)");
         for (int key = 1; key <= 10; ++key) {
-            insert.setParams({db::Param::integer(key), db::Param::text(key == 5 ? "O'Brien \"é\"" : "row"),
-                              db::Param::text(key == 9 ? "many" : "3"), db::Param::floating(12.5),
-                              key == 5 ? db::Param::bytes(photo) : db::Param::null()});
+            insert.setParams({dbaccess::Param::integer(key), dbaccess::Param::text(key == 5 ? "O'Brien \"é\"" : "row"),
+                              dbaccess::Param::text(key == 9 ? "many" : "3"), dbaccess::Param::floating(12.5),
+                              key == 5 ? dbaccess::Param::bytes(photo) : dbaccess::Param::null()});
             insert.execSql();
         }
     }
-    converter::RejectFile rejects(path_, false);
+    app::RejectFile rejects(path_, false);
 
-    const auto result = run(converter::RunOptions{.rejects = &rejects});
+    const auto result = run(app::RunOptions{.rejects = &rejects});
 
     EXPECT_EQ(result.errors, 3);
     const std::vector<Json> lines = ReadLines(path_);
@@ -92,7 +97,7 @@ TEST_P(RejectFileTest, EachRefusedRowIsALineWithItsKeyAndValues) {
     EXPECT_EQ(five["values"]["name"], "O'Brien \"é\"");
     EXPECT_EQ(five["values"]["qty"], 3);
     EXPECT_EQ(five["values"]["price"], 12.5);
-    EXPECT_EQ(five["values"]["photo"], Json({{"length", 7}, {"sha256", converter::Sha256Hex(photo)}}));
+    EXPECT_EQ(five["values"]["photo"], Json({{"length", 7}, {"sha256", app::Sha256Hex(photo)}}));
     // A value the destination column could not take: the source row as read.
     const Json nine = byKey("capture_seq_nbr=9");
     EXPECT_EQ(nine["values"]["qty"], "many");
@@ -103,44 +108,50 @@ INSTANTIATE_BACKENDS(RejectFileTest);
 
 TEST(RejectFile, ANewRunEmptiesTheFileAndAResumedRunAppends) {
     const std::string path = TempPath("append.jsonl");
-    db::RefusedRow row{"duplicate key", "23000", "id=1", {}};
-    for (const bool append : {false, true, true, false}) converter::RejectFile(path, append).write("cameras", row);
+    dbaccess::RefusedRow row{"duplicate key", "23000", "id=1", {}};
+    for (const bool append : {false, true, true, false}) app::RejectFile(path, append).write("cameras", row);
     const std::vector<Json> lines = ReadLines(path);
     std::filesystem::remove(path);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], Json::parse(R"({"table":"cameras","key":"id=1","sqlstate":"23000","message":"duplicate key","values":{}})"));
-    EXPECT_THROW(converter::RejectFile("/nonexistent-folder/rejects.jsonl", false), std::runtime_error);
+    EXPECT_EQ(
+        lines[0],
+        Json::parse(R"({"table":"cameras","key":"id=1","sqlstate":"23000","message":"duplicate key","values":{}})"));
+    EXPECT_THROW(app::RejectFile("/nonexistent-folder/rejects.jsonl", false), std::runtime_error);
 }
 
 TEST(RejectFile, ValuesAreWrittenByTheirKind) {
-    const auto field = [](const char* name, db::FieldType type, auto assign) {
-        db::ColumnInfo info;
+    const auto field = [](const char* name, dbaccess::FieldType type, auto assign) {
+        dbaccess::ColumnInfo info;
         info.name = name;
         info.type = type;
-        db::Field value(nullptr, info);
+        dbaccess::Field value(nullptr, info);
         assign(value.storage());
         value.loadValue();
         return value;
     };
-    db::ColumnInfo nullInfo;
+    dbaccess::ColumnInfo nullInfo;
     nullInfo.name = "nothing";
-    db::RefusedRow row{"refused", "HY000", "id=1", {
-        field("id", db::FieldType::Integer, [](auto& s) { s.integer = -9007199254740993; }),
-        field("ratio", db::FieldType::Float, [](auto& s) { s.real = 0.25; }),
-        field("amount", db::FieldType::Decimal, [](auto& s) { s.bytes = "12.50"; }),
-        field("whole", db::FieldType::Decimal, [](auto& s) { s.bytes = "-7.000"; }),
-        field("huge", db::FieldType::Decimal, [](auto& s) { s.bytes = "123456789012345678901.5"; }),
-        field("note", db::FieldType::LongText, [](auto& s) { s.bytes = "line 1\n\"quoted\""; }),
-        field("at", db::FieldType::DateTime, [](auto& s) { s.stamp = {2024, 3, 5, 14, 7, 9, 0}; }),
-        field("raw", db::FieldType::Bytes, [](auto& s) { s.bytes = ""; }),
-        db::Field(nullptr, nullInfo),
-    }};
-    const std::string text = converter::RejectFile::Line("cameras", row);
+    dbaccess::RefusedRow row{
+        "refused",
+        "HY000",
+        "id=1",
+        {
+            field("id", dbaccess::FieldType::Integer, [](auto& s) { s.integer = -9007199254740993; }),
+            field("ratio", dbaccess::FieldType::Float, [](auto& s) { s.real = 0.25; }),
+            field("amount", dbaccess::FieldType::Decimal, [](auto& s) { s.bytes = "12.50"; }),
+            field("whole", dbaccess::FieldType::Decimal, [](auto& s) { s.bytes = "-7.000"; }),
+            field("huge", dbaccess::FieldType::Decimal, [](auto& s) { s.bytes = "123456789012345678901.5"; }),
+            field("note", dbaccess::FieldType::LongText, [](auto& s) { s.bytes = "line 1\n\"quoted\""; }),
+            field("at", dbaccess::FieldType::DateTime, [](auto& s) { s.stamp = {2024, 3, 5, 14, 7, 9, 0}; }),
+            field("raw", dbaccess::FieldType::Bytes, [](auto& s) { s.bytes = ""; }),
+            dbaccess::Field(nullptr, nullInfo),
+        }};
+    const std::string text = app::RejectFile::Line("cameras", row);
     const Json line = Json::parse(text);
     EXPECT_EQ(line["values"], Json::parse(R"({"id":-9007199254740993,"ratio":0.25,"amount":12.5,"whole":-7,)"
                                           R"("huge":"123456789012345678901.5","note":"line 1\n\"quoted\"",)"
                                           R"("at":"2024-03-05 14:07:09","raw":{"length":0,"sha256":")" +
-                                          converter::Sha256Hex("") + R"("},"nothing":null})"));
+                                          app::Sha256Hex("") + R"("},"nothing":null})"));
     // Columns stay in row order, after the row's names.
     EXPECT_THAT(text, ::testing::StartsWith(R"({"table":"cameras","key":"id=1","sqlstate":"HY000","message":"refused",)"
                                             R"("values":{"id":-9007199254740993,"ratio":0.25,"amount":12.5,)"));

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <random>
 
-#include "EngineFixture.h"
+#include "app/engine/TableLists.h"
 #include "dbaccess/Query.h"
-#include "engine/TableLists.h"
+#include "tests/app/EngineFixture.h"
 
 using ::testing::ElementsAre;
 
@@ -19,10 +19,10 @@ using Rows = std::vector<std::vector<std::string>>;
 
 // Every row of a table as text, nulls as "<null>", sorted: two tables hold the same rows when
 // these are equal.
-Rows SortedRows(testdb::TestDatabase& database, const std::string& table) {
-    db::Connection connection;
-    testdb::Connect(connection, database);
-    db::Query query(&connection);
+Rows SortedRows(tests::TestDatabase& database, const std::string& table) {
+    dbaccess::Connection connection;
+    tests::Connect(connection, database);
+    dbaccess::Query query(&connection);
     query.setSql("SELECT * FROM " + table);
     Rows rows;
     for (query.open(); !query.eof(); query.next()) {
@@ -41,10 +41,10 @@ protected:
     // Batch tables with gaps, repeated keys and null keys, their rows stored out of key order;
     // images with a primary key.
     long long fillSource(std::mt19937& random) {
-        createTables(converter::kPictera);
-        for (testdb::TestDatabase* database : {&source(), &destination()}) {
-            testdb::Exec(*database, "DROP TABLE images");
-            testdb::Exec(*database, "CREATE TABLE images (capture_seq_nbr INTEGER PRIMARY KEY, name VARCHAR(40))");
+        createTables(app::kPictera);
+        for (tests::TestDatabase* database : {&source(), &destination()}) {
+            tests::Exec(*database, "DROP TABLE images");
+            tests::Exec(*database, "CREATE TABLE images (capture_seq_nbr INTEGER PRIMARY KEY, name VARCHAR(40))");
         }
         const auto shuffled = [&](std::vector<std::optional<long long>> keys) {
             std::shuffle(keys.begin(), keys.end(), random);
@@ -71,12 +71,12 @@ protected:
     }
 
     // Runs with resume, cancelled after `rows` rows of this run.
-    converter::RunResult runCancelledAfter(long long rows) {
+    app::RunResult runCancelledAfter(long long rows) {
         long long copied = 0;
-        progress.onRow = [this, rows, &copied](const converter::TableCounters&) {
+        progress.onRow = [this, rows, &copied](const app::TableCounters&) {
             if (++copied == rows) cancelled = true;
         };
-        auto result = run(converter::RunOptions{.resume = true});
+        auto result = run(app::RunOptions{.resume = true});
         progress.onRow = nullptr;
         return result;
     }
@@ -91,18 +91,18 @@ TEST_P(ResumeTest, RunsCancelledAtRandomRowsAndResumedLeaveTheDestinationIdentic
     // Cancelled twice at random rows, the second time while resuming, then resumed to the end;
     // a few rounds, each into an emptied destination.
     for (int round = 0; round < 3; ++round) {
-        for (std::string_view entry : converter::TableListFor(converter::kPictera))
-            testdb::Exec(destination(), "DELETE FROM " + std::string(entry));
+        for (std::string_view entry : app::TableListFor(app::kPictera))
+            tests::Exec(destination(), "DELETE FROM " + std::string(entry));
         const long long first = std::uniform_int_distribution<long long>(1, total - 2)(random);
         const long long second = std::uniform_int_distribution<long long>(1, total - first - 1)(random);
         SCOPED_TRACE("cancelled after " + std::to_string(first) + " rows, then after " + std::to_string(second));
         EXPECT_TRUE(runCancelledAfter(first).cancelled);
         runCancelledAfter(second);
-        const auto result = run(converter::RunOptions{.verify = true, .resume = true});
+        const auto result = run(app::RunOptions{.verify = true, .resume = true});
 
         EXPECT_FALSE(result.cancelled);
         EXPECT_EQ(result.errors, 0) << ::testing::PrintToString(progress.lines);
-        for (std::string_view entry : converter::TableListFor(converter::kPictera)) {
+        for (std::string_view entry : app::TableListFor(app::kPictera)) {
             const std::string table(entry);
             EXPECT_EQ(SortedRows(destination(), table), SortedRows(source(), table)) << table;
         }
@@ -110,15 +110,15 @@ TEST_P(ResumeTest, RunsCancelledAtRandomRowsAndResumedLeaveTheDestinationIdentic
 }
 
 TEST_P(ResumeTest, EachTableGoesOnAccordingToWhatTheDestinationHolds) {
-    createTables(converter::kPictera);
+    createTables(app::kPictera);
     insertKeys(source(), "images", KeyRange(1, 1200));
     insertKeys(destination(), "images", KeyRange(1, 700));
-    testdb::Exec(source(), "INSERT INTO camgroups VALUES (1, 'a'), (2, 'b')");
-    testdb::Exec(destination(), "INSERT INTO camgroups VALUES (1, 'a')");
-    testdb::Exec(source(), "INSERT INTO contracts VALUES (1, 'a')");
-    testdb::Exec(destination(), "INSERT INTO contracts VALUES (1, 'a')");
+    tests::Exec(source(), "INSERT INTO camgroups VALUES (1, 'a'), (2, 'b')");
+    tests::Exec(destination(), "INSERT INTO camgroups VALUES (1, 'a')");
+    tests::Exec(source(), "INSERT INTO contracts VALUES (1, 'a')");
+    tests::Exec(destination(), "INSERT INTO contracts VALUES (1, 'a')");
 
-    const auto result = run(converter::RunOptions{.resume = true});
+    const auto result = run(app::RunOptions{.resume = true});
 
     EXPECT_EQ(result.errors, 0);
     EXPECT_THAT(tableLines("images"),
@@ -132,23 +132,22 @@ TEST_P(ResumeTest, EachTableGoesOnAccordingToWhatTheDestinationHolds) {
     EXPECT_EQ(tableLines("camgroups")[1], "Resume: the destination holds 1 of 2 rows; emptying it and copying again.");
     EXPECT_EQ(tableLines("camgroups").back(), "Completed. 2 rows attempted, 2 posted.");
     EXPECT_EQ(countRows(destination(), "camgroups"), 2);
-    EXPECT_THAT(tableLines("contracts"),
-                ElementsAre("Current table: contracts " + std::string(50, '='),
-                            "Resume: the destination holds all 1 rows; table skipped.",
-                            "Completed. 0 rows attempted, 0 posted."));
+    EXPECT_THAT(tableLines("contracts"), ElementsAre("Current table: contracts " + std::string(50, '='),
+                                                     "Resume: the destination holds all 1 rows; table skipped.",
+                                                     "Completed. 0 rows attempted, 0 posted."));
     ASSERT_TRUE(progress.finished);
-    EXPECT_EQ(progress.finished->tables[2].outcome, converter::TableOutcome::Skipped);
+    EXPECT_EQ(progress.finished->tables[2].outcome, app::TableOutcome::Skipped);
 }
 
 // When no source key is left at or above the key the copy goes on from (the row with the
 // destination's largest key has since left the source), only the null keys are copied: the
 // keys below are not read again.
 TEST_P(ResumeTest, ABatchTableWithNoKeyLeftAboveTheResumeKeyCopiesItsNullKeysAlone) {
-    createTables(converter::kPictera);
+    createTables(app::kPictera);
     insertKeys(source(), "invtags", {1, 2, 3, std::nullopt, std::nullopt});
     insertKeys(destination(), "invtags", {1, 2, 3, 1000});
 
-    run(converter::RunOptions{.resume = true});
+    run(app::RunOptions{.resume = true});
 
     EXPECT_THAT(tableLines("invtags"), ::testing::Contains("Done with batch query, min=501"));
     EXPECT_EQ(tableLines("invtags").back(), "Completed. 2 rows attempted, 2 posted.");
@@ -156,13 +155,13 @@ TEST_P(ResumeTest, ABatchTableWithNoKeyLeftAboveTheResumeKeyCopiesItsNullKeysAlo
 }
 
 TEST_P(ResumeTest, WithVerifyATableOfTheSameCountButOtherRowsIsCopiedAgain) {
-    createTables(converter::kPictera);
+    createTables(app::kPictera);
     insertKeys(source(), "images", KeyRange(1, 1200));
     insertKeys(source(), "cameras", KeyRange(1, 3));
     run();
-    testdb::Exec(destination(), "UPDATE images SET name = 'changed' WHERE capture_seq_nbr = 3");
+    tests::Exec(destination(), "UPDATE images SET name = 'changed' WHERE capture_seq_nbr = 3");
 
-    const auto result = run(converter::RunOptions{.verify = true, .resume = true});
+    const auto result = run(app::RunOptions{.verify = true, .resume = true});
 
     EXPECT_EQ(result.errors, 0);
     const auto images = tableLines("images");
@@ -176,11 +175,11 @@ TEST_P(ResumeTest, WithVerifyATableOfTheSameCountButOtherRowsIsCopiedAgain) {
 }
 
 TEST_P(ResumeTest, ResumingAndDeletingFromTheDestinationExcludeEachOther) {
-    createTables(converter::kPictera);
-    testdb::Exec(destination(), "INSERT INTO cameras VALUES (1, 'kept')");
+    createTables(app::kPictera);
+    tests::Exec(destination(), "INSERT INTO cameras VALUES (1, 'kept')");
     progress.deleteFirst = true;
 
-    EXPECT_THROW(run(converter::RunOptions{.resume = true}), std::invalid_argument);
+    EXPECT_THROW(run(app::RunOptions{.resume = true}), std::invalid_argument);
 
     EXPECT_TRUE(progress.lines.empty());
     EXPECT_EQ(countRows(destination(), "cameras"), 1);

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "EngineFixture.h"
+#include "app/engine/TableLists.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/DataSources.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Session.h"
 #include "dbaccess/TableWriter.h"
 #include "schema/CheckTables.h"
-#include "engine/TableLists.h"
+#include "tests/app/EngineFixture.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -27,7 +27,7 @@ long long CountIf(const std::vector<std::string>& lines, const std::string& part
                          [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
-std::string Engine(testdb::Engine engine) { return engine == testdb::Engine::Odbc ? ";Engine=ODBC" : ""; }
+std::string Engine(tests::Engine engine) { return engine == tests::Engine::Odbc ? ";Engine=ODBC" : ""; }
 
 }  // namespace
 
@@ -37,13 +37,13 @@ protected:
     // through its socket folder named another way; for an SQLite file under other paths
     // (a symbolic link, a hard link, a path through "." of its folder).
     std::vector<std::string> sourceAliases() {
-        const testdb::Engine other = engine() == testdb::Engine::Odbc ? testdb::Engine::Native : testdb::Engine::Odbc;
-        if (backend() == testdb::Backend::MariaDB)
-            return {testdb::kConnectionPrefix + testdb::kMariaDbDataSource + ";Database=" + source().location() +
+        const tests::Engine other = engine() == tests::Engine::Odbc ? tests::Engine::Native : tests::Engine::Odbc;
+        if (backend() == tests::Backend::MariaDB)
+            return {tests::kConnectionPrefix + tests::kMariaDbDataSource + ";Database=" + source().location() +
                     Engine(other)};
-        if (backend() == testdb::Backend::PostgreSQL)  // the socket folder spelled another way
-            return {testdb::kConnectionPrefix + "postgresql_test;Database=" + source().location() + ";Servername=" +
-                    db::QuoteOdbcValue(db::DataSourceSetting("postgresql_test", "Servername") + "/.")};
+        if (backend() == tests::Backend::PostgreSQL)  // the socket folder spelled another way
+            return {tests::kConnectionPrefix + "postgresql_test;Database=" + source().location() + ";Servername=" +
+                    dbaccess::QuoteOdbcValue(dbaccess::DataSourceSetting("postgresql_test", "Servername") + "/.")};
         const std::filesystem::path file = source().location();
         const std::string link = file.string() + ".link.db", hard = file.string() + ".hard.db";
         std::filesystem::create_symlink(file, link);
@@ -51,8 +51,8 @@ protected:
         links_ = {link, hard};
         std::vector<std::string> aliases;
         for (const std::string& path : {link, hard, (file.parent_path() / "." / file.filename()).string()})
-            aliases.push_back(testdb::kConnectionPrefix + db::QuoteOdbcValue(path) + Engine(engine()));
-        aliases.push_back(testdb::kConnectionPrefix + db::QuoteOdbcValue(file.string()) + Engine(other));
+            aliases.push_back(tests::kConnectionPrefix + dbaccess::QuoteOdbcValue(path) + Engine(engine()));
+        aliases.push_back(tests::kConnectionPrefix + dbaccess::QuoteOdbcValue(file.string()) + Engine(other));
         return aliases;
     }
     void TearDown() override {
@@ -61,7 +61,7 @@ protected:
     }
 
     long long destinationTables() {
-        db::Connection connection;
+        dbaccess::Connection connection;
         connection.setConnectionString(destination().connectionString());
         connection.open();
         return static_cast<long long>(connection.tableNames().size());
@@ -74,12 +74,12 @@ private:
 // With "Delete from destination tables" ticked, a destination that is the source itself
 // would be emptied: the run is refused whatever path or engine reaches the database twice.
 TEST_P(RunGuardsTest, TheSourceAsDestinationIsRefusedWhateverPathLeadsToIt) {
-    createTables(converter::kPictera);
-    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
+    createTables(app::kPictera);
+    tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
     progress.deleteFirst = true;
     for (const std::string& alias : sourceAliases()) {
         destinationString = alias;
-        const converter::RunResult result = run();
+        const app::RunResult result = run();
         EXPECT_TRUE(result.refused) << alias;
         EXPECT_EQ(result.errors, 1);
         EXPECT_TRUE(result.tables.empty());
@@ -98,10 +98,10 @@ TEST_P(RunGuardsTest, TheSourceAsDestinationIsRefusedWhateverPathLeadsToIt) {
 // Norvak chosen for a Pictera source: the schema step would fill the destination with the 18
 // Norvak tables and their rows. The run is refused before it, and the destination is as it was.
 TEST_P(RunGuardsTest, AWrongTypeIsRefusedBeforeTheSchemaStepChangesAnything) {
-    createTables(converter::kPictera);
+    createTables(app::kPictera);
     const long long tablesBefore = destinationTables();
 
-    const converter::RunResult result = run(converter::kNorvak, schema::CheckNorvakSchema);
+    const app::RunResult result = run(app::kNorvak, schema::CheckNorvakSchema);
 
     EXPECT_TRUE(result.refused);
     EXPECT_THAT(
@@ -114,12 +114,12 @@ TEST_P(RunGuardsTest, AWrongTypeIsRefusedBeforeTheSchemaStepChangesAnything) {
 }
 
 TEST_P(RunGuardsTest, SourceColumnsTheDestinationLacksAreWarnedOfOnceBeforeTheTables) {
-    createTables(converter::kPictera);
-    testdb::Exec(destination(), "DROP TABLE cameras");
-    testdb::Exec(destination(), "CREATE TABLE cameras (id INTEGER)");
-    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
+    createTables(app::kPictera);
+    tests::Exec(destination(), "DROP TABLE cameras");
+    tests::Exec(destination(), "CREATE TABLE cameras (id INTEGER)");
+    tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
 
-    const converter::RunResult result = run();
+    const app::RunResult result = run();
 
     EXPECT_EQ(result.errors, 0);
     ASSERT_GE(progress.lines.size(), 2u);
@@ -133,17 +133,18 @@ TEST_P(RunGuardsTest, SourceColumnsTheDestinationLacksAreWarnedOfOnceBeforeTheTa
 // A destination that takes no writes ends each table at its first write with one line, and
 // the counts say that nothing was posted.
 TEST_P(RunGuardsTest, AReadOnlyDestinationEndsEachTableWithOneLine) {
-    createTables(converter::kPictera);
-    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
+    createTables(app::kPictera);
+    tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
     insertKeys(source(), "images", KeyRange(1, 1200));
-    afterOpen = [this](db::Connection&, db::Connection& destination) {
-        const char* readOnly = backend() == testdb::Backend::SQLite       ? "PRAGMA query_only = 1"
-                               : backend() == testdb::Backend::PostgreSQL ? "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"
-                                                                          : "SET SESSION TRANSACTION READ ONLY";
+    afterOpen = [this](dbaccess::Connection&, dbaccess::Connection& destination) {
+        const char* readOnly = backend() == tests::Backend::SQLite ? "PRAGMA query_only = 1"
+                               : backend() == tests::Backend::PostgreSQL
+                                   ? "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"
+                                   : "SET SESSION TRANSACTION READ ONLY";
         destination.session().execute(readOnly, {});
     };
 
-    const converter::RunResult result = run();
+    const app::RunResult result = run();
 
     EXPECT_EQ(result.errors, 2) << ::testing::PrintToString(progress.lines);
     for (const char* table : {"cameras", "images"}) {
@@ -161,27 +162,27 @@ TEST_P(RunGuardsTest, AReadOnlyDestinationEndsEachTableWithOneLine) {
 // are not kept, no row after them is committed on its own, and the posted count is what the
 // destination holds.
 TEST_P(RunGuardsTest, AFullDiskEndsTheTableWithOneLineAndThePostedCountTheDestinationHolds) {
-    if (destinationBackend() != testdb::Backend::SQLite) GTEST_SKIP() << "a page limit is SQLite's own";
-    createTables(converter::kPictera);
+    if (destinationBackend() != tests::Backend::SQLite) GTEST_SKIP() << "a page limit is SQLite's own";
+    createTables(app::kPictera);
     // Twice a commit's rows in the source, room for about one and a half commits: the first
     // commit is kept, the disk fills during the second.
-    const long long rows = 2 * db::TableWriter::kRowsPerCommit;
+    const long long rows = 2 * dbaccess::TableWriter::kRowsPerCommit;
     insertKeys(source(), "images", KeyRange(1, rows));
-    afterOpen = [](db::Connection&, db::Connection& destination) {
+    afterOpen = [](dbaccess::Connection&, dbaccess::Connection& destination) {
         constexpr long long kRowsPerPage = 214;  // rows of a key and a null name in one page
-        db::Query pages(&destination);
+        dbaccess::Query pages(&destination);
         pages.setSql("PRAGMA page_count");
         pages.open();
         const long long used = pages.field(0).asInt64();
-        const long long room = db::TableWriter::kRowsPerCommit * 3 / 2 / kRowsPerPage;
+        const long long room = dbaccess::TableWriter::kRowsPerCommit * 3 / 2 / kRowsPerPage;
         pages.setSql("PRAGMA max_page_count = " + std::to_string(used + room));
         pages.open();
     };
 
-    const converter::RunResult result = run();
+    const app::RunResult result = run();
 
-    const converter::TableSummary& images = result.tables.at(8);
-    EXPECT_EQ(images.outcome, converter::TableOutcome::Failed);
+    const app::TableSummary& images = result.tables.at(8);
+    EXPECT_EQ(images.outcome, app::TableOutcome::Failed);
     EXPECT_GT(images.posted, 0);
     EXPECT_LT(images.posted, rows);
     EXPECT_EQ(countRows(destination(), "images"), images.posted);
@@ -195,21 +196,21 @@ TEST_P(RunGuardsTest, AFullDiskEndsTheTableWithOneLineAndThePostedCountTheDestin
 
 // --max-errors: a table stops once that many rows were refused, says so, and the run goes on.
 TEST_P(RunGuardsTest, ATableStopsAtTheMostRowErrorsAllowed) {
-    createTables(converter::kPictera);
-    testdb::Exec(destination(), "DROP TABLE cameras");
-    testdb::Exec(destination(), "CREATE TABLE cameras (id INTEGER PRIMARY KEY, name VARCHAR(40))");
+    createTables(app::kPictera);
+    tests::Exec(destination(), "DROP TABLE cameras");
+    tests::Exec(destination(), "CREATE TABLE cameras (id INTEGER PRIMARY KEY, name VARCHAR(40))");
     insertKeys(destination(), "cameras", KeyRange(1, 20));
     insertKeys(source(), "cameras", KeyRange(1, 100));
-    testdb::Exec(source(), "INSERT INTO camgroups VALUES (1, 'group')");
-    converter::RunOptions options;
+    tests::Exec(source(), "INSERT INTO camgroups VALUES (1, 'group')");
+    app::RunOptions options;
     options.maxRowErrors = 5;
 
-    const converter::RunResult result = run(options);
+    const app::RunResult result = run(options);
 
     const auto lines = tableLines("cameras");
     EXPECT_THAT(lines, Contains("Stopped after 5 row errors, the most allowed for one table."));
-    const converter::TableSummary& cameras = result.tables.at(0);
-    EXPECT_EQ(cameras.outcome, converter::TableOutcome::Failed);
+    const app::TableSummary& cameras = result.tables.at(0);
+    EXPECT_EQ(cameras.outcome, app::TableOutcome::Failed);
     EXPECT_GE(cameras.errors, 5);
     EXPECT_EQ(lines.back(), "FAILED. " + std::to_string(cameras.attempted) + " rows attempted, " +
                                 std::to_string(cameras.posted) + " posted.");
@@ -220,28 +221,28 @@ TEST_P(RunGuardsTest, ATableStopsAtTheMostRowErrorsAllowed) {
 // The source's connection is cut in the middle of a table: the table's closing line gives the
 // rows posted, which the destination holds, and the next table copies over a new connection.
 TEST_P(RunGuardsTest, ASourceLostMidTableClosesWithThePostedCountAndTheNextTableReconnects) {
-    if (backend() != testdb::Backend::MariaDB) GTEST_SKIP() << "an SQLite read cannot be cut from outside";
-    createTables(converter::kPictera);
+    if (backend() != tests::Backend::MariaDB) GTEST_SKIP() << "an SQLite read cannot be cut from outside";
+    createTables(app::kPictera);
     insertKeys(source(), "invtags", KeyRange(1, 1200));
     insertKeys(source(), "licenses", KeyRange(1, 10));
     std::string sourceSession;
-    afterOpen = [&](db::Connection& source, db::Connection&) {
-        db::Query id(&source);
+    afterOpen = [&](dbaccess::Connection& source, dbaccess::Connection&) {
+        dbaccess::Query id(&source);
         id.setSql("SELECT CONNECTION_ID()");
         id.open();
         sourceSession = id.field(0).asString();
     };
     bool cut = false;
-    progress.onRow = [&](const converter::TableCounters& counters) {
+    progress.onRow = [&](const app::TableCounters& counters) {
         if (cut || counters.attempted != 700) return;
         cut = true;
-        testdb::Exec(source(), "KILL " + sourceSession);
+        tests::Exec(source(), "KILL " + sourceSession);
     };
 
-    const converter::RunResult result = run();
+    const app::RunResult result = run();
 
-    const converter::TableSummary& invtags = result.tables.at(3);
-    EXPECT_EQ(invtags.outcome, converter::TableOutcome::Failed);
+    const app::TableSummary& invtags = result.tables.at(3);
+    EXPECT_EQ(invtags.outcome, app::TableOutcome::Failed);
     const auto lines = tableLines("invtags");
     EXPECT_EQ(lines.back(), "FAILED. " + std::to_string(invtags.attempted) + " rows attempted, " +
                                 std::to_string(invtags.posted) + " posted.");

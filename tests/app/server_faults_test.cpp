@@ -13,11 +13,11 @@
 #include <memory>
 #include <thread>
 
-#include "CliRun.h"
-#include "EngineFixture.h"
-#include "PrivateServer.h"
+#include "app/engine/TableLists.h"
 #include "dbaccess/Session.h"
-#include "engine/TableLists.h"
+#include "tests/app/CliRun.h"
+#include "tests/app/EngineFixture.h"
+#include "tests/common/PrivateServer.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -31,22 +31,22 @@ const std::string kServer = "converter_faults";
 // The private server, started once for the whole binary.
 class FaultServer : public ::testing::Environment {
 public:
-    static testdb::PrivateServer* server;
+    static tests::PrivateServer* server;
     static bool started;
 
     void SetUp() override {
-        server = new testdb::PrivateServer(kServer);
+        server = new tests::PrivateServer(kServer);
         started = server->start();
         if (!started) return;
-        db::Connection connection;
-        connection.setConnectionString(testdb::kConnectionPrefix + kServer);
+        dbaccess::Connection connection;
+        connection.setConnectionString(tests::kConnectionPrefix + kServer);
         connection.open();
         connection.session().execute("SET GLOBAL sql_mode = '', GLOBAL max_allowed_packet = 1048576", {});
     }
     void TearDown() override { delete server; }
 };
 
-testdb::PrivateServer* FaultServer::server = nullptr;
+tests::PrivateServer* FaultServer::server = nullptr;
 bool FaultServer::started = false;
 [[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FaultServer);
 
@@ -68,18 +68,18 @@ protected:
         REQUIRE_FAULT_SERVER();
         EngineTest::SetUp();
     }
-    testdb::Backend destinationBackend() const override { return testdb::Backend::MariaDB; }
+    tests::Backend destinationBackend() const override { return tests::Backend::MariaDB; }
     std::string destinationServer() const override { return kServer; }
 };
 
 TEST_P(ServerFaultsTest, NoValueIsCutOrMadeUpOnAServerThatIsNotStrict) {
-    createTables(converter::kPictera);
-    testdb::Exec(destination(), "DROP TABLE camgroups");
-    testdb::Exec(destination(), "CREATE TABLE camgroups (id INTEGER, name VARCHAR(40) NOT NULL)");
-    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, '" + std::string(60, 'x') + "')");
-    testdb::Exec(source(), "INSERT INTO camgroups VALUES (1, NULL), (2, 'named')");
+    createTables(app::kPictera);
+    tests::Exec(destination(), "DROP TABLE camgroups");
+    tests::Exec(destination(), "CREATE TABLE camgroups (id INTEGER, name VARCHAR(40) NOT NULL)");
+    tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, '" + std::string(60, 'x') + "')");
+    tests::Exec(source(), "INSERT INTO camgroups VALUES (1, NULL), (2, 'named')");
 
-    const converter::RunResult result = run();
+    const app::RunResult result = run();
 
     EXPECT_EQ(result.errors, 2) << ::testing::PrintToString(progress.lines);
     EXPECT_THAT(tableLines("cameras"), Contains(HasSubstr("(cameras id=2)")));
@@ -90,17 +90,17 @@ TEST_P(ServerFaultsTest, NoValueIsCutOrMadeUpOnAServerThatIsNotStrict) {
 }
 
 TEST_P(ServerFaultsTest, ARowLargerThanTheServerTakesIsARowErrorAndTheConnectionGoesOn) {
-    createTables(converter::kPictera);
-    testdb::Exec(source(), "DROP TABLE shipments");
-    testdb::Exec(source(), "CREATE TABLE shipments (capture_seq_nbr INTEGER, name VARCHAR(40), data BLOB)");
-    testdb::Exec(destination(), "DROP TABLE shipments");
-    testdb::Exec(destination(), "CREATE TABLE shipments (capture_seq_nbr INTEGER, name VARCHAR(40), data LONGBLOB)");
-    testdb::Exec(source(),
-                 "INSERT INTO shipments VALUES (1, 'small', x'00'), (2, 'big', zeroblob(2000000)), "
-                 "(3, 'small', x'01')");
-    testdb::Exec(source(), "INSERT INTO signatures VALUES (1, 'after')");
+    createTables(app::kPictera);
+    tests::Exec(source(), "DROP TABLE shipments");
+    tests::Exec(source(), "CREATE TABLE shipments (capture_seq_nbr INTEGER, name VARCHAR(40), data BLOB)");
+    tests::Exec(destination(), "DROP TABLE shipments");
+    tests::Exec(destination(), "CREATE TABLE shipments (capture_seq_nbr INTEGER, name VARCHAR(40), data LONGBLOB)");
+    tests::Exec(source(),
+                "INSERT INTO shipments VALUES (1, 'small', x'00'), (2, 'big', zeroblob(2000000)), "
+                "(3, 'small', x'01')");
+    tests::Exec(source(), "INSERT INTO signatures VALUES (1, 'after')");
 
-    const converter::RunResult result = run();
+    const app::RunResult result = run();
 
     EXPECT_EQ(result.errors, 1) << ::testing::PrintToString(progress.lines);
     const auto lines = tableLines("shipments");
@@ -116,11 +116,11 @@ TEST_P(ServerFaultsTest, ARowLargerThanTheServerTakesIsARowErrorAndTheConnection
 // rows it had not committed counted as not kept, the connection cannot be made again within
 // the connect timeout, and the run ends there.
 TEST_P(ServerFaultsTest, AFrozenServerEndsTheRunWithinItsTimeouts) {
-    createTables(converter::kPictera);
+    createTables(app::kPictera);
     insertKeys(source(), "invtags", KeyRange(1, 5000));
     insertKeys(source(), "licenses", KeyRange(1, 10));
     timeouts = {2s, 2s};
-    progress.onRow = [](const converter::TableCounters& counters) {
+    progress.onRow = [](const app::TableCounters& counters) {
         if (counters.attempted == 1000) FaultServer::server->freeze();
     };
 
@@ -132,19 +132,19 @@ TEST_P(ServerFaultsTest, AFrozenServerEndsTheRunWithinItsTimeouts) {
     });
 
     const auto start = std::chrono::steady_clock::now();
-    const converter::RunResult result = run();
+    const app::RunResult result = run();
     const auto took = std::chrono::steady_clock::now() - start;
     ended.set_value();
     thaw.get();
 
     EXPECT_LT(took, 30s);
     ASSERT_EQ(result.tables.size(), 4u) << ::testing::PrintToString(progress.lines);
-    const converter::TableSummary& invtags = result.tables[3];
-    EXPECT_EQ(invtags.outcome, converter::TableOutcome::Failed);
+    const app::TableSummary& invtags = result.tables[3];
+    EXPECT_EQ(invtags.outcome, app::TableOutcome::Failed);
     const auto lines = tableLines("invtags");
     ASSERT_GE(lines.size(), 3u);
     EXPECT_THAT(lines[lines.size() - 3], ::testing::AllOf(StartsWith("***"), HasSubstr("posted rows not kept)")));
-    if (engine() == testdb::Engine::Native) {
+    if (engine() == tests::Engine::Native) {
         EXPECT_THAT(lines[lines.size() - 3], HasSubstr("Lost connection to server during query: the server did not "
                                                        "answer in time"));
     }
@@ -160,11 +160,11 @@ TEST_P(ServerFaultsTest, AFrozenServerEndsTheRunWithinItsTimeouts) {
 // interrupted safely, and the I/O timeout ends the call. Either way the table closes as
 // cancelled with exact counts.
 TEST_P(ServerFaultsTest, ACancelEndsARunBlockedOnAFrozenServer) {
-    createTables(converter::kPictera);
+    createTables(app::kPictera);
     insertKeys(source(), "invtags", KeyRange(1, 5000));
     timeouts = {2s, 6s};
     std::future<std::chrono::steady_clock::time_point> cancelling;
-    progress.onRow = [&](const converter::TableCounters& counters) {
+    progress.onRow = [&](const app::TableCounters& counters) {
         if (counters.attempted != 1000) return;
         FaultServer::server->freeze();
         cancelling = std::async(std::launch::async, [this] {
@@ -174,24 +174,24 @@ TEST_P(ServerFaultsTest, ACancelEndsARunBlockedOnAFrozenServer) {
         });
     };
 
-    const converter::RunResult result = run();
+    const app::RunResult result = run();
     const auto took = std::chrono::steady_clock::now() - cancelling.get();
     FaultServer::server->thaw();
 
-    EXPECT_LT(took, engine() == testdb::Engine::Native ? 4s : 9s);
+    EXPECT_LT(took, engine() == tests::Engine::Native ? 4s : 9s);
     EXPECT_TRUE(result.cancelled);
-    const converter::TableSummary& invtags = result.tables.at(3);
-    EXPECT_EQ(invtags.outcome, converter::TableOutcome::Cancelled);
+    const app::TableSummary& invtags = result.tables.at(3);
+    EXPECT_EQ(invtags.outcome, app::TableOutcome::Cancelled);
     EXPECT_EQ(tableLines("invtags").back(), "CANCELLED. " + std::to_string(invtags.attempted) + " rows attempted, " +
                                                 std::to_string(invtags.posted) + " posted.");
     EXPECT_EQ(countRows(destination(), "invtags"), invtags.posted);
 }
 
 INSTANTIATE_TEST_SUITE_P(PrivateServer, ServerFaultsTest,
-                         ::testing::Values(testdb::Target{testdb::Backend::SQLite, testdb::Engine::Native},
-                                           testdb::Target{testdb::Backend::SQLite, testdb::Engine::Odbc}),
-                         [](const ::testing::TestParamInfo<testdb::Target>& info) {
-                             return info.param.engine == testdb::Engine::Native ? "MariaDBNative" : "MariaDBOdbc";
+                         ::testing::Values(tests::Target{tests::Backend::SQLite, tests::Engine::Native},
+                                           tests::Target{tests::Backend::SQLite, tests::Engine::Odbc}),
+                         [](const ::testing::TestParamInfo<tests::Target>& info) {
+                             return info.param.engine == tests::Engine::Native ? "MariaDBNative" : "MariaDBOdbc";
                          });
 
 // converter-cli copying into the frozen server, with the default minute of I/O timeout: the
@@ -202,20 +202,20 @@ protected:
 };
 
 TEST_P(FrozenServerCliTest, ASignalEndsARunBlockedOnAFrozenServer) {
-    testdb::TestDatabase source(testdb::Backend::SQLite);
-    for (std::string_view entry : converter::TableListFor(converter::kPictera)) {
+    tests::TestDatabase source(tests::Backend::SQLite);
+    for (std::string_view entry : app::TableListFor(app::kPictera)) {
         const std::string table(entry);
         const std::string columns = "(capture_seq_nbr INTEGER, name VARCHAR(40))";
-        testdb::Exec(source, "CREATE TABLE " + table + " " + columns);
-        db::Connection destination;
-        destination.setConnectionString(testdb::kConnectionPrefix + kServer);
+        tests::Exec(source, "CREATE TABLE " + table + " " + columns);
+        dbaccess::Connection destination;
+        destination.setConnectionString(tests::kConnectionPrefix + kServer);
         destination.open();
         destination.session().execute("DROP TABLE IF EXISTS " + table, {});
         destination.session().execute("CREATE TABLE " + table + " " + columns, {});
     }
-    testdb::Exec(source,
-                 "INSERT INTO invtags WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                 "WHERE i < 200000) SELECT i, 'row' FROM n");
+    tests::Exec(source,
+                "INSERT INTO invtags WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                "WHERE i < 200000) SELECT i, 'row' FROM n");
     std::chrono::steady_clock::time_point signalled;
 
     const Finished run = RunCli(

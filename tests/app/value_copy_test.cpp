@@ -5,16 +5,16 @@
 
 #include <random>
 
-#include "EngineFixture.h"
-#include "SqlTypes.h"
+#include "app/engine/TableLists.h"
 #include "dbaccess/Param.h"
-#include "engine/TableLists.h"
+#include "tests/app/EngineFixture.h"
+#include "tests/common/SqlTypes.h"
 
 namespace {
 
 struct ColumnKind {
     const char* name;
-    testdb::TypeNames type;
+    tests::TypeNames type;
 };
 
 const ColumnKind kColumns[] = {
@@ -38,28 +38,27 @@ std::string RandomBytes(std::size_t size) {
     return bytes;
 }
 
-std::string CreateCameras(testdb::Backend backend) {
+std::string CreateCameras(tests::Backend backend) {
     std::string sql = "CREATE TABLE cameras (";
-    for (const auto& column : kColumns)
-        sql += std::string(column.name) + " " + column.type.on(backend) + ",";
+    for (const auto& column : kColumns) sql += std::string(column.name) + " " + column.type.on(backend) + ",";
     sql.back() = ')';
     return sql;
 }
 
-std::vector<db::Param> FullRow() {
+std::vector<dbaccess::Param> FullRow() {
     std::string longText;
     for (int i = 0; i < 2000; ++i) longText += "line " + std::to_string(i) + ": O'Brien said \"é\";\n";
-    return {db::Param::integer(1),
-            db::Param::integer(9007199254740993),  // not representable as a double
-            db::Param::integer(-32768),
-            db::Param::floating(0.1),
-            db::Param::text("-1234.5678"),
-            db::Param::text("O'Brien; \"quoted\" é"),
-            db::Param::text(longText),
-            db::Param::bytes(std::string("\x00\x01\xff\x7f", 4)),
-            db::Param::bytes(RandomBytes(300000)),
-            db::Param::text("2024-02-29"),
-            db::Param::text("2024-03-05 14:07:09")};
+    return {dbaccess::Param::integer(1),
+            dbaccess::Param::integer(9007199254740993),  // not representable as a double
+            dbaccess::Param::integer(-32768),
+            dbaccess::Param::floating(0.1),
+            dbaccess::Param::text("-1234.5678"),
+            dbaccess::Param::text("O'Brien; \"quoted\" é"),
+            dbaccess::Param::text(longText),
+            dbaccess::Param::bytes(std::string("\x00\x01\xff\x7f", 4)),
+            dbaccess::Param::bytes(RandomBytes(300000)),
+            dbaccess::Param::text("2024-02-29"),
+            dbaccess::Param::text("2024-03-05 14:07:09")};
 }
 
 }  // namespace
@@ -67,16 +66,16 @@ std::vector<db::Param> FullRow() {
 class ValueCopyTest : public EngineTest {
 protected:
     void checkEveryValueKind() {
-        createTables(converter::kPictera);
-        for (testdb::TestDatabase* database : {&source(), &destination()}) {
-            testdb::Exec(*database, "DROP TABLE cameras");
-            testdb::Exec(*database, CreateCameras(database->backend()));
+        createTables(app::kPictera);
+        for (tests::TestDatabase* database : {&source(), &destination()}) {
+            tests::Exec(*database, "DROP TABLE cameras");
+            tests::Exec(*database, CreateCameras(database->backend()));
         }
         insertRow(FullRow());
-        insertRow({db::Param::integer(2)});  // every other column null
+        insertRow({dbaccess::Param::integer(2)});  // every other column null
 
         // Verified too: the same values read from either server have the same checksum.
-        const auto result = run(converter::RunOptions{.verify = true});
+        const auto result = run(app::RunOptions{.verify = true});
         ASSERT_EQ(result.errors, 0) << ::testing::PrintToString(progress.lines);
         EXPECT_EQ(tableLines("cameras").back(), "Verified: 2 rows, checksum equal");
 
@@ -85,17 +84,18 @@ protected:
         ASSERT_EQ(copied.size(), 2u);
         for (std::size_t row = 0; row < expected.size(); ++row)
             for (std::size_t column = 0; column < std::size(kColumns); ++column)
-                EXPECT_EQ(copied[row][column], expected[row][column]) << "row " << row << " column " << kColumns[column].name;
+                EXPECT_EQ(copied[row][column], expected[row][column])
+                    << "row " << row << " column " << kColumns[column].name;
         EXPECT_EQ(copied[0][1], "9007199254740993");
         EXPECT_EQ(copied[0][8], RandomBytes(300000));
         EXPECT_EQ(copied[1][5], "<null>");
     }
 
 private:
-    void insertRow(std::vector<db::Param> params) {
-        db::Connection connection;
-        testdb::Connect(connection, source());
-        db::Query query(&connection);
+    void insertRow(std::vector<dbaccess::Param> params) {
+        dbaccess::Connection connection;
+        tests::Connect(connection, source());
+        dbaccess::Query query(&connection);
         std::string names, markers;
         for (std::size_t i = 0; i < params.size(); ++i) {
             names += std::string(i ? "," : "") + kColumns[i].name;
@@ -107,16 +107,16 @@ private:
     }
 
     // Every value as text, nulls as "<null>", rows in id order.
-    static std::vector<std::vector<std::string>> readAll(testdb::TestDatabase& database) {
-        db::Connection connection;
-        testdb::Connect(connection, database);
-        db::Query query(&connection);
+    static std::vector<std::vector<std::string>> readAll(tests::TestDatabase& database) {
+        dbaccess::Connection connection;
+        tests::Connect(connection, database);
+        dbaccess::Query query(&connection);
         query.setSql("SELECT * FROM cameras ORDER BY id");
         std::vector<std::vector<std::string>> rows;
         for (query.open(); !query.eof(); query.next()) {
             auto& row = rows.emplace_back();
             for (const auto& column : kColumns) {
-                const db::Field& field = query.fieldByName(column.name);
+                const dbaccess::Field& field = query.fieldByName(column.name);
                 row.push_back(field.isNull() ? "<null>" : field.asString());
             }
         }
@@ -130,8 +130,8 @@ INSTANTIATE_BACKENDS(ValueCopyTest);
 // The destination on another back-end: SQLite -> MariaDB, MariaDB -> SQLite, PostgreSQL -> MariaDB.
 class ValueCopyAcrossTest : public ValueCopyTest {
 protected:
-    testdb::Backend destinationBackend() const override {
-        return backend() == testdb::Backend::MariaDB ? testdb::Backend::SQLite : testdb::Backend::MariaDB;
+    tests::Backend destinationBackend() const override {
+        return backend() == tests::Backend::MariaDB ? tests::Backend::SQLite : tests::Backend::MariaDB;
     }
 };
 

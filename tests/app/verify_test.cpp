@@ -3,8 +3,8 @@
 
 #include <gmock/gmock.h>
 
-#include "EngineFixture.h"
-#include "engine/TableLists.h"
+#include "app/engine/TableLists.h"
+#include "tests/app/EngineFixture.h"
 
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
@@ -14,31 +14,34 @@ protected:
     // A destination trigger that renames every camera written.
     void renameInsertedCameras() {
         switch (destination().backend()) {
-        case testdb::Backend::SQLite:
-            testdb::Exec(destination(),
-                         "CREATE TRIGGER rename_camera AFTER INSERT ON cameras BEGIN "
-                         "UPDATE cameras SET name = 'renamed' WHERE id = NEW.id; END");
-            break;
-        case testdb::Backend::MariaDB:
-            testdb::Exec(destination(),
-                         "CREATE TRIGGER rename_camera BEFORE INSERT ON cameras FOR EACH ROW SET NEW.name = 'renamed'");
-            break;
-        case testdb::Backend::PostgreSQL:
-            testdb::Exec(destination(), "CREATE FUNCTION rename_camera() RETURNS trigger LANGUAGE plpgsql AS "
-                                        "$$ BEGIN NEW.name := 'renamed'; RETURN NEW; END $$");
-            testdb::Exec(destination(), "CREATE TRIGGER rename_camera BEFORE INSERT ON cameras FOR EACH ROW "
-                                        "EXECUTE FUNCTION rename_camera()");
-            break;
+            case tests::Backend::SQLite:
+                tests::Exec(destination(),
+                            "CREATE TRIGGER rename_camera AFTER INSERT ON cameras BEGIN "
+                            "UPDATE cameras SET name = 'renamed' WHERE id = NEW.id; END");
+                break;
+            case tests::Backend::MariaDB:
+                tests::Exec(
+                    destination(),
+                    "CREATE TRIGGER rename_camera BEFORE INSERT ON cameras FOR EACH ROW SET NEW.name = 'renamed'");
+                break;
+            case tests::Backend::PostgreSQL:
+                tests::Exec(destination(),
+                            "CREATE FUNCTION rename_camera() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$ BEGIN NEW.name := 'renamed'; RETURN NEW; END $$");
+                tests::Exec(destination(),
+                            "CREATE TRIGGER rename_camera BEFORE INSERT ON cameras FOR EACH ROW "
+                            "EXECUTE FUNCTION rename_camera()");
+                break;
         }
     }
 };
 
 TEST_P(VerifyTest, AnIdenticalCopyIsVerifiedTableByTable) {
-    createTables(converter::kPictera);
-    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south'), (2, 'south'), (3, NULL)");
+    createTables(app::kPictera);
+    tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south'), (2, 'south'), (3, NULL)");
     insertKeys(source(), "images", {9, std::nullopt, 3, 700, 4});
 
-    const auto result = run(converter::RunOptions{.verify = true});
+    const auto result = run(app::RunOptions{.verify = true});
 
     EXPECT_EQ(result.errors, 0) << ::testing::PrintToString(progress.lines);
     EXPECT_EQ(result.verifyMismatches, 0);
@@ -48,15 +51,15 @@ TEST_P(VerifyTest, AnIdenticalCopyIsVerifiedTableByTable) {
     EXPECT_EQ(tableLines("images").back(), "Verified: 5 rows, checksum equal");
     EXPECT_EQ(tableLines("contracts").back(), "Verified: 0 rows, checksum equal");
     ASSERT_TRUE(progress.finished);
-    for (const converter::TableSummary& table : progress.finished->tables) EXPECT_EQ(table.verified, true) << table.table;
+    for (const app::TableSummary& table : progress.finished->tables) EXPECT_EQ(table.verified, true) << table.table;
 }
 
 TEST_P(VerifyTest, AValueChangedByADestinationTriggerFailsTheTable) {
-    createTables(converter::kPictera);
-    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
+    createTables(app::kPictera);
+    tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
     renameInsertedCameras();
 
-    const auto result = run(converter::RunOptions{.verify = true});
+    const auto result = run(app::RunOptions{.verify = true});
 
     const auto cameras = tableLines("cameras");
     EXPECT_EQ(cameras.end()[-2], "Completed. 2 rows attempted, 2 posted.");
@@ -71,11 +74,11 @@ TEST_P(VerifyTest, AValueChangedByADestinationTriggerFailsTheTable) {
 }
 
 TEST_P(VerifyTest, ARowTooManyInTheDestinationNamesBothCounts) {
-    createTables(converter::kPictera);
-    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north')");
-    testdb::Exec(destination(), "INSERT INTO cameras VALUES (7, 'left over')");
+    createTables(app::kPictera);
+    tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north')");
+    tests::Exec(destination(), "INSERT INTO cameras VALUES (7, 'left over')");
 
-    const auto result = run(converter::RunOptions{.verify = true});
+    const auto result = run(app::RunOptions{.verify = true});
 
     EXPECT_EQ(tableLines("cameras").back(), "Verify FAILED: 1 rows in the source, 2 in the destination");
     EXPECT_EQ(result.verifyMismatches, 1);
@@ -83,12 +86,12 @@ TEST_P(VerifyTest, ARowTooManyInTheDestinationNamesBothCounts) {
 
 // Only the columns both sides have are compared.
 TEST_P(VerifyTest, ColumnsOfOneSideOnlyAreLeftOut) {
-    createTables(converter::kPictera);
-    testdb::Exec(destination(), "DROP TABLE cameras");
-    testdb::Exec(destination(), "CREATE TABLE cameras (NAME VARCHAR(40), id INTEGER, added INTEGER DEFAULT 5)");
-    testdb::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, NULL)");
+    createTables(app::kPictera);
+    tests::Exec(destination(), "DROP TABLE cameras");
+    tests::Exec(destination(), "CREATE TABLE cameras (NAME VARCHAR(40), id INTEGER, added INTEGER DEFAULT 5)");
+    tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, NULL)");
 
-    const auto result = run(converter::RunOptions{.verify = true});
+    const auto result = run(app::RunOptions{.verify = true});
 
     EXPECT_EQ(result.verifyMismatches, 0) << ::testing::PrintToString(progress.lines);
     EXPECT_EQ(tableLines("cameras").back(), "Verified: 2 rows, checksum equal");

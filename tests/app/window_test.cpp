@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QAction>
 #include <QClipboard>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -17,28 +17,26 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-
 #include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <tuple>
 
-#include "DataSourcePicker.h"
-#include "ErrorBox.h"
-#include "MessageList.h"
-#include "ScreenPlacement.h"
-#include "TestDatabase.h"
-#include "engine/RunTexts.h"
-#include "engine/TableLists.h"
-#include "login.h"
-#include "mfunit.h"
+#include "app/DataSourcePicker.h"
+#include "app/ErrorBox.h"
+#include "app/MessageList.h"
+#include "app/ScreenPlacement.h"
+#include "app/engine/RunTexts.h"
+#include "app/engine/TableLists.h"
+#include "app/login.h"
+#include "app/mfunit.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
@@ -111,7 +109,8 @@ void Open(QPushButton* button, QLineEdit* edit, const std::string& dataSource) {
 }
 
 QStringList RunLabels(const TForm1& form) {
-    return {form.Label2->text(), form.Label6->text(), form.PostTime->text(), form.SeekTime->text(), form.Label7->text()};
+    return {form.Label2->text(), form.Label6->text(), form.PostTime->text(), form.SeekTime->text(),
+            form.Label7->text()};
 }
 const QStringList kLabelsOfNoRun{"Current Table:", "0 rows posted", "Post Rate", "Seek Rate", "Last val:"};
 
@@ -127,10 +126,14 @@ QStringList VisibleLines(const QListWidget& list) {
 
 TEST(ErrorBox, APeriodIsAddedAfterLettersAndDigitsOnly) {
     const std::pair<std::string, std::string> cases[] = {
-        {"Table not found", "Table not found."}, {"code 42", "code 42."}, {"done.", "done."},
-        {"failed!", "failed!"},                  {"(see log)", "(see log)"}, {"", ""},
+        {"Table not found", "Table not found."},
+        {"code 42", "code 42."},
+        {"done.", "done."},
+        {"failed!", "failed!"},
+        {"(see log)", "(see log)"},
+        {"", ""},
     };
-    for (const auto& [message, shown] : cases) EXPECT_EQ(WithClosingPeriod(message), shown) << message;
+    for (const auto& [message, shown] : cases) EXPECT_EQ(app::WithClosingPeriod(message), shown) << message;
 }
 
 TEST(MainWindow, StartsWithNoTypeNoRunAndTheWindowsLook) {
@@ -148,28 +151,31 @@ TEST(MainWindow, StartsWithNoTypeNoRunAndTheWindowsLook) {
 // Every control of the window that sits directly on `parent`.
 std::vector<QWidget*> ControlsOn(const TForm1& form, const QWidget* parent) {
     const std::vector<QWidget*> all{
-        form.RadioGroup1, form.RadioPictera, form.RadioNorvak, form.GroupBox1, form.Label1, form.edtSrc,
-        form.btnSrcPick, form.Button3, form.GroupBox2, form.Label3, form.edtDest, form.btnDestPick,
-        form.Button4, form.Label5, form.ListBox1, form.lblTableBar, form.prgTable, form.lblTableFigures,
-        form.lblRunBar, form.prgRun, form.lblRunFigures, form.Button1, form.Button2, form.Label2,
-        form.Label6, form.PostTime, form.SeekTime, form.Label7, form.CheckBox1};
+        form.RadioGroup1, form.RadioPictera, form.RadioNorvak,   form.GroupBox1,   form.Label1,   form.edtSrc,
+        form.btnSrcPick,  form.Button3,      form.GroupBox2,     form.Label3,      form.edtDest,  form.btnDestPick,
+        form.Button4,     form.Label5,       form.ListBox1,      form.lblTableBar, form.prgTable, form.lblTableFigures,
+        form.lblRunBar,   form.prgRun,       form.lblRunFigures, form.Button1,     form.Button2,  form.Label2,
+        form.Label6,      form.PostTime,     form.SeekTime,      form.Label7,      form.CheckBox1};
     std::vector<QWidget*> on;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(on), [&](QWidget* w) { return w->parentWidget() == parent; });
+    std::copy_if(all.begin(), all.end(), std::back_inserter(on),
+                 [&](QWidget* w) { return w->parentWidget() == parent; });
     return on;
 }
 
 // On the window and inside each box: every control visible, inside its parent's contents (a
 // box's title excluded) and clear of its neighbours; when `whole`, at least as large as it needs.
 void ExpectNothingOverlaps(const TForm1& form, bool whole = true) {
-    for (const QWidget* parent : {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(form.RadioGroup1),
-                                  static_cast<const QWidget*>(form.GroupBox1), static_cast<const QWidget*>(form.GroupBox2)}) {
+    for (const QWidget* parent :
+         {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(form.RadioGroup1),
+          static_cast<const QWidget*>(form.GroupBox1), static_cast<const QWidget*>(form.GroupBox2)}) {
         const std::vector<QWidget*> controls = ControlsOn(form, parent);
         for (std::size_t i = 0; i < controls.size(); ++i) {
             const QWidget* control = controls[i];
             const std::string name = control->metaObject()->className() + (" " + control->objectName().toStdString()) +
                                      " " + QDebug::toString(control->geometry()).toStdString();
             EXPECT_TRUE(control->isVisible()) << name;
-            EXPECT_TRUE(parent->contentsRect().contains(control->geometry())) << name << " in " << QDebug::toString(parent->contentsRect()).toStdString();
+            EXPECT_TRUE(parent->contentsRect().contains(control->geometry()))
+                << name << " in " << QDebug::toString(parent->contentsRect()).toStdString();
             if (whole) {
                 EXPECT_GE(control->width(), control->minimumSizeHint().width()) << name;
                 EXPECT_GE(control->height(), control->minimumSizeHint().height()) << name;
@@ -187,16 +193,17 @@ TEST(MainWindowLayout, AtItsMinimumSizeNothingOverlapsAndTheRunsTextsAreWhole) {
     form.resize(form.minimumSize());
     QApplication::processEvents();
     ASSERT_EQ(form.size(), form.minimumSizeHint());
-    for (auto [label, text] : {std::pair{form.Label2, converter::CurrentTableLabel("dev_statuses")},
-                               {form.Label6, converter::PostedLabel(1234567)},
-                               {form.PostTime, converter::PostRateLabel(1234567, 30 / 86400.0)},
-                               {form.Label7, converter::LastValueLabel("123456789")},
+    for (auto [label, text] : {std::pair{form.Label2, app::CurrentTableLabel("dev_statuses")},
+                               {form.Label6, app::PostedLabel(1234567)},
+                               {form.PostTime, app::PostRateLabel(1234567, 30 / 86400.0)},
+                               {form.Label7, app::LastValueLabel("123456789")},
                                {form.lblTableFigures, std::string("1234567 of 2345678 rows, 12:34 elapsed, ETA 23:45")},
                                {form.lblRunFigures, std::string("table 9 of 9, 1:23:45 elapsed, ETA 1:02:03")}})
         label->setText(QString::fromStdString(text));
     QApplication::processEvents();
     ExpectNothingOverlaps(form);
-    for (const QLabel* label : {form.Label2, form.Label6, form.PostTime, form.Label7, form.lblTableFigures, form.lblRunFigures})
+    for (const QLabel* label :
+         {form.Label2, form.Label6, form.PostTime, form.Label7, form.lblTableFigures, form.lblRunFigures})
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
 
     // 1280 x 800 pixels at 150 %: the smallest window fits with its frame and a panel.
@@ -206,7 +213,8 @@ TEST(MainWindowLayout, AtItsMinimumSizeNothingOverlapsAndTheRunsTextsAreWhole) {
 
     // A text longer than any the run gives is cut rather than moving the window's edges.
     const QSize smallest = form.minimumSize();
-    for (QLabel* label : {form.Label2, form.Label6, form.PostTime, form.SeekTime, form.Label7, form.lblTableFigures, form.lblRunFigures})
+    for (QLabel* label : {form.Label2, form.Label6, form.PostTime, form.SeekTime, form.Label7, form.lblTableFigures,
+                          form.lblRunFigures})
         label->setText(QString("x").repeated(300));
     QApplication::processEvents();
     EXPECT_EQ(form.minimumSize(), smallest);
@@ -237,13 +245,15 @@ TEST(MainWindowLayout, TheWindowStartsWholeOnAScreenOf1280By800At150Percent) {
     const QRect screen(0, 0, 853, 533);  // logical pixels
     const QSize frame(16, 40);
     for (const QRect& available : {screen, screen.adjusted(0, 0, 0, -30), screen.adjusted(0, 30, 0, 0)}) {
-        const QRect place = PlaceOnScreen(form.sizeHint(), QPoint(283, 212), available);
-        EXPECT_TRUE(available.contains(QRect(place.topLeft(), place.size() + frame))) << QDebug::toString(place).toStdString();
+        const QRect place = app::PlaceOnScreen(form.sizeHint(), QPoint(283, 212), available);
+        EXPECT_TRUE(available.contains(QRect(place.topLeft(), place.size() + frame)))
+            << QDebug::toString(place).toStdString();
         EXPECT_GE(place.width(), form.minimumSizeHint().width());
         EXPECT_GE(place.height(), form.minimumSizeHint().height());
     }
     // Where the screen has room, the designed place.
-    EXPECT_EQ(PlaceOnScreen(QSize(518, 409), QPoint(283, 212), QRect(0, 0, 1920, 1080)), QRect(283, 212, 518, 409));
+    EXPECT_EQ(app::PlaceOnScreen(QSize(518, 409), QPoint(283, 212), QRect(0, 0, 1920, 1080)),
+              QRect(283, 212, 518, 409));
 }
 
 TEST(MainWindow, GoIsEnabledExactlyWithATypeAndBothDataSourcesOpen) {
@@ -255,7 +265,7 @@ TEST(MainWindow, GoIsEnabledExactlyWithATypeAndBothDataSourcesOpen) {
         {true, false, true, false},   {false, true, true, false},  {true, true, true, true},
     };
     for (const Case& c : cases) {
-        testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+        tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
         TForm1 form;
         if (c.chooseType) form.RadioNorvak->click();
         if (c.openSource) Open(form.Button3, form.edtSrc, source.location());
@@ -266,7 +276,7 @@ TEST(MainWindow, GoIsEnabledExactlyWithATypeAndBothDataSourcesOpen) {
 }
 
 TEST(MainWindow, ChoosingTheTypeLastEnablesGo) {
-    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
     TForm1 form;
     Open(form.Button3, form.edtSrc, source.location());
     Open(form.Button4, form.edtDest, destination.location());
@@ -277,7 +287,7 @@ TEST(MainWindow, ChoosingTheTypeLastEnablesGo) {
 }
 
 TEST(MainWindow, EveryOpenPromptsWithEmptyFields) {
-    testdb::TestDatabase source(testdb::Backend::SQLite);
+    tests::TestDatabase source(tests::Backend::SQLite);
     TForm1 form;
     form.edtSrc->setText(QString::fromStdString(source.location()));
     int prompts = 0;
@@ -307,7 +317,7 @@ TEST(MainWindow, AFailedOpenShowsTheProvidersErrorAndLogsIt) {
     EXPECT_EQ(shown.icon, QMessageBox::Critical);
     EXPECT_EQ(shown.title, QApplication::applicationDisplayName());
     EXPECT_FALSE(shown.text.isEmpty());
-    EXPECT_EQ(shown.text.toStdString(), WithClosingPeriod(shown.text.toStdString()));
+    EXPECT_EQ(shown.text.toStdString(), app::WithClosingPeriod(shown.text.toStdString()));
     ASSERT_EQ(Lines(form).size(), 1);
     EXPECT_TRUE(Lines(form)[0].startsWith("Source database not opened: ")) << Lines(form)[0].toStdString();
     EXPECT_TRUE(shown.text.startsWith(Lines(form)[0].section(": ", 1))) << "the box's message, whole";
@@ -316,7 +326,7 @@ TEST(MainWindow, AFailedOpenShowsTheProvidersErrorAndLogsIt) {
 }
 
 TEST(MainWindow, GoFollowsEveryConnectionChangeAFailedReopenDisablesIt) {
-    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
     TForm1 form;
     form.RadioPictera->click();
     Open(form.Button3, form.edtSrc, source.location());
@@ -348,10 +358,11 @@ TEST(MainWindow, GoFollowsEveryConnectionChangeAFailedReopenDisablesIt) {
 }
 
 TEST(MainWindow, TheLoginTitleNamesTheSideAndTheDataSource) {
-    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
     TForm1 form;
     QStringList titles;
-    for (auto [button, edit, database] : {std::tuple{form.Button3, form.edtSrc, &source}, {form.Button4, form.edtDest, &destination}}) {
+    for (auto [button, edit, database] :
+         {std::tuple{form.Button3, form.edtSrc, &source}, {form.Button4, form.edtDest, &destination}}) {
         edit->setText(QString::fromStdString(database->location()));
         WhenModal<TfrmLogin>([&titles](TfrmLogin* dialog) {
             titles << dialog->windowTitle();
@@ -359,13 +370,14 @@ TEST(MainWindow, TheLoginTitleNamesTheSideAndTheDataSource) {
         });
         button->click();
     }
-    EXPECT_EQ(titles, QStringList({"Source: " + QString::fromStdString(source.location()) + " - Database Login",
-                                   "Destination: " + QString::fromStdString(destination.location()) + " - Database Login"}));
+    EXPECT_EQ(titles,
+              QStringList({"Source: " + QString::fromStdString(source.location()) + " - Database Login",
+                           "Destination: " + QString::fromStdString(destination.location()) + " - Database Login"}));
     EXPECT_EQ(TfrmLogin(&form).windowTitle(), "Database Login");
 }
 
 TEST(MainWindow, ThePickerListsTheDriverManagersDataSourcesAndBrowsesForAFile) {
-    testdb::TestDatabase file(testdb::Backend::SQLite);
+    tests::TestDatabase file(tests::Backend::SQLite);
     TForm1 form;
     form.btnDestPick->fillMenu();
     QStringList entries;
@@ -406,7 +418,7 @@ TEST(LoginDialog, AnEmptyUserNameIsRefusedAndTheDialogStaysOpen) {
 
 TEST(LoginDialog, CredentialsReachTheConnectAndEscapeConnectsWithoutThem) {
     try {
-        testdb::TestDatabase probe(testdb::Backend::MariaDB);
+        tests::TestDatabase probe(tests::Backend::MariaDB);
     } catch (const std::runtime_error& e) {
         GTEST_SKIP() << e.what();
     }
@@ -441,13 +453,13 @@ void WaitForRunEnd(TForm1& form) {
 }
 
 TEST(MainWindow, TheRunWorksBesideALiveWindowAndCancelStopsItWhileASecondRunCannotStart) {
-    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
-    for (std::string_view entry : converter::TableListFor(converter::kPictera))
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
+    for (std::string_view entry : app::TableListFor(app::kPictera))
         for (const auto* database : {&source, &destination})
-            testdb::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
-    testdb::Exec(source,
-                 "INSERT INTO cameras WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
-                 "SELECT i, i FROM n");
+            tests::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
+    tests::Exec(source,
+                "INSERT INTO cameras WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
+                "SELECT i, i FROM n");
     TForm1 form;
     Open(form.Button3, form.edtSrc, source.location());
     Open(form.Button4, form.edtDest, destination.location());
@@ -499,11 +511,11 @@ TEST(MainWindow, TheRunWorksBesideALiveWindowAndCancelStopsItWhileASecondRunCann
 }
 
 TEST(MainWindow, VerifyAfterCopyAddsAVerifyLinePerTableAndTheSummaryEndsTheList) {
-    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
-    for (std::string_view entry : converter::TableListFor(converter::kPictera))
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
+    for (std::string_view entry : app::TableListFor(app::kPictera))
         for (const auto* database : {&source, &destination})
-            testdb::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
-    testdb::Exec(source, "INSERT INTO cameras VALUES (1, 1), (2, 2)");
+            tests::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
+    tests::Exec(source, "INSERT INTO cameras VALUES (1, 1), (2, 2)");
     TForm1 form;
     EXPECT_EQ(form.chkVerify->text(), "Verify after copy");
     EXPECT_FALSE(form.chkVerify->isChecked());
@@ -520,7 +532,8 @@ TEST(MainWindow, VerifyAfterCopyAddsAVerifyLinePerTableAndTheSummaryEndsTheList)
     ASSERT_GT(summary, 0) << lines.join("\n").toStdString();
     EXPECT_EQ(lines[summary - 1], "Exiting loop, 0 errors.");
     EXPECT_EQ(lines.filter(QRegularExpression("^Verified: \\d+ rows, checksum equal$")).size(), 9);
-    EXPECT_EQ(lines.indexOf("Verified: 2 rows, checksum equal"), lines.indexOf("Completed. 2 rows attempted, 2 posted.") + 1);
+    EXPECT_EQ(lines.indexOf("Verified: 2 rows, checksum equal"),
+              lines.indexOf("Completed. 2 rows attempted, 2 posted.") + 1);
     // A line per table, the totals, the run's duration.
     EXPECT_EQ(lines.size() - summary, 1 + 9 + 2);
     EXPECT_TRUE(lines[summary + 1].startsWith("  cameras: 2 rows attempted, 2 posted, 0 errors, "));
@@ -530,17 +543,18 @@ TEST(MainWindow, VerifyAfterCopyAddsAVerifyLinePerTableAndTheSummaryEndsTheList)
 }
 
 // Source tables of the Pictera list: each table's rows, keyed 1 up.
-void CreatePicteraTables(testdb::TestDatabase& source, testdb::TestDatabase& destination, int rows) {
-    for (std::string_view entry : converter::TableListFor(converter::kPictera))
+void CreatePicteraTables(tests::TestDatabase& source, tests::TestDatabase& destination, int rows) {
+    for (std::string_view entry : app::TableListFor(app::kPictera))
         for (const auto* database : {&source, &destination})
-            testdb::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
-    for (std::string_view entry : converter::TableListFor(converter::kPictera))
-        testdb::Exec(source, "INSERT INTO " + std::string(entry) + " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                                 std::to_string(rows) + ") SELECT i, i FROM n");
+            tests::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
+    for (std::string_view entry : app::TableListFor(app::kPictera))
+        tests::Exec(source, "INSERT INTO " + std::string(entry) +
+                                " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                std::to_string(rows) + ") SELECT i, i FROM n");
 }
 
 TEST(MainWindow, ARunStartsWithTheLabelsOfNoTableSoAFailedRunShowsNothingOfTheOneBefore) {
-    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
     CreatePicteraTables(source, destination, 300);
     TForm1 form;
     Open(form.Button3, form.edtSrc, source.location());
@@ -553,25 +567,27 @@ TEST(MainWindow, ARunStartsWithTheLabelsOfNoTableSoAFailedRunShowsNothingOfTheOn
     // The bars end full, with the figures of the last table and of the run.
     EXPECT_EQ(form.prgTable->value(), form.prgTable->maximum());
     EXPECT_EQ(form.prgRun->value(), form.prgRun->maximum());
-    EXPECT_TRUE(form.lblTableFigures->text().startsWith("300 of 300 rows, ")) << form.lblTableFigures->text().toStdString();
+    EXPECT_TRUE(form.lblTableFigures->text().startsWith("300 of 300 rows, "))
+        << form.lblTableFigures->text().toStdString();
     EXPECT_TRUE(form.lblRunFigures->text().startsWith("table 9 of 9, ")) << form.lblRunFigures->text().toStdString();
     EXPECT_FALSE(form.lblRunFigures->text().contains("ETA"));
 
     // Every source table gone: the run is refused before its first table.
-    for (std::string_view entry : converter::TableListFor(converter::kPictera))
-        testdb::Exec(source, "DROP TABLE " + std::string(entry));
+    for (std::string_view entry : app::TableListFor(app::kPictera))
+        tests::Exec(source, "DROP TABLE " + std::string(entry));
     form.Button1->click();
     EXPECT_EQ(RunLabels(form), kLabelsOfNoRun);
     EXPECT_EQ(form.prgTable->value(), form.prgTable->minimum());
     EXPECT_EQ(form.prgRun->value(), form.prgRun->minimum());
     EXPECT_EQ(form.lblTableFigures->text(), "");
     WaitForRunEnd(form);
-    EXPECT_EQ(Lines(form).filter(QRegularExpression("^\\*\\*\\*Run refused")).size(), 1) << Lines(form).join("\n").toStdString();
+    EXPECT_EQ(Lines(form).filter(QRegularExpression("^\\*\\*\\*Run refused")).size(), 1)
+        << Lines(form).join("\n").toStdString();
     EXPECT_EQ(RunLabels(form).mid(1), kLabelsOfNoRun.mid(1));
 }
 
 TEST(MainWindow, TheListShowsTheNewestLinesOfARun) {
-    testdb::TestDatabase source(testdb::Backend::SQLite), destination(testdb::Backend::SQLite);
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
     CreatePicteraTables(source, destination, 1);
     TForm1 form;
     form.show();
@@ -601,7 +617,7 @@ protected:
         return lines;
     }
     QListWidget list;
-    MessageList messages{&list};
+    app::MessageList messages{&list};
 };
 
 TEST_F(MessageListTest, FollowsTheNewestLineUnlessTheOperatorHasScrolledUp) {
@@ -628,7 +644,8 @@ TEST_F(MessageListTest, ALongLineCanBeReadWholeOnHoverAndByScrollingSideways) {
     QApplication::processEvents();
     EXPECT_EQ(list.item(1)->toolTip(), longLine);
     EXPECT_EQ(list.textElideMode(), Qt::ElideNone);
-    EXPECT_GE(list.horizontalScrollBar()->maximum() + list.viewport()->width(), list.fontMetrics().horizontalAdvance(longLine));
+    EXPECT_GE(list.horizontalScrollBar()->maximum() + list.viewport()->width(),
+              list.fontMetrics().horizontalAdvance(longLine));
 }
 
 TEST_F(MessageListTest, SelectAllCopyAndSaveGiveTheWholeTextOfTheLines) {

@@ -1,4 +1,4 @@
-#include "PrivateServer.h"
+#include "tests/common/PrivateServer.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace testdb {
+namespace tests {
 namespace {
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -54,4 +54,4 @@ int PrivateServer::control(const std::string& action) {
     return std::system(command.c_str());
 }
 
-}  // namespace testdb
+}  // namespace tests

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace testdb {
+namespace tests {
 
 class PrivateServer {
 public:
@@ -31,4 +31,4 @@ private:
     std::filesystem::path folder_;
 };
 
-}  // namespace testdb
+}  // namespace tests

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace testdb {
+namespace tests {
 
 struct ProgramRun {
     int status = -1;     // exit status; -1 when the program did not exit normally
@@ -21,4 +21,4 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
                       const std::vector<std::pair<std::string, std::string>>& environment = {},
                       Streams streams = Streams::OutputAndErrors);
 
-}  // namespace testdb
+}  // namespace tests

@@ -1,4 +1,4 @@
-#include "ScratchFolder.h"
+#include "tests/common/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,17 +6,15 @@
 #include <atomic>
 #include <fstream>
 
-namespace testdb {
+namespace tests {
 
 ScratchFolder::ScratchFolder() {
     static std::atomic<int> counter{0};
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = "converter-scratch-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    if (test)
-        name += std::string("-") + test->name();
+    if (test) name += std::string("-") + test->name();
     for (char& c : name)
-        if (c == '/')
-            c = '_';  // parameterised tests are named "Case/Param"
+        if (c == '/') c = '_';  // parameterised tests are named "Case/Param"
     path_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::create_directories(path_);
 }
@@ -32,4 +30,4 @@ std::filesystem::path ScratchFolder::Write(const std::string& name, const std::s
     return file;
 }
 
-}  // namespace testdb
+}  // namespace tests

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace testdb {
+namespace tests {
 
 class ScratchFolder {
 public:
@@ -24,4 +24,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace testdb
+}  // namespace tests

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "TestDatabase.h"
+#include "tests/common/TestDatabase.h"
 
-namespace testdb {
+namespace tests {
 
 struct TypeNames {
     const char* sqlite;
@@ -14,9 +14,9 @@ struct TypeNames {
 
     std::string on(Backend backend) const {
         switch (backend) {
-        case Backend::MariaDB: return mariadb;
-        case Backend::PostgreSQL: return postgresql;
-        default: return sqlite;
+            case Backend::MariaDB: return mariadb;
+            case Backend::PostgreSQL: return postgresql;
+            default: return sqlite;
         }
     }
 };
@@ -26,4 +26,4 @@ inline constexpr TypeNames kBlobType{"blob", "longblob", "bytea"};
 inline constexpr TypeNames kDateTimeType{"datetime", "datetime", "timestamp"};
 inline constexpr TypeNames kDoubleType{"double", "double", "double precision"};
 
-}  // namespace testdb
+}  // namespace tests

@@ -1,18 +1,19 @@
-#include "TestDatabase.h"
+#include "tests/common/TestDatabase.h"
+
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 
-namespace testdb {
+namespace tests {
 namespace {
 
 // The data source of the PostgreSQL back-end's private test server.
@@ -29,10 +30,10 @@ std::string UniqueName() {
 }
 
 void ExecOn(const std::string& connectionString, const std::string& sql) {
-    db::Connection connection;
+    dbaccess::Connection connection;
     connection.setConnectionString(connectionString);
     connection.open();
-    db::Query query(&connection);
+    dbaccess::Query query(&connection);
     query.setSql(sql);
     query.execSql();
 }
@@ -41,9 +42,9 @@ void ExecOn(const std::string& connectionString, const std::string& sql) {
 
 std::string BackendName(Backend backend) {
     switch (backend) {
-    case Backend::SQLite: return "SQLite";
-    case Backend::MariaDB: return "MariaDB";
-    case Backend::PostgreSQL: return "PostgreSQL";
+        case Backend::SQLite: return "SQLite";
+        case Backend::MariaDB: return "MariaDB";
+        case Backend::PostgreSQL: return "PostgreSQL";
     }
     return "?";
 }
@@ -53,8 +54,10 @@ std::string TargetName(const Target& target) {
 }
 
 std::vector<Target> AllTargets() {
-    return {{Backend::SQLite, Engine::Native},  {Backend::SQLite, Engine::Odbc},
-            {Backend::MariaDB, Engine::Native}, {Backend::MariaDB, Engine::Odbc},
+    return {{Backend::SQLite, Engine::Native},
+            {Backend::SQLite, Engine::Odbc},
+            {Backend::MariaDB, Engine::Native},
+            {Backend::MariaDB, Engine::Odbc},
             {Backend::PostgreSQL, Engine::Odbc}};
 }
 
@@ -74,13 +77,13 @@ TestDatabase::TestDatabase(Backend backend, Engine engine, const std::string& ma
         std::filesystem::create_directories(dir);
         location_ = (dir / (name + ".db")).string();
         std::ofstream(location_).close();  // an empty file is an empty SQLite database
-        connectionString_ = kConnectionPrefix + db::QuoteOdbcValue(location_) + engineChoice;
+        connectionString_ = kConnectionPrefix + dbaccess::QuoteOdbcValue(location_) + engineChoice;
         return;
     }
     location_ = name;
     try {
         ExecOn(kConnectionPrefix + server_, "CREATE DATABASE " + name);
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         throw std::runtime_error(BackendName(backend) + " test server unavailable: " + e.what());
     }
     connectionString_ = kConnectionPrefix + server_ + ";Database=" + name + engineChoice;
@@ -99,7 +102,7 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-void Connect(db::Connection& connection, const TestDatabase& database) {
+void Connect(dbaccess::Connection& connection, const TestDatabase& database) {
     connection.setConnectionString(database.connectionString());
     connection.open();
 }
@@ -112,10 +115,10 @@ void BackendTest::SetUp() {
         database_ = std::make_unique<TestDatabase>(backend(), engine());
     } catch (const std::runtime_error& e) {
         const char* require = std::getenv(backend() == Backend::PostgreSQL ? "CONVERTER_REQUIRE_POSTGRESQL"
-                                                                            : "CONVERTER_REQUIRE_MARIADB");
+                                                                           : "CONVERTER_REQUIRE_MARIADB");
         if (require && std::string(require) == "1") FAIL() << e.what();
         GTEST_SKIP() << e.what();
     }
 }
 
-}  // namespace testdb
+}  // namespace tests

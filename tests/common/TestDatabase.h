@@ -7,7 +7,7 @@
 // which only the ODBC engine serves.
 //
 //   class MyTest : public BackendTest {};
-//   TEST_P(MyTest, Something) { db::Connection c; Connect(c, database()); ... }
+//   TEST_P(MyTest, Something) { dbaccess::Connection c; Connect(c, database()); ... }
 //   INSTANTIATE_BACKENDS(MyTest);
 //
 // Without a running server, a back-end's cases are skipped, unless CONVERTER_REQUIRE_MARIADB=1
@@ -21,7 +21,7 @@
 
 #include "dbaccess/Connection.h"
 
-namespace testdb {
+namespace tests {
 
 enum class Backend { SQLite, MariaDB, PostgreSQL };
 enum class Engine { Native, Odbc };
@@ -66,7 +66,7 @@ private:
 };
 
 // Points the connection at the database and opens it.
-void Connect(db::Connection& connection, const TestDatabase& database);
+void Connect(dbaccess::Connection& connection, const TestDatabase& database);
 
 // Runs one statement on the database through its own short-lived connection.
 void Exec(const TestDatabase& database, const std::string& sql);
@@ -86,10 +86,9 @@ private:
     std::unique_ptr<TestDatabase> database_;
 };
 
-}  // namespace testdb
+}  // namespace tests
 
-#define INSTANTIATE_BACKENDS(Suite)                                                             \
-    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::ValuesIn(::testdb::AllTargets()),      \
-                             [](const ::testing::TestParamInfo<::testdb::Target>& info) {      \
-                                 return ::testdb::TargetName(info.param);                        \
-                             })
+#define INSTANTIATE_BACKENDS(Suite)                                  \
+    INSTANTIATE_TEST_SUITE_P(                                        \
+        Backends, Suite, ::testing::ValuesIn(::tests::AllTargets()), \
+        [](const ::testing::TestParamInfo<::tests::Target>& info) { return ::tests::TargetName(info.param); })

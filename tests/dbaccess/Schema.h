@@ -3,16 +3,16 @@
 
 #include <string>
 
-#include "SqlTypes.h"
+#include "tests/common/SqlTypes.h"
 
-namespace dbtest {
+namespace tests {
 
 // One column of every value kind the product moves.
-inline std::string ValuesTable(testdb::Backend b, const std::string& name = "vals") {
+inline std::string ValuesTable(tests::Backend b, const std::string& name = "vals") {
     return "create table " + name +
            " (id int primary key, i int, big bigint, amount decimal(12,2), f double precision,"
-           " s varchar(50), t " + testdb::kLongTextType.on(b) + ", b " + testdb::kBlobType.on(b) +
-           ", dt " + testdb::kDateTimeType.on(b) + ")";
+           " s varchar(50), t " +
+           tests::kLongTextType.on(b) + ", b " + tests::kBlobType.on(b) + ", dt " + tests::kDateTimeType.on(b) + ")";
 }
 
-}  // namespace dbtest
+}  // namespace tests

@@ -4,33 +4,33 @@
 
 #include <algorithm>
 
-#include "TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/DataSources.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/TableReader.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
-class CatalogTest : public testdb::BackendTest {
+class CatalogTest : public tests::BackendTest {
 protected:
     void SetUp() override {
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        testdb::Connect(connection, database());
+        tests::Connect(connection, database());
     }
-    db::Connection connection;
+    dbaccess::Connection connection;
 };
 
 TEST_P(CatalogTest, CountsEveryRowNullKeysIncludedAndRaisesForAMissingTable) {
-    testdb::Exec(database(), "create table counted (id int, name varchar(10))");
-    EXPECT_EQ(db::TableReader(connection, "counted").rowCount(), 0);
-    testdb::Exec(database(), "insert into counted values (1, 'a'), (null, null), (3, 'c')");
-    EXPECT_EQ(db::TableReader(connection, "counted").rowCount(), 3);
-    EXPECT_THROW(db::TableReader(connection, "no_such_table").rowCount(), db::Error);
+    tests::Exec(database(), "create table counted (id int, name varchar(10))");
+    EXPECT_EQ(dbaccess::TableReader(connection, "counted").rowCount(), 0);
+    tests::Exec(database(), "insert into counted values (1, 'a'), (null, null), (3, 'c')");
+    EXPECT_EQ(dbaccess::TableReader(connection, "counted").rowCount(), 3);
+    EXPECT_THROW(dbaccess::TableReader(connection, "no_such_table").rowCount(), dbaccess::Error);
     // The connection stays usable after a refused count.
-    EXPECT_EQ(db::TableReader(connection, "counted").rowCount(), 3);
+    EXPECT_EQ(dbaccess::TableReader(connection, "counted").rowCount(), 3);
 }
 
 INSTANTIATE_BACKENDS(CatalogTest);
@@ -38,10 +38,10 @@ INSTANTIATE_BACKENDS(CatalogTest);
 // The tables, keys and columns of the connection's own database, not those of other databases
 // on its server, even of a table of the same name.
 TEST_P(CatalogTest, TablesKeysAndColumnsAreThoseOfTheConnectionsOwnDatabase) {
-    testdb::Exec(database(), "create table mine (id int)");
-    testdb::TestDatabase other(backend(), engine());
-    testdb::Exec(other, "create table theirs (id int)");
-    testdb::Exec(other, "create table mine (id int not null primary key)");
+    tests::Exec(database(), "create table mine (id int)");
+    tests::TestDatabase other(backend(), engine());
+    tests::Exec(other, "create table theirs (id int)");
+    tests::Exec(other, "create table mine (id int not null primary key)");
     const std::vector<std::string> names = connection.tableNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "mine"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "theirs"), 0);
@@ -54,9 +54,9 @@ TEST_P(CatalogTest, TablesKeysAndColumnsAreThoseOfTheConnectionsOwnDatabase) {
 TEST_P(CatalogTest, TheDriverDescriptionNamesTheServer) {
     const std::string dbms = connection.traits().identity.dbmsName;
     switch (backend()) {
-    case testdb::Backend::SQLite: EXPECT_EQ(dbms, "SQLite"); break;
-    case testdb::Backend::MariaDB: EXPECT_TRUE(dbms == "MariaDB" || dbms == "MySQL") << dbms; break;
-    case testdb::Backend::PostgreSQL: EXPECT_EQ(dbms, "PostgreSQL"); break;
+        case tests::Backend::SQLite: EXPECT_EQ(dbms, "SQLite"); break;
+        case tests::Backend::MariaDB: EXPECT_TRUE(dbms == "MariaDB" || dbms == "MySQL") << dbms; break;
+        case tests::Backend::PostgreSQL: EXPECT_EQ(dbms, "PostgreSQL"); break;
     }
 }
 
@@ -67,11 +67,12 @@ class PostgreSqlCursorTest : public CatalogTest {};
 
 TEST_P(PostgreSqlCursorTest, ATableIsReadThroughAServerCursor) {
     EXPECT_TRUE(connection.traits().streamsResults);
-    testdb::Exec(database(), "create table counted as select n as id, 'row ' || n as name from generate_series(1, 1000) n");
-    db::TableReader reader(connection, "counted");
+    tests::Exec(database(),
+                "create table counted as select n as id, 'row ' || n as name from generate_series(1, 1000) n");
+    dbaccess::TableReader reader(connection, "counted");
     reader.openAll();
     ASSERT_TRUE(reader.next());
-    db::Query cursors(&connection);
+    dbaccess::Query cursors(&connection);
     cursors.setSql("select count(*) from pg_cursors where statement not like '%pg_cursors%'");  // not itself
     cursors.open();
     EXPECT_EQ(cursors.field(0).asInteger(), 1);
@@ -82,15 +83,15 @@ TEST_P(PostgreSqlCursorTest, ATableIsReadThroughAServerCursor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, PostgreSqlCursorTest,
-                         ::testing::Values(testdb::Target{testdb::Backend::PostgreSQL, testdb::Engine::Odbc}),
-                         [](const auto& info) { return testdb::TargetName(info.param); });
+                         ::testing::Values(tests::Target{tests::Backend::PostgreSQL, tests::Engine::Odbc}),
+                         [](const auto& info) { return tests::TargetName(info.param); });
 
 TEST(DataSourceNames, ListsTheConfiguredDataSourcesOnce) {
     // The tests run with the project's odbc.ini, which defines the server test sources.
-    const std::vector<std::string> names = db::DataSourceNames();
+    const std::vector<std::string> names = dbaccess::DataSourceNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "mariadb_test"), 1) << names.size() << " names";
     EXPECT_EQ(std::count(names.begin(), names.end(), "postgresql_test"), 1) << names.size() << " names";
-    EXPECT_EQ(db::DataSourceNames(), names);  // a second listing starts again from the first
+    EXPECT_EQ(dbaccess::DataSourceNames(), names);  // a second listing starts again from the first
 }
 
 }  // namespace

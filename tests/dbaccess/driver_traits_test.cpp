@@ -7,7 +7,7 @@
 namespace {
 
 struct DescriptionCase {
-    db::DriverIdentity identity;
+    dbaccess::DriverIdentity identity;
     bool streamsResults;
     bool keepsTransactionOnStatementError;
     bool parameterArraysPayOff;
@@ -27,13 +27,19 @@ TEST(DriverDescription, EachKnownServerAndDriver) {
         {{"PostgreSQL", "psqlodbca.so", "13.02.0000", "\""}, true, true, true, true, "\"", " DEFAULT VALUES"},
         {{"PostgreSQL", "psqlodbcw.so", "13.02.0000", "\""}, true, true, true, true, "\"", " DEFAULT VALUES"},
         {{"PostgreSQL", "otherpg.so", "01.00.0000", "\""}, false, false, true, true, "\"", " DEFAULT VALUES"},
-        {{"Microsoft SQL Server", "libtdsodbc.so", "01.03.0017", "\""}, true, false, false, false, "\"", " DEFAULT VALUES"},
+        {{"Microsoft SQL Server", "libtdsodbc.so", "01.03.0017", "\""},
+         true,
+         false,
+         false,
+         false,
+         "\"",
+         " DEFAULT VALUES"},
         // A driver whose server quotes no identifiers answers with a blank.
         {{"Other", "other.so", "01.00.0000", " "}, true, false, false, false, "", " DEFAULT VALUES"},
     };
     for (const DescriptionCase& c : cases) {
         SCOPED_TRACE(c.identity.dbmsName + " / " + c.identity.driverName + " " + c.identity.driverVersion);
-        const db::DriverTraits traits = db::DescribeDriver(c.identity);
+        const dbaccess::DriverTraits traits = dbaccess::DescribeDriver(c.identity);
         EXPECT_EQ(traits.streamsResults, c.streamsResults);
         EXPECT_EQ(traits.keepsTransactionOnStatementError, c.keepsTransactionOnStatementError);
         EXPECT_EQ(traits.parameterArraysPayOff, c.parameterArraysPayOff);
@@ -48,23 +54,33 @@ TEST(DriverDescription, AttributesAddedForEachDriverLibrary) {
     const std::string odbc = "/usr/lib/x86_64-linux-gnu/odbc/";
     struct Case {
         std::string library;
-        db::KeyValues given;
-        db::KeyValues added;
+        dbaccess::KeyValues given;
+        dbaccess::KeyValues added;
     };
     const Case cases[] = {
         {odbc + "libsqlite3odbc.so", {}, {{"StepAPI", "1"}, {"Timeout", "60000"}}},
-        {odbc + "libmaodbc.so", {}, {{"NO_CACHE", "1"}, {"CHARSET", "utf8mb4"}, {"CONN_TIMEOUT", "15"}, {"READ_TIMEOUT", "60"}, {"WRITE_TIMEOUT", "60"}}},
-        {odbc + "libmaodbc.so", {{"charset", "latin1"}}, {{"NO_CACHE", "1"}, {"CONN_TIMEOUT", "15"}, {"READ_TIMEOUT", "60"}, {"WRITE_TIMEOUT", "60"}}},
-        {odbc + "psqlodbca.so", {},
+        {odbc + "libmaodbc.so",
+         {},
+         {{"NO_CACHE", "1"},
+          {"CHARSET", "utf8mb4"},
+          {"CONN_TIMEOUT", "15"},
+          {"READ_TIMEOUT", "60"},
+          {"WRITE_TIMEOUT", "60"}}},
+        {odbc + "libmaodbc.so",
+         {{"charset", "latin1"}},
+         {{"NO_CACHE", "1"}, {"CONN_TIMEOUT", "15"}, {"READ_TIMEOUT", "60"}, {"WRITE_TIMEOUT", "60"}}},
+        {odbc + "psqlodbca.so",
+         {},
          {{"UseDeclareFetch", "1"}, {"Fetch", "100"}, {"Protocol", "7.4-2"}, {"ByteaAsLongVarBinary", "1"}}},
         // A fetch size the connection names is kept.
-        {odbc + "psqlodbcw.so", {{"Fetch", "500"}},
+        {odbc + "psqlodbcw.so",
+         {{"Fetch", "500"}},
          {{"UseDeclareFetch", "1"}, {"Protocol", "7.4-2"}, {"ByteaAsLongVarBinary", "1"}}},
         {odbc + "libtdsodbc.so", {}, {}},
     };
     // Default timeouts: 15 s to connect, 60 s for an answer.
     for (const Case& c : cases)
-        EXPECT_EQ(db::ExtraConnectAttributes(c.library, c.given, db::Timeouts{}), c.added) << c.library;
+        EXPECT_EQ(dbaccess::ExtraConnectAttributes(c.library, c.given, dbaccess::Timeouts{}), c.added) << c.library;
 }
 
 }  // namespace

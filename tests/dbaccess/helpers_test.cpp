@@ -8,20 +8,21 @@
 namespace {
 
 TEST(ConnectionString, ParsesPlainBracedAndQuotedValues) {
-    const db::KeyValues pairs = db::ParseConnectionString(
+    const dbaccess::KeyValues pairs = dbaccess::ParseConnectionString(
         "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=demo;User ID=abc;"
         "Password={p;w}}d};Extra=\"say \"\"hi\"\"\"");
-    EXPECT_EQ(db::FindKey(pairs, "data source"), "demo");
-    EXPECT_EQ(db::FindKey(pairs, "OPTION"), "149505");
-    EXPECT_EQ(db::FindKey(pairs, "User ID"), "abc");
-    EXPECT_EQ(db::FindKey(pairs, "Password"), "p;w}d");
-    EXPECT_EQ(db::FindKey(pairs, "Extra"), "say \"hi\"");
-    EXPECT_EQ(db::FindKey(pairs, "Missing"), "");
+    EXPECT_EQ(dbaccess::FindKey(pairs, "data source"), "demo");
+    EXPECT_EQ(dbaccess::FindKey(pairs, "OPTION"), "149505");
+    EXPECT_EQ(dbaccess::FindKey(pairs, "User ID"), "abc");
+    EXPECT_EQ(dbaccess::FindKey(pairs, "Password"), "p;w}d");
+    EXPECT_EQ(dbaccess::FindKey(pairs, "Extra"), "say \"hi\"");
+    EXPECT_EQ(dbaccess::FindKey(pairs, "Missing"), "");
 }
 
 TEST(ConnectionString, QuotingRoundTrips) {
     for (const std::string value : {"", "plain", "a;b", "}{", "x}}y", "=;{}"}) {
-        const db::KeyValues parsed = db::ParseConnectionString("PWD=" + db::QuoteOdbcValue(value) + ";UID=u");
+        const dbaccess::KeyValues parsed =
+            dbaccess::ParseConnectionString("PWD=" + dbaccess::QuoteOdbcValue(value) + ";UID=u");
         ASSERT_EQ(parsed.size(), 2u) << value;
         EXPECT_EQ(parsed[0].second, value);
         EXPECT_EQ(parsed[1].second, "u");
@@ -37,7 +38,7 @@ TEST(ExtractField, FieldsByNumber) {
     for (const Case& c : {Case{"a.b", 2, "b"}, Case{"a.b.c", 2, "b"}, Case{"a", 2, ""}, Case{"a.", 2, ""},
                           Case{".x", 2, "x"}, Case{"a.b", 1, "a"}, Case{"a.b", 0, ""}, Case{"a.b", -1, ""},
                           Case{"db.cards", 2, "cards"}, Case{"a.b.c", 3, "c"}, Case{"a.b.c", 4, ""}}) {
-        EXPECT_EQ(db::ExtractField(c.text, c.number, '.'), c.expected) << c.text << " #" << c.number;
+        EXPECT_EQ(dbaccess::ExtractField(c.text, c.number, '.'), c.expected) << c.text << " #" << c.number;
     }
 }
 
@@ -55,7 +56,7 @@ TEST(DriverOptionFlags, CompressionOnlyWhereAskedFor) {
                           Case{"/usr/lib/odbc/libmaodbc.so", "3", false, "3"},
                           Case{"/usr/lib/odbc/libmaodbc.so", "fast", false, "fast"},
                           Case{"/usr/lib/odbc/libtdsodbc.so", "149505", false, "149505"}})
-        EXPECT_EQ(db::DriverOptionFlags(c.library, c.flags, c.asked), c.expected) << c.library << " " << c.flags;
+        EXPECT_EQ(dbaccess::DriverOptionFlags(c.library, c.flags, c.asked), c.expected) << c.library << " " << c.flags;
 }
 
 }  // namespace

@@ -1,38 +1,38 @@
 // Appending, editing, posting and cancelling rows; reconnecting a closed connection.
 #include <gtest/gtest.h>
 
-#include "TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
-class RowsTest : public testdb::BackendTest {
+class RowsTest : public tests::BackendTest {
 protected:
     void SetUp() override {
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        testdb::Exec(database(), "create table keyed (id int primary key, name varchar(20), qty int)");
-        testdb::Exec(database(), "create table loose (name varchar(20), qty int)");
-        testdb::Exec(database(), "insert into keyed values (1, 'one', 10)");
-        testdb::Exec(database(), "insert into keyed values (2, 'two', 20)");
-        testdb::Exec(database(), "insert into loose values ('a', 1)");
-        testdb::Exec(database(), "insert into loose values ('b', 2)");
-        testdb::Exec(database(), "insert into loose values ('b', 2)");
-        testdb::Connect(connection, database());
+        tests::Exec(database(), "create table keyed (id int primary key, name varchar(20), qty int)");
+        tests::Exec(database(), "create table loose (name varchar(20), qty int)");
+        tests::Exec(database(), "insert into keyed values (1, 'one', 10)");
+        tests::Exec(database(), "insert into keyed values (2, 'two', 20)");
+        tests::Exec(database(), "insert into loose values ('a', 1)");
+        tests::Exec(database(), "insert into loose values ('b', 2)");
+        tests::Exec(database(), "insert into loose values ('b', 2)");
+        tests::Connect(connection, database());
         query.setConnection(&connection);
     }
 
     std::string Scalar(const std::string& sql) {
-        db::Query q(&connection);
+        dbaccess::Query q(&connection);
         q.setSql(sql);
         q.open();
         return q.field(0).asString();
     }
 
-    db::Connection connection;
-    db::Query query;
+    dbaccess::Connection connection;
+    dbaccess::Query query;
 };
 
 TEST_P(RowsTest, EditPostsByPrimaryKeyAndKeepsUnassignedColumns) {
@@ -59,8 +59,8 @@ TEST_P(RowsTest, EditWithoutKeyNamesRowByValuesAndRefusesAmbiguity) {
     query.open();
     query.edit();
     query.fieldByName("qty").setInteger(9);
-    EXPECT_THROW(query.post(), db::Error);
-    EXPECT_EQ(query.state(), db::QueryState::Edit);
+    EXPECT_THROW(query.post(), dbaccess::Error);
+    EXPECT_EQ(query.state(), dbaccess::QueryState::Edit);
     query.cancel();
     EXPECT_EQ(query.fieldByName("qty").asInteger(), 2);
     EXPECT_EQ(Scalar("select count(*) from loose where qty = 9"), "0");
@@ -69,12 +69,12 @@ TEST_P(RowsTest, EditWithoutKeyNamesRowByValuesAndRefusesAmbiguity) {
 TEST_P(RowsTest, EditOfARowDeletedMeanwhileFailsLoudly) {
     query.setSql("select * from keyed where id = 1");
     query.open();
-    db::Query other(&connection);
+    dbaccess::Query other(&connection);
     other.setSql("delete from keyed where id = 1");
     other.execSql();
     query.edit();
     query.fieldByName("qty").setInteger(11);
-    EXPECT_THROW(query.post(), db::Error);
+    EXPECT_THROW(query.post(), dbaccess::Error);
 }
 
 TEST_P(RowsTest, CancelDropsAnAppendedRow) {
@@ -125,11 +125,11 @@ TEST_P(RowsTest, ClosingTheConnectionClosesItsQueries) {
 TEST_P(RowsTest, ParametersAreBoundNotSpliced) {
     const std::string crafted = "x' or '1'='1";
     query.setSql("select count(*) from keyed where name = ?");
-    query.setParams({db::Param::text(crafted)});
+    query.setParams({dbaccess::Param::text(crafted)});
     query.open();
     EXPECT_EQ(query.field(0).asInteger(), 0);
     query.setSql("insert into keyed (id, name, qty) values (?, ?, ?)");
-    query.setParams({db::Param::integer(5), db::Param::text(crafted), db::Param::null()});
+    query.setParams({dbaccess::Param::integer(5), dbaccess::Param::text(crafted), dbaccess::Param::null()});
     EXPECT_EQ(query.execSql(), 1);
     EXPECT_EQ(Scalar("select name from keyed where id = 5"), crafted);
     EXPECT_EQ(Scalar("select count(*) from keyed where qty is null"), "1");

@@ -6,31 +6,31 @@
 
 #include <chrono>
 
-#include "TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/DriverTraits.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/ErrorKinds.h"
-#include "dbaccess/Query.h"
 #include "dbaccess/Param.h"
+#include "dbaccess/Query.h"
 #include "dbaccess/Session.h"
 #include "dbaccess/Value.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
-using db::ErrorCodes;
-using db::ErrorKind;
-using testdb::Backend;
+using dbaccess::ErrorCodes;
+using dbaccess::ErrorKind;
+using tests::Backend;
 
-class SessionFactsTest : public testdb::BackendTest {
+class SessionFactsTest : public tests::BackendTest {
 protected:
-    void open(db::Connection& connection, const std::string& text) {
+    void open(dbaccess::Connection& connection, const std::string& text) {
         connection.setConnectionString(text);
         connection.open();
     }
-    std::string text(db::Connection& connection, const std::string& sql) {
-        db::Query query(&connection);
+    std::string text(dbaccess::Connection& connection, const std::string& sql) {
+        dbaccess::Query query(&connection);
         query.setSql(sql);
         query.open();
         return query.field(0).asString();
@@ -38,25 +38,25 @@ protected:
 };
 
 TEST_P(SessionFactsTest, EachDatabaseIsKnownByWhatItIsNotByHowItWasReached) {
-    db::Connection first, again, other;
+    dbaccess::Connection first, again, other;
     open(first, database().connectionString());
     open(again, database().connectionString());
-    testdb::TestDatabase second(backend(), engine());
+    tests::TestDatabase second(backend(), engine());
     open(other, second.connectionString());
 
-    const db::DatabaseIdentity& identity = first.identity();
-    EXPECT_NE(identity.kind, db::DatabaseIdentity::Kind::Unknown);
+    const dbaccess::DatabaseIdentity& identity = first.identity();
+    EXPECT_NE(identity.kind, dbaccess::DatabaseIdentity::Kind::Unknown);
     EXPECT_TRUE(identity.sameAs(again.identity()));
     EXPECT_FALSE(identity.sameAs(other.identity())) << identity.describe() << " / " << other.identity().describe();
     EXPECT_NE(identity.describe().find(backend() == Backend::SQLite ? database().location()
                                                                     : "database " + database().location()),
               std::string::npos)
         << identity.describe();
-    EXPECT_FALSE(db::DatabaseIdentity{}.sameAs(db::DatabaseIdentity{}));
+    EXPECT_FALSE(dbaccess::DatabaseIdentity{}.sameAs(dbaccess::DatabaseIdentity{}));
 }
 
 TEST_P(SessionFactsTest, MariaDbSessionsAreStrictAndKnowTheLargestPacketTheServerTakes) {
-    db::Connection connection;
+    dbaccess::Connection connection;
     open(connection, database().connectionString());
     if (backend() != Backend::MariaDB) {
         EXPECT_EQ(connection.traits().maxPacketBytes, 0u);
@@ -70,17 +70,17 @@ TEST_P(SessionFactsTest, MariaDbSessionsAreStrictAndKnowTheLargestPacketTheServe
 // fails with a lost connection, and the connection is made again before its next use.
 TEST_P(SessionFactsTest, ALostSessionIsReplacedBeforeTheNextUse) {
     if (backend() == Backend::SQLite) GTEST_SKIP() << "an SQLite file cannot be disconnected";
-    db::Connection connection;
+    dbaccess::Connection connection;
     open(connection, database().connectionString());
     const bool postgres = backend() == Backend::PostgreSQL;
     const char* const sessionId = postgres ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()";
     const std::string id = text(connection, sessionId);
-    testdb::Exec(database(), postgres ? "SELECT pg_terminate_backend(" + id + ")" : "KILL " + id);
+    tests::Exec(database(), postgres ? "SELECT pg_terminate_backend(" + id + ")" : "KILL " + id);
 
     try {
         text(connection, "SELECT 1");
         ADD_FAILURE() << "the killed session still answered";
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         EXPECT_TRUE(e.isConnectionFailure()) << e.what();
     }
     connection.ensureConnected();
@@ -91,21 +91,21 @@ TEST_P(SessionFactsTest, ALostSessionIsReplacedBeforeTheNextUse) {
 // and the transactions after it are real ones again: a row written in one and rolled back is gone.
 TEST_P(SessionFactsTest, ATransactionSqliteRolledBackByItselfIsToldAndTheNextOnesHoldAgain) {
     if (backend() != Backend::SQLite) GTEST_SKIP() << "a page limit is SQLite's own";
-    db::Connection connection;
+    dbaccess::Connection connection;
     open(connection, database().connectionString());
-    db::Session& session = connection.session();
+    dbaccess::Session& session = connection.session();
     session.execute("CREATE TABLE t (a INTEGER, b TEXT)", {});
     text(connection,
          "PRAGMA max_page_count = " + std::to_string(std::stoll(text(connection, "PRAGMA page_count")) + 3));
-    const std::vector<db::BoundValue> row{db::ValueOf(db::Param::integer(1)),
-                                          db::ValueOf(db::Param::text(std::string(2000, 'x')))};
+    const std::vector<dbaccess::BoundValue> row{dbaccess::ValueOf(dbaccess::Param::integer(1)),
+                                                dbaccess::ValueOf(dbaccess::Param::text(std::string(2000, 'x')))};
 
     connection.beginTransaction();
-    const std::unique_ptr<db::Statement> insert = session.prepare("INSERT INTO t VALUES (?, ?)");
+    const std::unique_ptr<dbaccess::Statement> insert = session.prepare("INSERT INTO t VALUES (?, ?)");
     try {
         for (int i = 0; i < 100; ++i) insert->run(row);
         ADD_FAILURE() << "the disk never filled";
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         EXPECT_EQ(e.kind(), ErrorKind::Full) << e.what();
         EXPECT_FALSE(session.transactionOpenAfter(e));
     }
@@ -148,32 +148,34 @@ TEST(ErrorKinds, EachServersCodesAreReadForWhatTheyMeanForTheWritesAfterThem) {
         {ErrorCodes::MariaDb, "22001", 1406, ErrorKind::Refused, false},   // too long, in strict mode
         {ErrorCodes::Generic, "08S01", 0, ErrorKind::Lost, true},
         {ErrorCodes::Generic, "HYT00", 0, ErrorKind::Timeout, false},
-        {ErrorCodes::Generic, "57P01", 7, ErrorKind::Lost, true},       // PostgreSQL: session ended
-        {ErrorCodes::Generic, "53100", 7, ErrorKind::Full, false},      // PostgreSQL: disk full
-        {ErrorCodes::Generic, "57014", 7, ErrorKind::Timeout, false},   // PostgreSQL: statement timeout
+        {ErrorCodes::Generic, "57P01", 7, ErrorKind::Lost, true},      // PostgreSQL: session ended
+        {ErrorCodes::Generic, "53100", 7, ErrorKind::Full, false},     // PostgreSQL: disk full
+        {ErrorCodes::Generic, "57014", 7, ErrorKind::Timeout, false},  // PostgreSQL: statement timeout
         {ErrorCodes::Generic, "01004", 0, ErrorKind::ValueCut, false},
         {ErrorCodes::Generic, "HY000", 13, ErrorKind::Refused, false},  // native codes of no known server
     };
     for (const Case& c : cases) {
-        const db::Error error("message", c.state, c.native, db::KindOf(c.codes, c.state, c.native));
+        const dbaccess::Error error("message", c.state, c.native, dbaccess::KindOf(c.codes, c.state, c.native));
         EXPECT_EQ(error.kind(), c.kind) << c.state << " " << c.native;
-        EXPECT_EQ(db::RollsBackTransaction(c.codes, error), c.rollsBack) << c.state << " " << c.native;
+        EXPECT_EQ(dbaccess::RollsBackTransaction(c.codes, error), c.rollsBack) << c.state << " " << c.native;
         EXPECT_EQ(error.endsWrites(), c.kind != ErrorKind::Refused && c.kind != ErrorKind::ValueCut);
     }
-    EXPECT_EQ(db::Error("no state").kind(), ErrorKind::Refused);
-    EXPECT_TRUE(db::Error("gone", "08001").isConnectionFailure());
+    EXPECT_EQ(dbaccess::Error("no state").kind(), ErrorKind::Refused);
+    EXPECT_TRUE(dbaccess::Error("gone", "08001").isConnectionFailure());
 }
 
 TEST(DriverTraits, DriversAreToldHowLongToWait) {
     using namespace std::chrono_literals;
-    const db::Timeouts timeouts{15s, 7s};
-    const db::KeyValues mariadb = db::ExtraConnectAttributes("/usr/lib/odbc/libmaodbc.so", {}, timeouts);
-    EXPECT_EQ(db::FindKey(mariadb, "CONN_TIMEOUT"), "15");
-    EXPECT_EQ(db::FindKey(mariadb, "READ_TIMEOUT"), "7");
-    EXPECT_EQ(db::FindKey(mariadb, "WRITE_TIMEOUT"), "7");
-    const db::KeyValues given = db::ExtraConnectAttributes("libmaodbc.so", {{"READ_TIMEOUT", "99"}}, timeouts);
-    EXPECT_EQ(db::FindKey(given, "READ_TIMEOUT"), "");  // the data source's own setting stays
-    EXPECT_EQ(db::FindKey(db::ExtraConnectAttributes("libsqlite3odbc.so", {}, timeouts), "Timeout"), "7000");
+    const dbaccess::Timeouts timeouts{15s, 7s};
+    const dbaccess::KeyValues mariadb = dbaccess::ExtraConnectAttributes("/usr/lib/odbc/libmaodbc.so", {}, timeouts);
+    EXPECT_EQ(dbaccess::FindKey(mariadb, "CONN_TIMEOUT"), "15");
+    EXPECT_EQ(dbaccess::FindKey(mariadb, "READ_TIMEOUT"), "7");
+    EXPECT_EQ(dbaccess::FindKey(mariadb, "WRITE_TIMEOUT"), "7");
+    const dbaccess::KeyValues given =
+        dbaccess::ExtraConnectAttributes("libmaodbc.so", {{"READ_TIMEOUT", "99"}}, timeouts);
+    EXPECT_EQ(dbaccess::FindKey(given, "READ_TIMEOUT"), "");  // the data source's own setting stays
+    EXPECT_EQ(dbaccess::FindKey(dbaccess::ExtraConnectAttributes("libsqlite3odbc.so", {}, timeouts), "Timeout"),
+              "7000");
 }
 
 }  // namespace

@@ -2,17 +2,16 @@
 // missing file is reported, never created; a file that is not a database fails at open;
 // an unreadable one says so.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "ScratchFolder.h"
-#include "TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/SqliteFile.h"
+#include "tests/common/ScratchFolder.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
@@ -22,20 +21,20 @@ protected:
 
     // Opens path as the system's connection strings name it; the error text, or "" on success.
     static std::string OpenError(const std::string& path) {
-        db::Connection connection;
-        connection.setConnectionString(testdb::kConnectionPrefix + path);
+        dbaccess::Connection connection;
+        connection.setConnectionString(tests::kConnectionPrefix + path);
         try {
             connection.open();
-            db::Query query(&connection);
+            dbaccess::Query query(&connection);
             query.setSql("select count(*) from sqlite_master");
             query.open();
             return "";
-        } catch (const db::Error& e) {
+        } catch (const dbaccess::Error& e) {
             return e.what();
         }
     }
 
-    testdb::ScratchFolder folder_;
+    tests::ScratchFolder folder_;
 };
 
 TEST(SqliteFileNames, FilePathsAreToldFromDataSourceNames) {
@@ -43,12 +42,11 @@ TEST(SqliteFileNames, FilePathsAreToldFromDataSourceNames) {
         const char* source;
         bool file;
     } cases[] = {
-        {"/srv/data/shop", true}, {"build/demo.x", true}, {"demo.db", true},     {"DEMO.SQLITE3", true},
-        {"a.sqlite", true},       {"mariadb_test", false}, {"shop.dbx", false}, {"db", false},
-        {"", false},
+        {"/srv/data/shop", true}, {"build/demo.x", true}, {"demo.db", true},
+        {"DEMO.SQLITE3", true},   {"a.sqlite", true},     {"mariadb_test", false},
+        {"shop.dbx", false},      {"db", false},          {"", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(db::LooksLikeSqliteFile(c.source), c.file) << c.source;
+    for (const auto& c : cases) EXPECT_EQ(dbaccess::LooksLikeSqliteFile(c.source), c.file) << c.source;
 }
 
 TEST_F(SqliteFileTest, FilesThatAreNoDatabaseFailAtOpen) {
@@ -74,20 +72,19 @@ TEST_F(SqliteFileTest, EmptyFilesAndDatabasesOpen) {
     const std::string empty = Write("empty.db", "");
     EXPECT_EQ(OpenError(empty), "");
     // Once a table is written the file carries the SQLite header, and still opens.
-    db::Connection connection;
-    connection.setConnectionString(testdb::kConnectionPrefix + empty);
+    dbaccess::Connection connection;
+    connection.setConnectionString(tests::kConnectionPrefix + empty);
     connection.open();
-    db::Query query(&connection);
+    dbaccess::Query query(&connection);
     query.setSql("create table t (x int)");
     query.execSql();
     connection.close();
-    EXPECT_NO_THROW(db::CheckSqliteFile(empty));
+    EXPECT_NO_THROW(dbaccess::CheckSqliteFile(empty));
     EXPECT_EQ(OpenError(empty), "");
 }
 
 TEST_F(SqliteFileTest, UnreadableFileSaysPermissionDenied) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string path = Write("locked.db", "");
     std::filesystem::permissions(path, std::filesystem::perms::none);
     EXPECT_EQ(OpenError(path), "cannot open SQLite database '" + path + "': permission denied");

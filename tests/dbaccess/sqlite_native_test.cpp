@@ -19,22 +19,22 @@
 #include <string>
 #include <vector>
 
-#include "TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/TableReader.h"
 #include "dbaccess/TableWriter.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testdb::kConnectionPrefix;
+using tests::kConnectionPrefix;
 
 const char* const kNativeDriver = "sqlite3 (native)";
 
-std::string ConnectionStringFor(const std::string& path) { return kConnectionPrefix + db::QuoteOdbcValue(path); }
+std::string ConnectionStringFor(const std::string& path) { return kConnectionPrefix + dbaccess::QuoteOdbcValue(path); }
 
 fs::path TestFolder() {
     const fs::path folder = fs::temp_directory_path() / "converter-tests";
@@ -49,8 +49,8 @@ protected:
         connection.open();
     }
 
-    testdb::TestDatabase database{testdb::Backend::SQLite, testdb::Engine::Native};
-    db::Connection connection;
+    tests::TestDatabase database{tests::Backend::SQLite, tests::Engine::Native};
+    dbaccess::Connection connection;
 };
 
 std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
@@ -60,23 +60,23 @@ TEST_F(SqliteNativeTest, DoublesReadBackAndCopyToTheLastBit) {
         0.14285714285714285, DBL_MIN, DBL_MAX, -DBL_MAX, std::numeric_limits<double>::denorm_min(), 0.1, 1.0 / 3, -0.0};
     // f has REAL affinity, which stores -0.0 as the integer 0 (SQLite's own rule); g, without
     // a declared type, keeps every double as it is.
-    testdb::Exec(database, "create table src (id int primary key, f double precision, g)");
-    db::Query insert(&connection);
+    tests::Exec(database, "create table src (id int primary key, f double precision, g)");
+    dbaccess::Query insert(&connection);
     insert.setSql("insert into src values (?, ?, ?)");
     for (std::size_t i = 0; i < values.size(); ++i) {
-        insert.setParams({db::Param::integer(static_cast<std::int64_t>(i)), db::Param::floating(values[i]),
-                          db::Param::floating(values[i])});
+        insert.setParams({dbaccess::Param::integer(static_cast<std::int64_t>(i)), dbaccess::Param::floating(values[i]),
+                          dbaccess::Param::floating(values[i])});
         insert.execSql();
     }
 
-    testdb::TestDatabase copyDatabase(testdb::Backend::SQLite, testdb::Engine::Native);
-    testdb::Exec(copyDatabase, "create table dst (id int primary key, f double precision)");
-    db::Connection destination;
+    tests::TestDatabase copyDatabase(tests::Backend::SQLite, tests::Engine::Native);
+    tests::Exec(copyDatabase, "create table dst (id int primary key, f double precision)");
+    dbaccess::Connection destination;
     destination.setConnectionString(copyDatabase.connectionString());
     destination.open();
     {
-        db::TableReader reader(connection, "src");
-        db::TableWriter writer(destination, "dst");
+        dbaccess::TableReader reader(connection, "src");
+        dbaccess::TableWriter writer(destination, "dst");
         reader.openAll();
         for (bool first = true; reader.next(); first = false) {
             if (first) writer.matchColumns(reader.columns(), {});
@@ -86,8 +86,8 @@ TEST_F(SqliteNativeTest, DoublesReadBackAndCopyToTheLastBit) {
         EXPECT_TRUE(writer.takeRefusedRows().empty());
     }
 
-    for (db::Connection* from : {&connection, &destination}) {
-        db::Query read(from);
+    for (dbaccess::Connection* from : {&connection, &destination}) {
+        dbaccess::Query read(from);
         read.setSql(from == &connection ? "select id, f, g from src order by id" : "select id, f from dst order by id");
         std::size_t i = 0;
         for (read.open(); !read.eof(); read.next(), ++i) {
@@ -108,15 +108,15 @@ TEST_F(SqliteNativeTest, DoublesReadBackAndCopyToTheLastBit) {
 // A conflict clause of ROLLBACK makes SQLite undo the whole open transaction, not just the
 // refused row: the rows written since the last commit are reported lost, not as posted.
 TEST_F(SqliteNativeTest, AnErrorThatRollsTheTransactionBackLosesThePendingRowsLoudly) {
-    testdb::Exec(database, "create table src (id int, n int)");
-    testdb::Exec(database, "insert into src values (1, 10), (2, 20), (3, 30), (2, 99)");
-    testdb::Exec(database, "create table dst (id int primary key on conflict rollback, n int)");
-    db::TableReader reader(connection, "src");
+    tests::Exec(database, "create table src (id int, n int)");
+    tests::Exec(database, "insert into src values (1, 10), (2, 20), (3, 30), (2, 99)");
+    tests::Exec(database, "create table dst (id int primary key on conflict rollback, n int)");
+    dbaccess::TableReader reader(connection, "src");
     reader.openAll();
-    db::Connection destination;
+    dbaccess::Connection destination;
     destination.setConnectionString(database.connectionString());
     destination.open();
-    db::TableWriter writer(destination, "dst");
+    dbaccess::TableWriter writer(destination, "dst");
     long long lost = -1;
     try {
         for (bool first = true; reader.next(); first = false) {
@@ -124,12 +124,12 @@ TEST_F(SqliteNativeTest, AnErrorThatRollsTheTransactionBackLosesThePendingRowsLo
             writer.write(reader.row());
         }
         writer.finish();
-    } catch (const db::UnkeptRowsError& e) {
+    } catch (const dbaccess::UnkeptRowsError& e) {
         lost = e.lostRows();
     }
     EXPECT_EQ(lost, 3);
     EXPECT_FALSE(destination.inTransaction());
-    db::Query count(&destination);
+    dbaccess::Query count(&destination);
     count.setSql("select count(*) from dst");
     count.open();
     EXPECT_EQ(count.field(0).asInteger(), 0);
@@ -140,11 +140,11 @@ TEST(SqliteNativePathTest, FilePathsWithOdbcPunctuationOpen) {
         const fs::path path = TestFolder() / name;
         std::ofstream(path).close();
         {
-            db::Connection connection;
+            dbaccess::Connection connection;
             connection.setConnectionString(ConnectionStringFor(path.string()));
             ASSERT_NO_THROW(connection.open()) << name;
             EXPECT_EQ(connection.traits().identity.driverName, kNativeDriver);
-            db::Query query(&connection);
+            dbaccess::Query query(&connection);
             query.setSql("create table t (n int)");
             query.execSql();
             query.setSql("insert into t values (42)");
@@ -187,9 +187,9 @@ TEST(SqliteNativePathTest, MissingFilesAreNotCreatedAndOtherFilesFailAtOpen) {
     for (const std::string& connectionString :
          {ConnectionStringFor(missing.string()), kConnectionPrefix + "missing_sqlite",
           ConnectionStringFor(text.string())}) {
-        db::Connection connection;
+        dbaccess::Connection connection;
         connection.setConnectionString(connectionString);
-        EXPECT_THROW(connection.open(), db::Error) << connectionString;
+        EXPECT_THROW(connection.open(), dbaccess::Error) << connectionString;
         EXPECT_FALSE(connection.connected());
         EXPECT_FALSE(fs::exists(missing)) << connectionString;
     }
@@ -208,7 +208,7 @@ TEST_F(SqliteNativeTest, DataSourcesAndEngineSettingChooseTheEngine) {
          {Case{ConnectionStringFor(file), true}, Case{ConnectionStringFor(file) + ";Engine=ODBC", false},
           Case{kConnectionPrefix + "native_sqlite", true}, Case{kConnectionPrefix + "native_sqlite;Engine=ODBC", false},
           Case{kConnectionPrefix + "odbc_sqlite", false}}) {
-        db::Connection other;
+        dbaccess::Connection other;
         other.setConnectionString(c.connectionString);
         ASSERT_NO_THROW(other.open()) << c.connectionString;
         EXPECT_EQ(other.traits().identity.driverName == kNativeDriver, c.native) << c.connectionString;
@@ -219,7 +219,7 @@ TEST_F(SqliteNativeTest, DataSourcesAndEngineSettingChooseTheEngine) {
 // SQLite keeps any value in any column: a value of another kind converts where the field's
 // type allows it, and fails loudly, naming the field, where it does not.
 TEST_F(SqliteNativeTest, ValuesOfAnotherKindThanTheirColumnConvertOrFailLoudly) {
-    testdb::Exec(database, "create table odd (i integer, r real, d datetime, t time, a decimal(12,2))");
+    tests::Exec(database, "create table odd (i integer, r real, d datetime, t time, a decimal(12,2))");
     struct Case {
         const char* column;
         const char* literal;              // as stored by SQLite
@@ -230,15 +230,15 @@ TEST_F(SqliteNativeTest, ValuesOfAnotherKindThanTheirColumnConvertOrFailLoudly) 
                           Case{"d", "'2024-03-05T14:07:09.250Z'", "2024-03-05 14:07:09"},
                           Case{"d", "'2024-02-30 10:00:00'", std::nullopt}, Case{"t", "'08:30'", "08:30:00"},
                           Case{"a", "1234567890.15", "1234567890.15"}, Case{"a", "-0.000001", "-0.000001"}}) {
-        testdb::Exec(database, "delete from odd");
-        testdb::Exec(database, std::string("insert into odd (") + c.column + ") values (" + c.literal + ")");
-        db::Query query(&connection);
+        tests::Exec(database, "delete from odd");
+        tests::Exec(database, std::string("insert into odd (") + c.column + ") values (" + c.literal + ")");
+        dbaccess::Query query(&connection);
         query.setSql(std::string("select ") + c.column + " from odd");
         if (!c.text) {
             try {
                 query.open();
                 ADD_FAILURE() << c.literal << " read as " << query.field(0).asString();
-            } catch (const db::Error& e) {
+            } catch (const dbaccess::Error& e) {
                 EXPECT_NE(std::string(e.what()).find(std::string("field '") + c.column + "'"), std::string::npos)
                     << e.what();
             }
@@ -250,11 +250,12 @@ TEST_F(SqliteNativeTest, ValuesOfAnotherKindThanTheirColumnConvertOrFailLoudly) 
 }
 
 TEST_F(SqliteNativeTest, ExpressionColumnsAreTypedByTheirFirstValue) {
-    db::Query query(&connection);
+    dbaccess::Query query(&connection);
     query.setSql("select 1 + 1, 0.5, 'x', x'00ff', null");
     query.open();
-    const std::vector<db::FieldType> expected = {db::FieldType::Integer, db::FieldType::Float, db::FieldType::LongText,
-                                                 db::FieldType::LongBytes, db::FieldType::LongText};
+    const std::vector<dbaccess::FieldType> expected = {dbaccess::FieldType::Integer, dbaccess::FieldType::Float,
+                                                       dbaccess::FieldType::LongText, dbaccess::FieldType::LongBytes,
+                                                       dbaccess::FieldType::LongText};
     ASSERT_EQ(query.fieldCount(), static_cast<int>(expected.size()));
     for (int i = 0; i < query.fieldCount(); ++i)
         EXPECT_EQ(query.field(i).type(), expected[static_cast<size_t>(i)]) << i;
@@ -264,26 +265,26 @@ TEST_F(SqliteNativeTest, ExpressionColumnsAreTypedByTheirFirstValue) {
 // A query whose last row has been read holds no lock: another connection writes at once
 // instead of waiting for the busy timeout and failing.
 TEST_F(SqliteNativeTest, AQueryAtItsLastRowLeavesTheDatabaseToOtherWriters) {
-    testdb::Exec(database, "create table t (id int primary key, n int)");
-    testdb::Exec(database, "insert into t values (1, 10)");
-    db::Query query(&connection);
+    tests::Exec(database, "create table t (id int primary key, n int)");
+    tests::Exec(database, "insert into t values (1, 10)");
+    dbaccess::Query query(&connection);
     query.setSql("select n from t where id = 1");
     query.open();
     ASSERT_FALSE(query.eof());
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_NO_THROW(testdb::Exec(database, "insert into t values (2, 20)"));
+    EXPECT_NO_THROW(tests::Exec(database, "insert into t values (2, 20)"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(SqliteNativeTest, RefusedKeysCarryTheConstraintState) {
-    testdb::Exec(database, "create table t (id int primary key)");
-    testdb::Exec(database, "insert into t values (1)");
-    db::Query query(&connection);
+    tests::Exec(database, "create table t (id int primary key)");
+    tests::Exec(database, "insert into t values (1)");
+    dbaccess::Query query(&connection);
     query.setSql("insert into t values (1)");
     try {
         query.execSql();
         ADD_FAILURE() << "a duplicate key went in";
-    } catch (const db::Error& e) {
+    } catch (const dbaccess::Error& e) {
         EXPECT_EQ(e.sqlState(), "23000") << e.what();
     }
 }

@@ -6,61 +6,62 @@
 #include <string>
 #include <vector>
 
-#include "Schema.h"
-#include "TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/TableReader.h"
 #include "dbaccess/TableWriter.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/dbaccess/Schema.h"
 
 namespace {
 
 // The destination is the test's database; the source a second one on the same back-end.
-class TableCopyTest : public testdb::BackendTest {
+class TableCopyTest : public tests::BackendTest {
 protected:
     void SetUp() override {
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        sourceDatabase = std::make_unique<testdb::TestDatabase>(backend());
-        testdb::Connect(source, *sourceDatabase);
-        testdb::Connect(connection, database());
+        sourceDatabase = std::make_unique<tests::TestDatabase>(backend());
+        tests::Connect(source, *sourceDatabase);
+        tests::Connect(connection, database());
     }
 
     std::string Scalar(const std::string& sql) {
-        db::Query q(&connection);
+        dbaccess::Query q(&connection);
         q.setSql(sql);
         q.open();
         return q.field(0).isNull() ? "NULL" : q.field(0).asString();
     }
 
     // Copies every row of `from` into `to`; returns the refused rows.
-    std::vector<db::RefusedRow> Copy(const std::string& from, const std::string& to,
-                                     const std::vector<std::string>& keyColumns = {}) {
-        db::TableReader reader(source, from);
-        db::TableWriter writer(connection, to);
+    std::vector<dbaccess::RefusedRow> Copy(const std::string& from, const std::string& to,
+                                           const std::vector<std::string>& keyColumns = {}) {
+        dbaccess::TableReader reader(source, from);
+        dbaccess::TableWriter writer(connection, to);
         reader.openAll();
-        std::vector<db::RefusedRow> refused;
+        std::vector<dbaccess::RefusedRow> refused;
         for (bool first = true; reader.next(); first = false) {
             if (first) writer.matchColumns(reader.columns(), keyColumns);
             writer.write(reader.row());
-            for (db::RefusedRow& row : writer.takeRefusedRows()) refused.push_back(std::move(row));
+            for (dbaccess::RefusedRow& row : writer.takeRefusedRows()) refused.push_back(std::move(row));
         }
         writer.finish();
-        for (db::RefusedRow& row : writer.takeRefusedRows()) refused.push_back(std::move(row));
+        for (dbaccess::RefusedRow& row : writer.takeRefusedRows()) refused.push_back(std::move(row));
         return refused;
     }
 
-    std::unique_ptr<testdb::TestDatabase> sourceDatabase;
-    db::Connection source;
-    db::Connection connection;
+    std::unique_ptr<tests::TestDatabase> sourceDatabase;
+    dbaccess::Connection source;
+    dbaccess::Connection connection;
 };
 
 TEST_P(TableCopyTest, NullsAreWrittenWhereAcceptedAndLeaveNotNullColumnsToTheirDefaults) {
-    testdb::Exec(*sourceDatabase, "create table src (id int primary key, width int, format varchar(8))");
-    testdb::Exec(*sourceDatabase, "insert into src values (1, null, null)");
-    testdb::Exec(*sourceDatabase, "insert into src values (2, 640, 'PNG')");
-    testdb::Exec(database(),
-                 "create table dst (id int primary key, width int default 999, format varchar(8) not null default 'DEFLT')");
+    tests::Exec(*sourceDatabase, "create table src (id int primary key, width int, format varchar(8))");
+    tests::Exec(*sourceDatabase, "insert into src values (1, null, null)");
+    tests::Exec(*sourceDatabase, "insert into src values (2, 640, 'PNG')");
+    tests::Exec(
+        database(),
+        "create table dst (id int primary key, width int default 999, format varchar(8) not null default 'DEFLT')");
     EXPECT_TRUE(Copy("src", "dst").empty());
     EXPECT_EQ(Scalar("select width from dst where id = 1"), "NULL");
     EXPECT_EQ(Scalar("select format from dst where id = 1"), "DEFLT");
@@ -69,19 +70,19 @@ TEST_P(TableCopyTest, NullsAreWrittenWhereAcceptedAndLeaveNotNullColumnsToTheirD
 }
 
 TEST_P(TableCopyTest, RefusedRowsAreNamedByTheirKeysAndTheOthersAreKept) {
-    testdb::Exec(*sourceDatabase, "create table src (seq int, name varchar(20))");
-    testdb::Exec(database(), "create table dst (seq int primary key, name varchar(20) not null)");
+    tests::Exec(*sourceDatabase, "create table src (seq int, name varchar(20))");
+    tests::Exec(database(), "create table dst (seq int primary key, name varchar(20) not null)");
     // 3,000 rows, of which six repeat a key already written and one has no name.
     const std::vector<int> repeated = {7, 700, 1200, 1201, 2500, 2999};
     std::string values;
     for (int i = 1; i <= 3000; ++i) values += (values.empty() ? "" : ", ") + ("(" + std::to_string(i) + ", 'n')");
     for (int key : repeated) values += ", (" + std::to_string(key) + ", 'again')";
     values += ", (3001, null)";
-    testdb::Exec(*sourceDatabase, "insert into src values " + values);
+    tests::Exec(*sourceDatabase, "insert into src values " + values);
 
-    const std::vector<db::RefusedRow> refused = Copy("src", "dst", {"seq"});
+    const std::vector<dbaccess::RefusedRow> refused = Copy("src", "dst", {"seq"});
     std::vector<std::string> keys;
-    for (const db::RefusedRow& row : refused) {
+    for (const dbaccess::RefusedRow& row : refused) {
         EXPECT_FALSE(row.message.empty());
         keys.push_back(row.key);
     }
@@ -99,24 +100,25 @@ TEST_P(TableCopyTest, RefusedRowsAreNamedByTheirKeysAndTheOthersAreKept) {
 }
 
 TEST_P(TableCopyTest, TheDestinationsPrimaryKeyNamesARowByDefault) {
-    testdb::Exec(*sourceDatabase, "create table src (a int, b int, note varchar(10))");
-    testdb::Exec(*sourceDatabase, "insert into src values (1, 2, 'x'), (1, 2, 'y')");
-    testdb::Exec(database(), "create table dst (a int, b int, note varchar(10), primary key (a, b))");
-    const std::vector<db::RefusedRow> refused = Copy("src", "dst");
+    tests::Exec(*sourceDatabase, "create table src (a int, b int, note varchar(10))");
+    tests::Exec(*sourceDatabase, "insert into src values (1, 2, 'x'), (1, 2, 'y')");
+    tests::Exec(database(), "create table dst (a int, b int, note varchar(10), primary key (a, b))");
+    const std::vector<dbaccess::RefusedRow> refused = Copy("src", "dst");
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].key, "a=1, b=2");
 }
 
 TEST_P(TableCopyTest, ALargeValueAmongSmallOnesArrivesWhole) {
-    const std::string blob = testdb::kBlobType.on(backend());
-    testdb::Exec(*sourceDatabase, "create table src (id int primary key, data " + blob + ")");
-    testdb::Exec(database(), "create table dst (id int primary key, data " + blob + ")");
+    const std::string blob = tests::kBlobType.on(backend());
+    tests::Exec(*sourceDatabase, "create table src (id int primary key, data " + blob + ")");
+    tests::Exec(database(), "create table dst (id int primary key, data " + blob + ")");
     {
-        db::Query insert(&source);
+        dbaccess::Query insert(&source);
         insert.setSql("insert into src values (?, ?)");
         for (int id = 1; id <= 40; ++id) {
             const std::size_t size = id == 20 ? 6 * 1024 * 1024 : 1000;
-            insert.setParams({db::Param::integer(id), db::Param::bytes(std::string(size, static_cast<char>('a' + id % 26)))});
+            insert.setParams({dbaccess::Param::integer(id),
+                              dbaccess::Param::bytes(std::string(size, static_cast<char>('a' + id % 26)))});
             insert.execSql();
         }
     }
@@ -130,19 +132,19 @@ TEST_P(TableCopyTest, ALargeValueAmongSmallOnesArrivesWhole) {
 }
 
 TEST_P(TableCopyTest, KeyBoundsRowCountAndDeletingFromAKey) {
-    testdb::Exec(database(), "create table t (seq int, name varchar(10))");
-    db::TableReader empty(connection, "t");
+    tests::Exec(database(), "create table t (seq int, name varchar(10))");
+    dbaccess::TableReader empty(connection, "t");
     EXPECT_EQ(empty.rowCount(), 0);
     EXPECT_EQ(empty.largestKey("seq"), std::nullopt);
 
-    testdb::Exec(database(), "insert into t values (-3, 'a'), (10, 'b'), (null, 'c'), (11, 'd'), (40, 'e')");
-    db::TableReader reader(connection, "t");
+    tests::Exec(database(), "insert into t values (-3, 'a'), (10, 'b'), (null, 'c'), (11, 'd'), (40, 'e')");
+    dbaccess::TableReader reader(connection, "t");
     EXPECT_EQ(reader.rowCount(), 5);
     EXPECT_EQ(reader.smallestKey("seq"), -3);
     EXPECT_EQ(reader.smallestKey("seq", 12), 40);
     EXPECT_EQ(reader.largestKey("seq"), 40);
 
-    db::DeleteRowsFromKey(connection, "t", "seq", 11);
+    dbaccess::DeleteRowsFromKey(connection, "t", "seq", 11);
     EXPECT_EQ(Scalar("select count(*) from t"), "2");
     EXPECT_EQ(Scalar("select max(seq) from t"), "10");
 }
@@ -150,17 +152,17 @@ TEST_P(TableCopyTest, KeyBoundsRowCountAndDeletingFromAKey) {
 // The destination's connection lost while rows are written in the background: every row
 // written since the last commit is told as lost, and none is kept.
 TEST_P(TableCopyTest, AConnectionLostWhileRowsAreWrittenLosesEveryUncommittedRow) {
-    if (backend() == testdb::Backend::SQLite) GTEST_SKIP() << "an SQLite file has no connection to lose";
-    const bool postgresql = backend() == testdb::Backend::PostgreSQL;
-    testdb::Exec(*sourceDatabase, "create table src (id int primary key, name varchar(20))");
+    if (backend() == tests::Backend::SQLite) GTEST_SKIP() << "an SQLite file has no connection to lose";
+    const bool postgresql = backend() == tests::Backend::PostgreSQL;
+    tests::Exec(*sourceDatabase, "create table src (id int primary key, name varchar(20))");
     std::string values;
     for (int i = 1; i <= 1200; ++i) values += (values.empty() ? "(" : ", (") + std::to_string(i) + ", 'n')";
-    testdb::Exec(*sourceDatabase, "insert into src values " + values);
-    testdb::Exec(database(), "create table dst (id int primary key, name varchar(20))");
+    tests::Exec(*sourceDatabase, "insert into src values " + values);
+    tests::Exec(database(), "create table dst (id int primary key, name varchar(20))");
     const std::string id = Scalar(postgresql ? "select pg_backend_pid()" : "select connection_id()");
 
-    db::TableReader reader(source, "src");
-    db::TableWriter writer(connection, "dst");
+    dbaccess::TableReader reader(source, "src");
+    dbaccess::TableWriter writer(connection, "dst");
     reader.openAll();
     long long written = 0;
     try {
@@ -169,17 +171,18 @@ TEST_P(TableCopyTest, AConnectionLostWhileRowsAreWrittenLosesEveryUncommittedRow
             writer.write(reader.row());
             // Two batches of rows are on their way by now.
             if (++written == 1100)
-                testdb::Exec(database(), postgresql ? "select pg_terminate_backend(" + id + ")" : "kill connection " + id);
+                tests::Exec(database(),
+                            postgresql ? "select pg_terminate_backend(" + id + ")" : "kill connection " + id);
         }
         writer.finish();
         ADD_FAILURE() << "the lost connection went unnoticed";
-    } catch (const db::UnkeptRowsError& e) {
+    } catch (const dbaccess::UnkeptRowsError& e) {
         EXPECT_EQ(e.lostRows(), written) << e.what();
     }
-    db::Connection check;
+    dbaccess::Connection check;
     check.setConnectionString(database().connectionString());
     check.open();
-    db::Query count(&check);
+    dbaccess::Query count(&check);
     count.setSql("select count(*) from dst");
     count.open();
     EXPECT_EQ(count.field(0).asInteger(), 0);

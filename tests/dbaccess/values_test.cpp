@@ -4,14 +4,14 @@
 #include <limits>
 #include <random>
 
-#include "Schema.h"
-#include "TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/dbaccess/Schema.h"
 
 namespace {
 
-using testdb::BackendTest;
+using tests::BackendTest;
 
 class ValuesTest : public BackendTest {};
 
@@ -23,16 +23,16 @@ std::string BinaryWithZeros(size_t size) {
 }
 
 TEST_P(ValuesTest, EveryKindRoundTripsExactly) {
-    testdb::Exec(database(), dbtest::ValuesTable(backend()));
-    db::Connection connection;
-    testdb::Connect(connection, database());
+    tests::Exec(database(), tests::ValuesTable(backend()));
+    dbaccess::Connection connection;
+    tests::Connect(connection, database());
 
-    const std::string text = std::string("quote ' double \" backslash \\ semicolon ; UTF-8 \xC3\xA9\xE2\x82\xAC ") +
-                             std::string(4500, 'x');
+    const std::string text =
+        std::string("quote ' double \" backslash \\ semicolon ; UTF-8 \xC3\xA9\xE2\x82\xAC ") + std::string(4500, 'x');
     const std::string blob = BinaryWithZeros(3 * 1024 * 1024);
-    const db::TDateTime stamp = db::EncodeDateTime({2024, 3, 5, 14, 7, 9, 0});
+    const support::TDateTime stamp = support::EncodeDateTime({2024, 3, 5, 14, 7, 9, 0});
 
-    db::Query dest(&connection);
+    dbaccess::Query dest(&connection);
     dest.setSql("select * from vals where 1=0");
     dest.open();
     EXPECT_TRUE(dest.eof());
@@ -52,18 +52,18 @@ TEST_P(ValuesTest, EveryKindRoundTripsExactly) {
     dest.post();
     dest.close();
 
-    db::Query source(&connection);
+    dbaccess::Query source(&connection);
     source.setSql("select * from vals order by id");
     source.open();
     ASSERT_FALSE(source.eof());
     EXPECT_EQ(source.fieldByName("I").asInteger(), -2147483647);
     EXPECT_EQ(source.fieldByName("big").asInt64(), 9007199254740993LL);
-    EXPECT_EQ(source.fieldByName("amount").asCurrency(), db::Currency::fromUnits(12345678901500LL));
+    EXPECT_EQ(source.fieldByName("amount").asCurrency(), support::Currency::fromUnits(12345678901500LL));
     EXPECT_EQ(source.fieldByName("f").asFloat(), 0.1);
     EXPECT_EQ(source.fieldByName("s").asString(), "O'Brien");
     EXPECT_EQ(source.fieldByName("t").asString(), text);
     EXPECT_EQ(source.fieldByName("b").asString(), blob);
-    EXPECT_EQ(db::FormatDbDateTime(source.fieldByName("dt").asDateTime()), "2024-03-05 14:07:09");
+    EXPECT_EQ(support::FormatDbDateTime(source.fieldByName("dt").asDateTime()), "2024-03-05 14:07:09");
     source.next();
     ASSERT_FALSE(source.eof());
     for (const char* name : {"i", "big", "amount", "f", "s", "t", "b", "dt"}) {
@@ -78,11 +78,11 @@ TEST_P(ValuesTest, EveryKindRoundTripsExactly) {
 
 // Short and empty binary values too (SQLite's are read through the driver's hex text form).
 TEST_P(ValuesTest, ShortAndEmptyBlobsRoundTrip) {
-    testdb::Exec(database(), "create table blobs (id int primary key, b " + testdb::kBlobType.on(backend()) + ")");
-    db::Connection connection;
-    testdb::Connect(connection, database());
+    tests::Exec(database(), "create table blobs (id int primary key, b " + tests::kBlobType.on(backend()) + ")");
+    dbaccess::Connection connection;
+    tests::Connect(connection, database());
     const std::vector<std::string> values = {"", std::string("\0\xff", 2), "plain", std::string(70000, '\x5a')};
-    db::Query dest(&connection);
+    dbaccess::Query dest(&connection);
     dest.setSql("select * from blobs where 1=0");
     dest.open();
     for (size_t i = 0; i < values.size(); ++i) {
@@ -91,7 +91,7 @@ TEST_P(ValuesTest, ShortAndEmptyBlobsRoundTrip) {
         dest.fieldByName("b").setString(values[i]);
         dest.post();
     }
-    db::Query source(&connection);
+    dbaccess::Query source(&connection);
     source.setSql("select b from blobs order by id");
     size_t i = 0;
     for (source.open(); !source.eof(); source.next(), ++i) {
@@ -108,13 +108,13 @@ TEST_P(ValuesTest, ShortAndEmptyBlobsRoundTrip) {
 TEST_P(ValuesTest, ValuesAtTheEdgesOfTheirKindsRoundTrip) {
     // SQLite keeps decimals as 8-byte floating point, and its ODBC driver passes doubles as
     // text: both keep 15 significant digits.
-    const bool exactNumbers = backend() != testdb::Backend::SQLite;
-    testdb::Exec(database(), "create table edges (id int primary key, big bigint, wide decimal(" +
-                                 std::string(exactNumbers ? "38,10" : "15,4") +
-                                 "), f double precision, t varchar(4000), b " + testdb::kBlobType.on(backend()) +
-                                 ", dt " + testdb::kDateTimeType.on(backend()) + ")");
+    const bool exactNumbers = backend() != tests::Backend::SQLite;
+    tests::Exec(database(), "create table edges (id int primary key, big bigint, wide decimal(" +
+                                std::string(exactNumbers ? "38,10" : "15,4") +
+                                "), f double precision, t varchar(4000), b " + tests::kBlobType.on(backend()) +
+                                ", dt " + tests::kDateTimeType.on(backend()) + ")");
     std::string faces, mixed;
-    for (int i = 0; i < 4000; ++i) faces += "\xF0\x9F\x98\x80";                  // U+1F600, four bytes
+    for (int i = 0; i < 4000; ++i) faces += "\xF0\x9F\x98\x80";                       // U+1F600, four bytes
     for (int i = 0; i < 1000; ++i) mixed += "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // 1 to 4 bytes
     const std::string widest = exactNumbers ? "9999999999999999999999999999.9999999999" : "99999999999.9999";
     const std::string finest = exactNumbers ? "0.0000000001" : "0.0001";
@@ -126,20 +126,28 @@ TEST_P(ValuesTest, ValuesAtTheEdgesOfTheirKindsRoundTrip) {
         double f;
         std::string text;
         std::string bytes;
-        db::DateTimeParts stamp;
+        support::DateTimeParts stamp;
     };
     const std::vector<Row> rows = {
-        {std::numeric_limits<std::int64_t>::max(), widest, largest, faces,
-         std::string(1000, '\0'), {9999, 12, 31, 23, 59, 59, 0}},
-        {std::numeric_limits<std::int64_t>::min(), "-" + widest, -largest, mixed,
-         std::string(1, '\0'), {1000, 1, 1, 0, 0, 0, 0}},
+        {std::numeric_limits<std::int64_t>::max(),
+         widest,
+         largest,
+         faces,
+         std::string(1000, '\0'),
+         {9999, 12, 31, 23, 59, 59, 0}},
+        {std::numeric_limits<std::int64_t>::min(),
+         "-" + widest,
+         -largest,
+         mixed,
+         std::string(1, '\0'),
+         {1000, 1, 1, 0, 0, 0, 0}},
         {-1, finest, smallest, "", std::string(3, '\0'), {2024, 2, 29, 12, 34, 56, 0}},
     };
 
-    db::Connection connection;
+    dbaccess::Connection connection;
     connection.setConnectionString(database().connectionString());
     connection.open();
-    db::Query dest(&connection);
+    dbaccess::Query dest(&connection);
     dest.setSql("select * from edges where 1=0");
     dest.open();
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -150,11 +158,11 @@ TEST_P(ValuesTest, ValuesAtTheEdgesOfTheirKindsRoundTrip) {
         dest.fieldByName("f").setFloat(rows[i].f);
         dest.fieldByName("t").setString(rows[i].text);
         dest.fieldByName("b").setString(rows[i].bytes);
-        dest.fieldByName("dt").setDateTime(db::EncodeDateTime(rows[i].stamp));
+        dest.fieldByName("dt").setDateTime(support::EncodeDateTime(rows[i].stamp));
         dest.post();
     }
 
-    db::Query source(&connection);
+    dbaccess::Query source(&connection);
     source.setSql("select * from edges order by id");
     size_t i = 0;
     for (source.open(); !source.eof(); source.next(), ++i) {
@@ -166,18 +174,18 @@ TEST_P(ValuesTest, ValuesAtTheEdgesOfTheirKindsRoundTrip) {
         EXPECT_TRUE(source.fieldByName("t").asString() == rows[i].text) << source.fieldByName("t").asString().size();
         EXPECT_FALSE(source.fieldByName("b").isNull());
         EXPECT_EQ(source.fieldByName("b").asString(), rows[i].bytes);
-        EXPECT_EQ(db::FormatDbDateTime(source.fieldByName("dt").asDateTime()),
-                  db::FormatDbDateTime(db::EncodeDateTime(rows[i].stamp)));
+        EXPECT_EQ(support::FormatDbDateTime(source.fieldByName("dt").asDateTime()),
+                  support::FormatDbDateTime(support::EncodeDateTime(rows[i].stamp)));
     }
     EXPECT_EQ(i, rows.size());
 }
 
 // A table larger than one fetch block reads every row once, in order.
 TEST_P(ValuesTest, ReadsAcrossFetchBlocks) {
-    testdb::Exec(database(), "create table seq (n int primary key, label varchar(20))");
-    db::Connection connection;
-    testdb::Connect(connection, database());
-    db::Query dest(&connection);
+    tests::Exec(database(), "create table seq (n int primary key, label varchar(20))");
+    dbaccess::Connection connection;
+    tests::Connect(connection, database());
+    dbaccess::Query dest(&connection);
     dest.setSql("select * from seq where 1=0");
     dest.open();
     connection.beginTransaction();
@@ -190,7 +198,7 @@ TEST_P(ValuesTest, ReadsAcrossFetchBlocks) {
     }
     connection.commit();
 
-    db::Query source(&connection);
+    dbaccess::Query source(&connection);
     source.setSql("select n, label from seq order by n");
     int expected = 0;
     for (source.open(); !source.eof(); source.next(), ++expected) {

@@ -1,13 +1,12 @@
 // What `cmake --install` gives an operator and the kiosk software's developers.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "RunProgram.h"
+#include "tests/common/RunProgram.h"
 
 namespace {
 
@@ -17,16 +16,16 @@ class InstallTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         prefix_ = fs::temp_directory_path() / ("converter-install-" + std::to_string(getpid()));
-        const auto run = testdb::RunProgram(CMAKE_PATH, {"--install", BUILD_DIR, "--prefix", prefix_.string()});
+        const auto run = tests::RunProgram(CMAKE_PATH, {"--install", BUILD_DIR, "--prefix", prefix_.string()});
         ASSERT_EQ(run.status, 0) << run.output;
     }
     static void TearDownTestSuite() { fs::remove_all(prefix_); }
 
     // Runs a shell command with the installed programs first on PATH.
-    static testdb::ProgramRun Shell(const std::string& command) {
+    static tests::ProgramRun Shell(const std::string& command) {
         const std::string path = (prefix_ / "bin").string() + ":" + std::getenv("PATH");
-        return testdb::RunProgram("/bin/sh", {"-c", command},
-                                  {{"PATH", path}, {"PKG_CONFIG_PATH", (prefix_ / "lib/pkgconfig").string()}});
+        return tests::RunProgram("/bin/sh", {"-c", command},
+                                 {{"PATH", path}, {"PKG_CONFIG_PATH", (prefix_ / "lib/pkgconfig").string()}});
     }
 
     static fs::path prefix_;
@@ -67,7 +66,7 @@ TEST_F(InstallTest, StoreLibraryBuildsIntoAKioskProgram) {
                              program.string() + " $(pkg-config --cflags --libs norvak-store)");
     ASSERT_EQ(build.status, 0) << build.output;
 
-    const auto run = testdb::RunProgram(program.string(), {(prefix_ / "missing.ini").string()});
+    const auto run = tests::RunProgram(program.string(), {(prefix_ / "missing.ini").string()});
     EXPECT_EQ(run.status, 3) << run.output;
 }
 

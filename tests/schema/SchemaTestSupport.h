@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "../store/TraceCapture.h"
-#include "TestDatabase.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
 #include "schema/CheckTables.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/store/TraceCapture.h"
 
 // The eighteen tables in the order the check creates them.
 inline const std::vector<std::string> kNorvakTables = {
-    "devices",      "bank_ids",   "used_cards",     "card_field_desc", "bill_counts",    "bill_hist",
-    "denoms",       "dev_statuses", "transactions", "error_desc",      "tran_status_desc", "cards",
-    "status_desc",  "auth_params", "user_roles",    "password_rules",  "change_log",     "tran_field_desc",
+    "devices",     "bank_ids",     "used_cards",   "card_field_desc", "bill_counts",      "bill_hist",
+    "denoms",      "dev_statuses", "transactions", "error_desc",      "tran_status_desc", "cards",
+    "status_desc", "auth_params",  "user_roles",   "password_rules",  "change_log",       "tran_field_desc",
 };
 
 // A connection to one test database and readers for what is in it.
@@ -34,14 +34,14 @@ public:
     void RunCheck() { schema::CheckNorvakSchema(connection); }
 
     void Exec(const std::string& sql) {
-        db::Query query(&connection);
+        dbaccess::Query query(&connection);
         query.setSql(sql);
         query.execSql();
     }
 
     // The table's column names, in table order.
     std::vector<std::string> Columns(const std::string& table) {
-        db::Query query(&connection);
+        dbaccess::Query query(&connection);
         query.setSql("select * from " + table + " where 0=1");
         query.open();
         std::vector<std::string> names;
@@ -51,7 +51,7 @@ public:
 
     // Every row of a statement, each as its field texts joined by "|" (null as "<null>").
     std::vector<std::string> Rows(const std::string& sql) {
-        db::Query query(&connection);
+        dbaccess::Query query(&connection);
         query.setSql(sql);
         query.open();
         std::vector<std::string> rows;
@@ -72,7 +72,7 @@ public:
     }
 
     double SingleNumber(const std::string& sql) {
-        db::Query query(&connection);
+        dbaccess::Query query(&connection);
         query.setSql(sql);
         query.open();
         return query.eof() ? -1 : query.field(0).asFloat();
@@ -91,12 +91,12 @@ public:
         return dump;
     }
 
-    db::Connection connection;
+    dbaccess::Connection connection;
 };
 
-class SchemaTest : public testdb::BackendTest {
+class SchemaTest : public tests::BackendTest {
 protected:
-    std::string notApplicable() const override { return testdb::NorvakNotApplicable(backend()); }
+    std::string notApplicable() const override { return tests::NorvakNotApplicable(backend()); }
     void SetUp() override {
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

@@ -12,13 +12,13 @@
 #include <fstream>
 #include <set>
 
-#include "SchemaTestSupport.h"
+#include "tests/schema/SchemaTestSupport.h"
 
 namespace {
 
 TEST(SchemaPrefix, DataSourceListingSysconstraintsGetsItsTablesCreatedInDbo) {
     TraceCapture trace;
-    testdb::TestDatabase main(testdb::Backend::SQLite);
+    tests::TestDatabase main(tests::Backend::SQLite);
     const std::string dboFile = main.location() + ".dbo";
     // An empty file is an empty database; a connection creates no database file, attached ones neither.
     std::ofstream(dboFile).close();
@@ -31,7 +31,8 @@ TEST(SchemaPrefix, DataSourceListingSysconstraintsGetsItsTablesCreatedInDbo) {
     auto sorted = kNorvakTables;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(db.Rows("select name from dbo.sqlite_master where type='table' order by name"), sorted);
-    EXPECT_EQ(db.Rows("select name from main.sqlite_master where type='table'"), std::vector<std::string>{"SysConstraints"});
+    EXPECT_EQ(db.Rows("select name from main.sqlite_master where type='table'"),
+              std::vector<std::string>{"SysConstraints"});
 
     std::set<std::string> failedChecks;
     for (const auto& line : trace.lines())

@@ -6,8 +6,8 @@
 
 #include <map>
 
-#include "SchemaTestSupport.h"
 #include "dbaccess/Error.h"
+#include "tests/schema/SchemaTestSupport.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ const UpgradeCase kCases[] = {
     {"DevicesWithoutDevGroupAndDevSite",
      {"alter table devices drop column dev_group", "alter table devices drop column dev_site",
       "insert into devices (dev_id, online) values (1, 1)"},
-     {{"select dev_id, caution_flag, advanced_ndc, dev_group, dev_site from devices", {"1|<null>|<null>|<null>|<null>"}},
+     {{"select dev_id, caution_flag, advanced_ndc, dev_group, dev_site from devices",
+       {"1|<null>|<null>|<null>|<null>"}},
       {"select count(*) from devices", {"1"}}},
      "devices",
      {"advanced_ndc", "monitor_group", "monitor_site", "dev_group", "dev_site"}},
@@ -52,7 +53,8 @@ const UpgradeCase kCases[] = {
      "denoms",
      {"denomination", "dev_id", "cassette_nbr", "cassette_id"}},
     {"DevStatusesWithoutRawStatus",
-     {"alter table dev_statuses drop column raw_status", "insert into dev_statuses (dev_id, status) values (1, '1112')"},
+     {"alter table dev_statuses drop column raw_status",
+      "insert into dev_statuses (dev_id, status) values (1, '1112')"},
      {{"select dev_id, status, raw_status from dev_statuses", {"1|1112|<null>"}}},
      "dev_statuses",
      {"status", "raw_status"}},
@@ -87,9 +89,10 @@ const UpgradeCase kCases[] = {
       "update auth_params set description='Edited' where param_name='exp_rule'"},
      {{"select param_name, description, active_flag, dev_id, val1_desc, clone_flag from auth_params "
        "order by param_name, dev_id",
-       {"card_on_file|Kept|1|3||0", "denom_thresh|Do not dispense|0|0|Denom|1", "exp_rule|Edited|1|0|Days (0=midnight same day)|0",
-        "force_denom|Always dispense|0|0|Denom|1", "max_disp|Max transaction value|0|0|Dollars|1",
-        "max_short|Maximum underdispense|0|0|Dollars|1", "one_bundle|Require reswipe after first bundle|0|0||1"}}},
+       {"card_on_file|Kept|1|3||0", "denom_thresh|Do not dispense|0|0|Denom|1",
+        "exp_rule|Edited|1|0|Days (0=midnight same day)|0", "force_denom|Always dispense|0|0|Denom|1",
+        "max_disp|Max transaction value|0|0|Dollars|1", "max_short|Maximum underdispense|0|0|Dollars|1",
+        "one_bundle|Require reswipe after first bundle|0|0||1"}}},
      "",
      {}},
     // Rows that existed before the flag column get the upgrade's flags; rows inserted after it
@@ -100,8 +103,8 @@ const UpgradeCase kCases[] = {
       "update status_desc set short_desc='old text' where status='000N'"},
      {{"select status, caution_flag from status_desc where status in ('0211','0212','1002','1003','1011','1022',"
        "'1121','1122','1110','1111','1112','1113','000N','0013','1233') order by status",
-       {"000N|1", "0013|1", "0211|0", "0212|1", "1002|0", "1003|1", "1011|0", "1022|0", "1110|0", "1111|0",
-        "1112|1", "1113|0", "1121|1", "1122|0", "1233|0"}},
+       {"000N|1", "0013|1", "0211|0", "0212|1", "1002|0", "1003|1", "1011|0", "1022|0", "1110|0", "1111|0", "1112|1",
+        "1113|0", "1121|1", "1122|0", "1233|0"}},
       {"select short_desc from status_desc where status in ('000N','1005') order by status",
        {"Double detect (notes rejected).", "Card reader error"}},
       {"select count(*) from status_desc", {"163"}}},
@@ -142,16 +145,16 @@ std::map<std::string, int> CreateErrorsOnly(std::map<std::string, int> extra = {
     return counts;
 }
 
-class OlderDatabase : public testdb::BackendTest {
+class OlderDatabase : public tests::BackendTest {
 protected:
-    std::string notApplicable() const override { return testdb::NorvakNotApplicable(backend()); }
+    std::string notApplicable() const override { return tests::NorvakNotApplicable(backend()); }
     TraceCapture trace_;
 };
 
 TEST_P(OlderDatabase, EachOlderTableIsBroughtUpToDate) {
     for (const UpgradeCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        testdb::TestDatabase database(backend());
+        tests::TestDatabase database(backend());
         NorvakDatabase db(database.connectionString());
         db.RunCheck();
         for (const auto& sql : c.olderVersion) db.Exec(sql);
@@ -160,7 +163,8 @@ TEST_P(OlderDatabase, EachOlderTableIsBroughtUpToDate) {
         db.RunCheck();
 
         EXPECT_EQ(ErrorLines(trace_.lines()), CreateErrorsOnly());
-        for (const auto& expectation : c.expectations) EXPECT_EQ(db.Rows(expectation.sql), expectation.rows) << expectation.sql;
+        for (const auto& expectation : c.expectations)
+            EXPECT_EQ(db.Rows(expectation.sql), expectation.rows) << expectation.sql;
         if (!c.table.empty()) {
             const auto columns = db.Columns(c.table);
             ASSERT_GE(columns.size(), c.lastColumns.size());
@@ -174,8 +178,9 @@ TEST_P(OlderDatabase, EachOlderTableIsBroughtUpToDate) {
 TEST_P(OlderDatabase, TransactionsUpgradeBeforeTranFieldDescExists) {
     NorvakDatabase db(database().connectionString());
     db.RunCheck();
-    for (const char* sql : {"alter table transactions drop column receipt_nbr", "alter table transactions drop column coin_disp",
-                            "drop table tran_field_desc", "insert into transactions (dev_id, amt_auth) values (1, 12.75)"})
+    for (const char* sql :
+         {"alter table transactions drop column receipt_nbr", "alter table transactions drop column coin_disp",
+          "drop table tran_field_desc", "insert into transactions (dev_id, amt_auth) values (1, 12.75)"})
         db.Exec(sql);
     trace_.clear();
 
@@ -200,7 +205,7 @@ TEST_P(OlderDatabase, FailingRuleRowTestEndsTheCheck) {
     NorvakDatabase db(database().connectionString());
     db.Exec("create table sysconstraints (id integer)");
 
-    EXPECT_THROW(db.RunCheck(), db::Error);
+    EXPECT_THROW(db.RunCheck(), dbaccess::Error);
 
     const auto lines = trace_.lines();
     ASSERT_GE(lines.size(), 2u);

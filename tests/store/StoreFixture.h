@@ -8,36 +8,34 @@
 #include <string>
 #include <vector>
 
-#include "TestDatabase.h"
-#include "TraceCapture.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
 #include "store/NorvakDB.h"
 #include "store/Retry.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/store/TraceCapture.h"
 
 using Lines = std::vector<std::string>;
 
-class StoreTest : public testdb::BackendTest {
+class StoreTest : public tests::BackendTest {
 protected:
-    std::string notApplicable() const override { return testdb::NorvakNotApplicable(backend()); }
+    std::string notApplicable() const override { return tests::NorvakNotApplicable(backend()); }
     void SetUp() override {
-        testdb::BackendTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        tests::BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         store::SetStandardRetryPause(std::chrono::milliseconds(5));
         trace_ = std::make_unique<TraceCapture>();
         store_ = std::make_unique<TNorvakDB>();
-        testdb::Connect(*store_->Connection, database());
+        tests::Connect(*store_->Connection, database());
         store_->CheckTables();
         trace_->clear();
     }
     void TearDown() override {
         if (HasFailure() && trace_)
-            for (const auto& line : trace_->lines())
-                std::cerr << "  trace: " << line << '\n';
+            for (const auto& line : trace_->lines()) std::cerr << "  trace: " << line << '\n';
         store_.reset();
         trace_.reset();
-        testdb::BackendTest::TearDown();
+        tests::BackendTest::TearDown();
     }
 
     TNorvakDB& store() { return *store_; }
@@ -45,20 +43,19 @@ protected:
     Lines lines() const { return trace_->lines(); }
 
     // Runs a statement through a connection of its own.
-    void exec(const std::string& sql) { testdb::Exec(database(), sql); }
+    void exec(const std::string& sql) { tests::Exec(database(), sql); }
 
     // The rows of a query, each as its fields' texts in column order.
     std::vector<Lines> rows(const std::string& sql) {
-        db::Connection connection;
-        testdb::Connect(connection, database());
-        db::Query query(&connection);
+        dbaccess::Connection connection;
+        tests::Connect(connection, database());
+        dbaccess::Query query(&connection);
         query.setSql(sql);
         query.open();
         std::vector<Lines> result;
         for (; !query.eof(); query.next()) {
             Lines row;
-            for (int i = 0; i < query.fieldCount(); ++i)
-                row.push_back(query.field(i).asString());
+            for (int i = 0; i < query.fieldCount(); ++i) row.push_back(query.field(i).asString());
             result.push_back(row);
         }
         return result;
@@ -76,8 +73,7 @@ protected:
     // How many trace lines begin with prefix.
     int countLinesStartingWith(const std::string& prefix) const {
         int count = 0;
-        for (const auto& line : lines())
-            count += line.rfind(prefix, 0) == 0;
+        for (const auto& line : lines()) count += line.rfind(prefix, 0) == 0;
         return count;
     }
 

@@ -2,12 +2,13 @@
 // Opens the trace log in a fresh temporary folder for one test and reads back the texts of
 // its lines (without the time stamp).
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "support/TraceStuff.h"

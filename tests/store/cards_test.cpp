@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "StoreFixture.h"
 #include "store/TranRec.h"
+#include "tests/store/StoreFixture.h"
 
 class CardsTest : public StoreTest {
 protected:
@@ -21,8 +21,7 @@ protected:
     }
 };
 
-TEST_P(CardsTest, SingleUseCardIsClosedRefusedAndReopened)
-{
+TEST_P(CardsTest, SingleUseCardIsClosedRefusedAndReopened) {
     TTranRec tran = Card("77", "1001");
     ASSERT_TRUE(store().InsertUpdateNeg(tran));
     EXPECT_EQ(lines(), (Lines{"Entering InsertUpdateNeg", "Adding New Record", "Done; void_code=0"}));
@@ -51,17 +50,16 @@ TEST_P(CardsTest, SingleUseCardIsClosedRefusedAndReopened)
     EXPECT_EQ(CardStatus("used_cards", "1001"), "CL");
 
     // A reversal that had something authorised closes it.
-    reversal.AmtAuth = db::Currency::fromUnits(10000);
+    reversal.AmtAuth = support::Currency::fromUnits(10000);
     ASSERT_TRUE(store().InsertUpdateNeg(reversal));
     EXPECT_EQ(CardStatus("used_cards", "1001"), "CL");
     EXPECT_EQ(scalar("select count(*) from used_cards"), "1");
 }
 
-TEST_P(CardsTest, NewCardOpensAndAFullDispenseClosesIt)
-{
+TEST_P(CardsTest, NewCardOpensAndAFullDispenseClosesIt) {
     TTranRec tran = Card("77", "123456789");
-    tran.AmtReq = db::Currency::fromUnits(500000);  // 50.00
-    tran.AmtAuth = db::Currency::fromUnits(125000);  // 12.50
+    tran.AmtReq = support::Currency::fromUnits(500000);   // 50.00
+    tran.AmtAuth = support::Currency::fromUnits(125000);  // 12.50
     ASSERT_TRUE(store().InsertUpdateCard(tran));
     EXPECT_EQ(lines(), (Lines{"InsertUpdateCard: Amount req=50.00, auth=12.50", "  Appending...", "Posted."}));
     const auto created = rows("select card_status, avail_amt, card_amt, dev_id, receipt_nbr from cards");
@@ -82,8 +80,7 @@ TEST_P(CardsTest, NewCardOpensAndAFullDispenseClosesIt)
     EXPECT_DOUBLE_EQ(number("select card_amt from cards"), 50.0);  // set only when the card is new
 }
 
-TEST_P(CardsTest, CardStatusRules)
-{
+TEST_P(CardsTest, CardStatusRules) {
     const struct {
         const char* name;
         int tranStatus;
@@ -100,8 +97,8 @@ TEST_P(CardsTest, CardStatusRules)
     for (const auto& c : cases) {
         TTranRec tran = Card("77", std::to_string(++card));
         tran.TranStatus = c.tranStatus;
-        tran.AmtReq = db::Currency::fromUnits(c.req);
-        tran.AmtAuth = db::Currency::fromUnits(c.auth);
+        tran.AmtReq = support::Currency::fromUnits(c.req);
+        tran.AmtAuth = support::Currency::fromUnits(c.auth);
         tran.CardStatus.assign(c.recordStatus);
         ASSERT_TRUE(store().InsertUpdateCard(tran)) << c.name;
         EXPECT_EQ(CardStatus("cards", std::to_string(card)), c.stored) << c.name;
@@ -113,53 +110,51 @@ TEST_P(CardsTest, CardStatusRules)
     EXPECT_EQ(CardStatus("cards", "501"), "HD");
 }
 
-TEST_P(CardsTest, LoadCardAndAvailableAmount)
-{
-    exec("insert into cards (bank_id_nbr, card_nbr, dev_id, card_amt, avail_amt, card_status, issued_date) "
-         "values (77, 2002, 3, 100, 12.5, 'AC', '2024-01-02 03:04:05')");
+TEST_P(CardsTest, LoadCardAndAvailableAmount) {
+    exec(
+        "insert into cards (bank_id_nbr, card_nbr, dev_id, card_amt, avail_amt, card_status, issued_date) "
+        "values (77, 2002, 3, 100, 12.5, 'AC', '2024-01-02 03:04:05')");
     TTranRec tran = Card("77", "2002");
     ASSERT_TRUE(store().LoadCard(tran));
     EXPECT_EQ(lines(), (Lines{"Entering LoadCard", "Avail amt=12.5"}));
-    EXPECT_EQ(tran.AmtAuth, db::Currency::fromUnits(125000));
-    EXPECT_EQ(tran.AmtReq, db::Currency::fromUnits(125000));
-    EXPECT_EQ(tran.CardAmt, db::Currency::fromUnits(1000000));
+    EXPECT_EQ(tran.AmtAuth, support::Currency::fromUnits(125000));
+    EXPECT_EQ(tran.AmtReq, support::Currency::fromUnits(125000));
+    EXPECT_EQ(tran.CardAmt, support::Currency::fromUnits(1000000));
     EXPECT_EQ(tran.CardStatus.str(), "AC");
-    EXPECT_EQ(tran.IssuedDate, db::EncodeDateTime({2024, 1, 2, 3, 4, 5, 0}));
-    EXPECT_EQ(store().GetAvailAmt(tran), db::Currency::fromUnits(125000));
+    EXPECT_EQ(tran.IssuedDate, support::EncodeDateTime({2024, 1, 2, 3, 4, 5, 0}));
+    EXPECT_EQ(store().GetAvailAmt(tran), support::Currency::fromUnits(125000));
 }
 
-TEST_P(CardsTest, UnknownCardLeavesTheRecordAlone)
-{
+TEST_P(CardsTest, UnknownCardLeavesTheRecordAlone) {
     TTranRec tran = Card("77", "9999");
-    tran.AmtReq = db::Currency::fromUnits(30000);
-    tran.AmtAuth = db::Currency::fromUnits(20000);
+    tran.AmtReq = support::Currency::fromUnits(30000);
+    tran.AmtAuth = support::Currency::fromUnits(20000);
     tran.CardStatus.assign("HD");
-    const db::TDateTime issued = tran.IssuedDate;
+    const support::TDateTime issued = tran.IssuedDate;
 
     EXPECT_FALSE(store().LoadCard(tran));
     EXPECT_EQ(lines(), (Lines{"Entering LoadCard"}));
-    EXPECT_EQ(tran.AmtReq, db::Currency::fromUnits(30000));
-    EXPECT_EQ(tran.AmtAuth, db::Currency::fromUnits(20000));
+    EXPECT_EQ(tran.AmtReq, support::Currency::fromUnits(30000));
+    EXPECT_EQ(tran.AmtAuth, support::Currency::fromUnits(20000));
     EXPECT_EQ(tran.CardStatus.str(), "HD");
     EXPECT_EQ(tran.IssuedDate, issued);
     EXPECT_GT(store().LastActivity, 0.0);
-    EXPECT_EQ(store().GetAvailAmt(tran), db::Currency{});
+    EXPECT_EQ(store().GetAvailAmt(tran), support::Currency{});
 }
 
-TEST_P(CardsTest, CraftedCardNumberStaysData)
-{
+TEST_P(CardsTest, CraftedCardNumberStaysData) {
     exec("insert into cards (bank_id_nbr, card_nbr, avail_amt, card_status) values (77, 111, 10, 'AC')");
     exec("insert into cards (bank_id_nbr, card_nbr, avail_amt, card_status) values (77, 222, 20, 'AC')");
     exec("insert into used_cards (bank_id_nbr, card_nbr, card_status) values (77, 111, 'AC')");
 
     TTranRec crafted = Card("77", "9' or '1'='1");
     EXPECT_FALSE(store().LoadCard(crafted));
-    EXPECT_EQ(store().GetAvailAmt(crafted), db::Currency{});
-    EXPECT_EQ(crafted.AmtAuth, db::Currency{});
+    EXPECT_EQ(store().GetAvailAmt(crafted), support::Currency{});
+    EXPECT_EQ(crafted.AmtAuth, support::Currency{});
 
     // Posting with it touches no other card; the refusal of a used card does not apply to it.
     crafted.TranStatus = 12;
-    crafted.AmtReq = crafted.AmtAuth = db::Currency::fromUnits(10000);
+    crafted.AmtReq = crafted.AmtAuth = support::Currency::fromUnits(10000);
     store().InsertUpdateCard(crafted);
     store().InsertUpdateNeg(crafted);
     EXPECT_EQ(crafted.ErrorCode, 0);

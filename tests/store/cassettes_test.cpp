@@ -3,29 +3,32 @@
 
 #include <gtest/gtest.h>
 
-#include "StoreFixture.h"
-#include "support/DateTime.h"
 #include "store/Device.h"
+#include "support/DateTime.h"
+#include "tests/store/StoreFixture.h"
 
 class CassettesTest : public StoreTest {
 protected:
     // Device 3: denoms for cassettes 1, 2 and 4; bill_counts for 1, 2 and 7.
     void SetUp() override {
         StoreTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        if (IsSkipped() || HasFatalFailure()) return;
         exec("insert into denoms (denomination, dev_id, cassette_nbr, cassette_id) values (20, 3, 1, 1)");
         exec("insert into denoms (denomination, dev_id, cassette_nbr, cassette_id) values (50, 3, 2, 2)");
         exec("insert into denoms (denomination, dev_id, cassette_nbr, cassette_id) values (100, 3, 4, 4)");
         exec("insert into denoms (denomination, dev_id, cassette_nbr, cassette_id) values (5, 8, 1, 1)");
-        exec("insert into bill_counts (host_start_count, host_cycle_count, dev_divert_count, added_count, status, "
-             "dev_id, cassette_id) values (500, 40, 3, 10, 0, 3, 1)");
-        exec("insert into bill_counts (host_start_count, host_cycle_count, dev_divert_count, added_count, status, "
-             "dev_id, cassette_id) values (600, 60, 4, 20, 1, 3, 2)");
-        exec("insert into bill_counts (host_start_count, host_cycle_count, dev_divert_count, added_count, status, "
-             "dev_id, cassette_id) values (700, 70, 5, 30, 2, 3, 7)");
-        exec("insert into bill_counts (host_start_count, host_cycle_count, dev_divert_count, added_count, status, "
-             "dev_id, cassette_id) values (900, 90, 9, 90, 2, 8, 1)");
+        exec(
+            "insert into bill_counts (host_start_count, host_cycle_count, dev_divert_count, added_count, status, "
+            "dev_id, cassette_id) values (500, 40, 3, 10, 0, 3, 1)");
+        exec(
+            "insert into bill_counts (host_start_count, host_cycle_count, dev_divert_count, added_count, status, "
+            "dev_id, cassette_id) values (600, 60, 4, 20, 1, 3, 2)");
+        exec(
+            "insert into bill_counts (host_start_count, host_cycle_count, dev_divert_count, added_count, status, "
+            "dev_id, cassette_id) values (700, 70, 5, 30, 2, 3, 7)");
+        exec(
+            "insert into bill_counts (host_start_count, host_cycle_count, dev_divert_count, added_count, status, "
+            "dev_id, cassette_id) values (900, 90, 9, 90, 2, 8, 1)");
     }
     std::string Count(const std::string& column, int devId, int cassetteId) {
         return scalar("select " + column + " from bill_counts where dev_id=" + std::to_string(devId) +
@@ -33,8 +36,7 @@ protected:
     }
 };
 
-TEST_P(CassettesTest, LoadCashSatMatchesCassettesById)
-{
+TEST_P(CassettesTest, LoadCashSatMatchesCassettesById) {
     TDevice device(3);
     auto& second = device.AddCassette(2);
     auto& first = device.AddCassette(1);
@@ -53,26 +55,24 @@ TEST_P(CassettesTest, LoadCashSatMatchesCassettesById)
     EXPECT_EQ(first.HostCycles, 40);
     EXPECT_EQ(first.Diverted, 3);
     EXPECT_EQ(first.Added, 10);
-    EXPECT_EQ(first.Denomination, db::Currency::fromUnits(200000));
+    EXPECT_EQ(first.Denomination, support::Currency::fromUnits(200000));
     EXPECT_EQ(second.StartCount, 600);
     EXPECT_EQ(second.Status, 1);
     EXPECT_EQ(duplicate.StartCount, 0);  // only the first cassette with an id is matched
-    EXPECT_EQ(duplicate.Denomination, db::Currency{});
+    EXPECT_EQ(duplicate.Denomination, support::Currency{});
     // denoms row without counts: null counts read as 0
     EXPECT_EQ(withoutCounts.StartCount, 0);
-    EXPECT_EQ(withoutCounts.Denomination, db::Currency::fromUnits(1000000));
+    EXPECT_EQ(withoutCounts.Denomination, support::Currency::fromUnits(1000000));
 }
 
-TEST_P(CassettesTest, LoadCashSatLogsAHostCycleChange)
-{
+TEST_P(CassettesTest, LoadCashSatLogsAHostCycleChange) {
     TDevice device(3);
     device.AddCassette(1).HostCycles = 35;
     ASSERT_TRUE(store().LoadCashSat(device));
     EXPECT_EQ(lines()[1], "Dev 3: Can ID 1 Host Cyc going from 35 to 40");
 }
 
-TEST_P(CassettesTest, DeviceWithoutCassettes)
-{
+TEST_P(CassettesTest, DeviceWithoutCassettes) {
     TDevice device(3);
     EXPECT_TRUE(store().LoadCashSat(device));
     EXPECT_EQ(lines(), (Lines{"Entering LoadCashSat for device 3"}));
@@ -80,8 +80,7 @@ TEST_P(CassettesTest, DeviceWithoutCassettes)
     EXPECT_EQ(Count("host_start_count", 3, 1), "500");
 }
 
-TEST_P(CassettesTest, HostAndTerminalTotalsAreWrittenBack)
-{
+TEST_P(CassettesTest, HostAndTerminalTotalsAreWrittenBack) {
     TDevice device(3);
     auto& first = device.AddCassette(1);
     auto& second = device.AddCassette(2);
@@ -111,35 +110,33 @@ TEST_P(CassettesTest, HostAndTerminalTotalsAreWrittenBack)
     EXPECT_EQ(Count("host_start_count", 3, 7), "700");
 }
 
-TEST_P(CassettesTest, PostStartCountsPostsATransactionAndResetsDiverts)
-{
+TEST_P(CassettesTest, PostStartCountsPostsATransactionAndResetsDiverts) {
     TDevice device(3);
     for (int id = 1; id <= 9; ++id) {
         auto& cassette = device.AddCassette(id);
         cassette.StartCount = 100 * id;
         cassette.Diverted = id;
     }
-    const db::TDateTime at = db::EncodeDateTime({2024, 6, 1, 8, 30, 0, 0});
+    const support::TDateTime at = support::EncodeDateTime({2024, 6, 1, 8, 30, 0, 0});
     EXPECT_TRUE(store().PostStartCounts(device, "LOADX", at));
 
-    EXPECT_EQ(rows("select tran_status, tran_code, dev_id, cassette_1_disp, cassette_6_disp, date_time from transactions"),
-              (std::vector<Lines>{{"12", "LOAD", "3", "100", "600", "2024-06-01 08:30:00"}}));
+    EXPECT_EQ(
+        rows("select tran_status, tran_code, dev_id, cassette_1_disp, cassette_6_disp, date_time from transactions"),
+        (std::vector<Lines>{{"12", "LOAD", "3", "100", "600", "2024-06-01 08:30:00"}}));
     EXPECT_EQ(Count("dev_divert_count", 3, 1), "0");
     EXPECT_EQ(Count("dev_divert_count", 3, 7), "0");
     EXPECT_EQ(Count("dev_divert_count", 8, 1), "9");
-    for (const auto& cassette : device.Cassettes)
-        EXPECT_EQ(cassette->Diverted, 0);
+    for (const auto& cassette : device.Cassettes) EXPECT_EQ(cassette->Diverted, 0);
 }
 
-TEST_P(CassettesTest, LogCashHistWritesLabelsRowsAndClearsStatuses)
-{
+TEST_P(CassettesTest, LogCashHistWritesLabelsRowsAndClearsStatuses) {
     store().CheckBillHist();
     trace().clear();
     TDevice device(3);
     auto& first = device.AddCassette(1);
     auto& second = device.AddCassette(12);
-    first.Denomination = db::Currency::fromUnits(200000);
-    second.Denomination = db::Currency::fromUnits(1000000);
+    first.Denomination = support::Currency::fromUnits(200000);
+    second.Denomination = support::Currency::fromUnits(1000000);
     first.OldStart = 500;
     second.OldStart = 600;
     first.OldHostCycles = 40;
@@ -148,17 +145,13 @@ TEST_P(CassettesTest, LogCashHistWritesLabelsRowsAndClearsStatuses)
     first.StartCount = 1000;
     second.StartCount = 2000;
     first.Added = 3;
-    const db::TDateTime cut = db::EncodeDateTime({2024, 6, 1, 9, 0, 0, 0});
+    const support::TDateTime cut = support::EncodeDateTime({2024, 6, 1, 9, 0, 0, 0});
 
     EXPECT_TRUE(store().LogCashHist(device, 0, cut, "operator1"));
-    EXPECT_EQ(lines(), (Lines{"Entering LogCashHist.",
-                              "      Denoms=    20.00   100.00",
-                              "          ID=        1       12",
-                              "Start counts=      500      600",
-                              " Host counts=       40        0",
-                              " Term counts=       41        0",
-                              "  Add counts=       10        0",
-                              "   New start=     1000     2000"}));
+    EXPECT_EQ(lines(), (Lines{"Entering LogCashHist.", "      Denoms=    20.00   100.00",
+                              "          ID=        1       12", "Start counts=      500      600",
+                              " Host counts=       40        0", " Term counts=       41        0",
+                              "  Add counts=       10        0", "   New start=     1000     2000"}));
     EXPECT_EQ(rows("select cassette_id, dev_id, old_start, old_host_cyc, old_term_cyc, new_start, added, user_name, "
                    "cut_dt from bill_hist order by cassette_id"),
               (std::vector<Lines>{{"1", "3", "500", "40", "41", "1000", "3", "operator1", "2024-06-01 09:00:00"},
@@ -168,31 +161,28 @@ TEST_P(CassettesTest, LogCashHistWritesLabelsRowsAndClearsStatuses)
     EXPECT_EQ(Count("status", 8, 1), "2");
 }
 
-TEST_P(CassettesTest, LogCashHistOfADeviceWithoutCassettes)
-{
+TEST_P(CassettesTest, LogCashHistOfADeviceWithoutCassettes) {
     store().CheckBillHist();
     trace().clear();
     TDevice device(3);
-    EXPECT_TRUE(store().LogCashHist(device, 0, db::Now(), "operator1"));
-    EXPECT_EQ(lines(), (Lines{"Entering LogCashHist.", "      Denoms=", "          ID=", "Start counts=", " Host counts=",
-                              " Term counts=", "  Add counts=", "   New start="}));
+    EXPECT_TRUE(store().LogCashHist(device, 0, support::Now(), "operator1"));
+    EXPECT_EQ(lines(), (Lines{"Entering LogCashHist.", "      Denoms=", "          ID=", "Start counts=",
+                              " Host counts=", " Term counts=", "  Add counts=", "   New start="}));
     EXPECT_EQ(scalar("select count(*) from bill_hist"), "0");
     EXPECT_EQ(scalar("select count(*) from bill_counts where dev_id=3 and status<>0"), "0");
 }
 
-TEST_P(CassettesTest, LogCashHistFailureStillClearsFitness)
-{
+TEST_P(CassettesTest, LogCashHistFailureStillClearsFitness) {
     // Without the bill_hist upgrade the table has no user_name column.
     TDevice device(3);
     device.AddCassette(1);
-    EXPECT_FALSE(store().LogCashHist(device, 0, db::Now(), "operator1"));
+    EXPECT_FALSE(store().LogCashHist(device, 0, support::Now(), "operator1"));
     EXPECT_EQ(countLinesStartingWith("Error in LogCashHist: "), 1);
     EXPECT_EQ(scalar("select count(*) from bill_hist"), "0");
     EXPECT_EQ(scalar("select count(*) from bill_counts where dev_id=3 and status<>0"), "0");
 }
 
-TEST_P(CassettesTest, CheckBillHistUpgradesOnce)
-{
+TEST_P(CassettesTest, CheckBillHistUpgradesOnce) {
     exec("insert into bill_hist (cut_dt, old_start, cassette_id, dev_id) values ('2024-01-01 00:00:00', 1, 2, 3)");
     store().CheckBillHist();
     EXPECT_EQ(lines(), (Lines{"Entering CheckBillHist"}));  // the schema check made added already
@@ -204,8 +194,7 @@ TEST_P(CassettesTest, CheckBillHistUpgradesOnce)
     EXPECT_EQ(lines(), (Lines{"Entering CheckBillHist"}));
 }
 
-TEST_P(CassettesTest, CheckBillHistAddsTheCountColumnsOfAnOldTable)
-{
+TEST_P(CassettesTest, CheckBillHistAddsTheCountColumnsOfAnOldTable) {
     exec("drop table bill_hist");
     exec("create table bill_hist (cut_dt datetime, old_start integer, cassette_id integer, dev_id integer)");
     store().Connection->close();  // as if the store connected after the old table was made
@@ -218,8 +207,7 @@ TEST_P(CassettesTest, CheckBillHistAddsTheCountColumnsOfAnOldTable)
     EXPECT_EQ(lines(), (Lines{"Entering CheckBillHist"}));
 }
 
-TEST_P(CassettesTest, ClearFitnessResetsOnlyTheDevicesStatuses)
-{
+TEST_P(CassettesTest, ClearFitnessResetsOnlyTheDevicesStatuses) {
     TDevice device(3);
     device.AddCassette(2).Status = 1;
     store().ClearFitness(device);

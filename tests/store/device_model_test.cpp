@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "TraceCapture.h"
 #include "store/Device.h"
 #include "store/DispenserNames.h"
 #include "store/TranRec.h"
+#include "tests/store/TraceCapture.h"
 
 using Lines = std::vector<std::string>;
 
-TEST(DeviceModel, CassetteByPosition)
-{
+TEST(DeviceModel, CassetteByPosition) {
     TDevice device(7);
     EXPECT_EQ(device.Cassette(1), nullptr);
     auto& first = device.AddCassette(11);
@@ -28,8 +27,7 @@ TEST(DeviceModel, CassetteByPosition)
     EXPECT_EQ(first.Device, &device);
 }
 
-TEST(DeviceModel, CassettePositionFindsTheFirstOfDuplicateIds)
-{
+TEST(DeviceModel, CassettePositionFindsTheFirstOfDuplicateIds) {
     TDevice device(1);
     device.AddCassette(9);
     device.AddCassette(4);
@@ -38,8 +36,7 @@ TEST(DeviceModel, CassettePositionFindsTheFirstOfDuplicateIds)
     EXPECT_EQ(device.CassettePosition(5), 0);
 }
 
-TEST(DeviceModel, SetStatusLogsAndRaisesTheEventOnlyOnAChange)
-{
+TEST(DeviceModel, SetStatusLogsAndRaisesTheEventOnlyOnAChange) {
     TraceCapture trace;
     TDevice device(7);
     std::vector<TCassette*> changed;
@@ -57,16 +54,14 @@ TEST(DeviceModel, SetStatusLogsAndRaisesTheEventOnlyOnAChange)
     EXPECT_EQ(trace.lines(), (Lines{"Dev 7: Setting cannister 2 to Empty", "Dev 7: Setting cannister 2 to Not Used"}));
 }
 
-TEST(DeviceModel, SetStatusWithoutHandler)
-{
+TEST(DeviceModel, SetStatusWithoutHandler) {
     TDevice device(3);
     auto& cassette = device.AddCassette(1);
     cassette.SetStatus(4);
     EXPECT_EQ(cassette.Status, 4);
 }
 
-TEST(DeviceModel, SetHostCyclesLogsChangesFromAPositiveCount)
-{
+TEST(DeviceModel, SetHostCyclesLogsChangesFromAPositiveCount) {
     TraceCapture trace;
     TDevice device(7);
     auto& cassette = device.AddCassette(2);
@@ -82,8 +77,7 @@ TEST(DeviceModel, SetHostCyclesLogsChangesFromAPositiveCount)
     EXPECT_EQ(trace.lines(), (Lines{"Dev 7: Can ID 2 Host Cyc going from 40 to 0"}));
 }
 
-TEST(DeviceModel, NameTablesKeepTheirOrder)
-{
+TEST(DeviceModel, NameTablesKeepTheirOrder) {
     EXPECT_EQ(CassetteStatusNames[0], "OK");
     EXPECT_EQ(CassetteStatusNames[3], "Not Used");
     EXPECT_EQ(CassetteStatusNames[5], "Testing");
@@ -109,8 +103,7 @@ TEST(DeviceModel, NameTablesKeepTheirOrder)
     EXPECT_EQ(CassetteStatusCodes[5].LowOnNotes, "9014");
 }
 
-TEST(TranRecord, ReceiptNumbers)
-{
+TEST(TranRecord, ReceiptNumbers) {
     const struct {
         const char* cardNbr;
         const char* receipt;
@@ -120,12 +113,10 @@ TEST(TranRecord, ReceiptNumbers)
         {"", "000000"},
         {"123456789012345", "678901"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ReceiptNumber(c.cardNbr), c.receipt) << c.cardNbr;
+    for (const auto& c : cases) EXPECT_EQ(ReceiptNumber(c.cardNbr), c.receipt) << c.cardNbr;
 }
 
-TEST(TranRecord, ShortTextsKeepTheirRoom)
-{
+TEST(TranRecord, ShortTextsKeepTheirRoom) {
     TTranRec tran{};
     tran.TranCode.assign("WDLX1");
     EXPECT_EQ(tran.TranCode.Length, 4);

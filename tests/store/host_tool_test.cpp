@@ -3,23 +3,21 @@
 // kiosk does, and its exit status when something is wrong.
 
 #include <gtest/gtest.h>
-
 #include <odbcinst.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "RunProgram.h"
-#include "StoreFixture.h"
 #include "support/PasswordScrambler.h"
+#include "tests/common/RunProgram.h"
+#include "tests/store/StoreFixture.h"
 
 namespace {
 
-testdb::ProgramRun RunHost(const std::vector<std::string>& args,
-                           const std::vector<std::pair<std::string, std::string>>& environment = {})
-{
-    return testdb::RunProgram(NORVAK_HOST_PATH, args, environment);
+tests::ProgramRun RunHost(const std::vector<std::string>& args,
+                          const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    return tests::RunProgram(NORVAK_HOST_PATH, args, environment);
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -30,18 +28,17 @@ class HostToolTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        if (IsSkipped() || HasFatalFailure()) return;
         exec("insert into devices (dev_id, online, caution_flag) values (1, 0, 0)");
         exec("insert into denoms (denomination, dev_id, cassette_nbr, cassette_id) values (20, 1, 1, 1)");
-        exec("insert into bill_counts (host_start_count, host_cycle_count, dev_divert_count, added_count, status, "
-             "dev_id, cassette_id) values (500, 40, 0, 0, 0, 1, 1)");
+        exec(
+            "insert into bill_counts (host_start_count, host_cycle_count, dev_divert_count, added_count, status, "
+            "dev_id, cassette_id) values (500, 40, 0, 0, 0, 1, 1)");
         store().Connection->close();
     }
     // The data source arguments for this back-end's database.
     std::vector<std::string> SourceArgs() {
-        if (backend() == testdb::Backend::SQLite)
-            return {database().location()};
+        if (backend() == tests::Backend::SQLite) return {database().location()};
         return {"mariadb_test", "--database", database().location()};
     }
     std::vector<std::string> SourceArgs(std::vector<std::string> more) {
@@ -51,19 +48,18 @@ protected:
     }
 };
 
-TEST_P(HostToolTest, OneDispenseCycle)
-{
+TEST_P(HostToolTest, OneDispenseCycle) {
     const auto traceFolder = std::filesystem::temp_directory_path() / ("norvak-host-test-" + database().location());
     std::filesystem::create_directories(traceFolder.string());
     const auto run = RunHost(SourceArgs({"--device", "1", "--cassettes", "1,2", "--card", "4455", "--bank", "12",
                                          "--amount", "40.00", "--trace", traceFolder.string()}));
 
     EXPECT_EQ(run.status, 0) << run.output;
-    for (const char* step : {"ReadProcessingRules: ok", "LoadCashSat: ok", "  cassette 1: denomination 20.00, start 500",
-                             "InitTran: ok", "InsertUpdateTran (new request): ok", "InsertUpdateTran (completed): ok",
-                             "InsertUpdateCard: ok", "LoadCard: ok", "  available 0.00, card amount 40.00, status CL",
-                             "UpdateHostTotals: ok", "UpdateTermTotals: ok", "InsertStatus: ok",
-                             "Cycle complete: all steps succeeded."})
+    for (const char* step :
+         {"ReadProcessingRules: ok", "LoadCashSat: ok", "  cassette 1: denomination 20.00, start 500", "InitTran: ok",
+          "InsertUpdateTran (new request): ok", "InsertUpdateTran (completed): ok", "InsertUpdateCard: ok",
+          "LoadCard: ok", "  available 0.00, card amount 40.00, status CL", "UpdateHostTotals: ok",
+          "UpdateTermTotals: ok", "InsertStatus: ok", "Cycle complete: all steps succeeded."})
         EXPECT_TRUE(Contains(run.output, step)) << step << "\n" << run.output;
 
     EXPECT_EQ(rows("select tran_status, tran_code, dev_id, card_nbr, receipt_nbr from transactions"),
@@ -80,15 +76,16 @@ TEST_P(HostToolTest, OneDispenseCycle)
 
 // Run as support staff do, with no options: the device's own cassettes, a receipt number per
 // run, the cassette counts left as they were, and --delete-test takes back what the runs wrote.
-TEST_P(HostToolTest, RunsOnTheDatabasesOwnCassettesAndDeletesWhatTheyWrote)
-{
+TEST_P(HostToolTest, RunsOnTheDatabasesOwnCassettesAndDeletesWhatTheyWrote) {
     exec("insert into denoms (denomination, dev_id, cassette_nbr, cassette_id) values (10, 1, 2, 101), (5, 1, 3, 100)");
-    exec("insert into bill_counts (host_start_count, host_cycle_count, dev_cycle_count, dev_divert_count, added_count, "
-         "status, dev_id, cassette_id) values (300, 7, 9, 1, 0, 0, 1, 100), (200, 3, 4, 0, 0, 0, 1, 101)");
+    exec(
+        "insert into bill_counts (host_start_count, host_cycle_count, dev_cycle_count, dev_divert_count, added_count, "
+        "status, dev_id, cassette_id) values (300, 7, 9, 1, 0, 0, 1, 100), (200, 3, 4, 0, 0, 0, 1, 101)");
     exec("update bill_counts set dev_cycle_count=12 where cassette_id=1");
     exec("insert into cards (bank_id_nbr, card_nbr, card_status) values (999, 555, 'AC')");
-    const std::string counts = "select cassette_id, host_start_count, host_cycle_count, dev_cycle_count, dev_divert_count, "
-                               "added_count from bill_counts order by cassette_id";
+    const std::string counts =
+        "select cassette_id, host_start_count, host_cycle_count, dev_cycle_count, dev_divert_count, "
+        "added_count from bill_counts order by cassette_id";
     const auto countsBefore = rows(counts);
 
     const auto first = RunHost(SourceArgs({"--retry-pause", "0"}));
@@ -96,8 +93,9 @@ TEST_P(HostToolTest, RunsOnTheDatabasesOwnCassettesAndDeletesWhatTheyWrote)
 
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(second.status, 0) << second.output;
-    for (const char* line : {"  cassette 1: denomination 20.00, start 500", "  cassette 101: denomination 10.00, start 200",
-                             "  cassette 100: denomination 5.00, start 300"})
+    for (const char* line :
+         {"  cassette 1: denomination 20.00, start 500", "  cassette 101: denomination 10.00, start 200",
+          "  cassette 100: denomination 5.00, start 300"})
         EXPECT_TRUE(Contains(first.output, line)) << line << "\n" << first.output;
     EXPECT_EQ(rows("select receipt_nbr from transactions where tran_code='TEST' order by receipt_nbr"),
               (std::vector<Lines>{{"000001"}, {"000002"}}));
@@ -106,15 +104,15 @@ TEST_P(HostToolTest, RunsOnTheDatabasesOwnCassettesAndDeletesWhatTheyWrote)
     const auto cleanup = RunHost(SourceArgs({"--delete-test"}));
 
     EXPECT_EQ(cleanup.status, 0) << cleanup.output;
-    EXPECT_TRUE(Contains(cleanup.output, "Deleted 2 test transaction(s), 2 test card(s), 2 status row(s).")) << cleanup.output;
+    EXPECT_TRUE(Contains(cleanup.output, "Deleted 2 test transaction(s), 2 test card(s), 2 status row(s)."))
+        << cleanup.output;
     EXPECT_EQ(scalar("select count(*) from transactions"), "0");
     EXPECT_EQ(scalar("select count(*) from cards"), "1");
     EXPECT_EQ(scalar("select count(*) from cards where card_nbr=555"), "1") << "a card of no test transaction stays";
     EXPECT_EQ(scalar("select count(*) from dev_statuses"), "0");
 }
 
-TEST_P(HostToolTest, FailingStepsGiveExitStatusOneAndTheirReasons)
-{
+TEST_P(HostToolTest, FailingStepsGiveExitStatusOneAndTheirReasons) {
     exec("drop table transactions");
     const auto run = RunHost(SourceArgs({"--retry-pause", "0", "--card", "4455"}));
     EXPECT_EQ(run.status, 1) << run.output;
@@ -125,13 +123,12 @@ TEST_P(HostToolTest, FailingStepsGiveExitStatusOneAndTheirReasons)
 
 // --settings opens the store exactly as the kiosk does: data source "norvak", user name and
 // scrambled password from the settings file. The password's stored form holds " ;".
-TEST_P(HostToolTest, OpensTheStoreFromASettingsFile)
-{
+TEST_P(HostToolTest, OpensTheStoreFromASettingsFile) {
     const auto folder = std::filesystem::temp_directory_path() / ("norvak-host-settings-" + database().location());
     std::filesystem::create_directories(folder);
     std::string odbcIni = "[norvak]\n";
     std::string user = "kiosk";
-    if (backend() == testdb::Backend::SQLite) {
+    if (backend() == tests::Backend::SQLite) {
         odbcIni += "Driver=SQLite3\nDatabase=" + database().location() + "\n";
     } else {
         char socket[1024] = {0};
@@ -143,7 +140,8 @@ TEST_P(HostToolTest, OpensTheStoreFromASettingsFile)
     }
     std::ofstream(folder / "odbc.ini") << odbcIni;
     const auto writeSettings = [&](const std::string& name, const std::string& password) {
-        std::ofstream(folder / name) << "[Settings]\nUserName=" << user << "\nUserPass=\"" << ScramblePassword(password) << "\"\n";
+        std::ofstream(folder / name) << "[Settings]\nUserName=" << user << "\nUserPass=\"" << ScramblePassword(password)
+                                     << "\"\n";
         return (folder / name).string();
     };
     const std::vector<std::pair<std::string, std::string>> environment = {{"ODBCINI", (folder / "odbc.ini").string()}};
@@ -153,8 +151,9 @@ TEST_P(HostToolTest, OpensTheStoreFromASettingsFile)
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(Contains(run.output, "Connected to norvak (")) << run.output;
     EXPECT_TRUE(Contains(run.output, "Cycle complete: all steps succeeded.")) << run.output;
-    if (backend() == testdb::Backend::MariaDB) {
-        const auto refused = RunHost({"--settings", writeSettings("wrong.ini", "Pa1l"), "--retry-pause", "0"}, environment);
+    if (backend() == tests::Backend::MariaDB) {
+        const auto refused =
+            RunHost({"--settings", writeSettings("wrong.ini", "Pa1l"), "--retry-pause", "0"}, environment);
         EXPECT_EQ(refused.status, 2) << refused.output;
         EXPECT_TRUE(Contains(refused.output, "norvak-host: Open: FAILED: Error opening db: ")) << refused.output;
         EXPECT_TRUE(Contains(refused.output, "Access denied")) << refused.output;
@@ -165,8 +164,7 @@ TEST_P(HostToolTest, OpensTheStoreFromASettingsFile)
 
 INSTANTIATE_BACKENDS(HostToolTest);
 
-TEST(HostTool, UsageAndConnectionErrors)
-{
+TEST(HostTool, UsageAndConnectionErrors) {
     const std::string missing = (std::filesystem::temp_directory_path() / "norvak-host-no-such.ini").string();
     const struct {
         std::vector<std::string> args;
@@ -188,10 +186,9 @@ TEST(HostTool, UsageAndConnectionErrors)
     }
 }
 
-TEST(HostTool, HelpGoesToStandardOutput)
-{
+TEST(HostTool, HelpGoesToStandardOutput) {
     for (const char* flag : {"--help", "-h"}) {
-        const auto run = testdb::RunProgram(NORVAK_HOST_PATH, {flag}, {}, testdb::Streams::OutputOnly);
+        const auto run = tests::RunProgram(NORVAK_HOST_PATH, {flag}, {}, tests::Streams::OutputOnly);
         EXPECT_EQ(run.status, 0) << flag;
         EXPECT_EQ(run.output.rfind("usage: norvak-host", 0), 0u) << run.output;
         EXPECT_TRUE(Contains(run.output, "--delete-test")) << run.output;

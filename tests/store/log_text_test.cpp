@@ -5,21 +5,19 @@
 
 #include "store/LogText.h"
 
-TEST(LogText, GeneralFloatForm)
-{
+TEST(LogText, GeneralFloatForm) {
     const struct {
         double value;
         const char* text;
     } cases[] = {
-        {0.0, "0"}, {12.5, "12.5"}, {-3.25, "-3.25"}, {100.0, "100"}, {0.1, "0.1"},
-        {123456789012345.0, "123456789012345"}, {1e20, "1E20"}, {1.5e-7, "1.5E-7"},
+        {0.0, "0"},     {12.5, "12.5"},     {-3.25, "-3.25"},
+        {100.0, "100"}, {0.1, "0.1"},       {123456789012345.0, "123456789012345"},
+        {1e20, "1E20"}, {1.5e-7, "1.5E-7"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(store::GeneralFloatText(c.value), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(store::GeneralFloatText(c.value), c.text) << c.value;
 }
 
-TEST(LogText, MoneyFormRightAligned)
-{
+TEST(LogText, MoneyFormRightAligned) {
     // The C library's own monetary locale: two decimals, no symbol, no grouping.
     EXPECT_EQ(store::MoneyText(20.0, 8), "   20.00");
     EXPECT_EQ(store::MoneyText(1234567.5, 8), "1234567.50");

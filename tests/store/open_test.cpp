@@ -6,14 +6,14 @@
 #include <chrono>
 #include <filesystem>
 
-#include "ScratchFolder.h"
-#include "TraceCapture.h"
 #include "dbaccess/ConnectionString.h"
-#include "support/DateTime.h"
 #include "store/IniSettings.h"
 #include "store/NorvakDB.h"
 #include "store/Retry.h"
+#include "support/DateTime.h"
 #include "support/PasswordScrambler.h"
+#include "tests/common/ScratchFolder.h"
+#include "tests/store/TraceCapture.h"
 
 namespace {
 
@@ -25,9 +25,11 @@ protected:
     void SetUp() override { savedPause_ = store::StandardRetryPause(); }
     void TearDown() override { store::SetStandardRetryPause(savedPause_); }
 
-    std::filesystem::path WriteFile(const std::string& name, const std::string& text) { return folder_.Write(name, text); }
+    std::filesystem::path WriteFile(const std::string& name, const std::string& text) {
+        return folder_.Write(name, text);
+    }
 
-    testdb::ScratchFolder folder_;
+    tests::ScratchFolder folder_;
     std::chrono::milliseconds savedPause_{};
     TraceCapture trace_;
 };
@@ -70,10 +72,10 @@ TEST_F(OpenTest, ConnectionStringCarriesTheCredentialsOfTheSettings) {
 
         store.Open(settings);
 
-        const auto pairs = db::ParseConnectionString(store.Connection->connectionString());
-        const db::KeyValues expected = {{"Provider", "MSDASQL.1"},      {"Persist Security Info", "True"},
-                                        {"Option", "149505"},           {"Data Source", "norvak"},
-                                        {"User ID", c.userName},        {"Password", c.password}};
+        const auto pairs = dbaccess::ParseConnectionString(store.Connection->connectionString());
+        const dbaccess::KeyValues expected = {{"Provider", "MSDASQL.1"}, {"Persist Security Info", "True"},
+                                              {"Option", "149505"},      {"Data Source", "norvak"},
+                                              {"User ID", c.userName},   {"Password", c.password}};
         EXPECT_EQ(pairs, expected);
     }
 }
@@ -88,7 +90,8 @@ TEST_F(OpenTest, IncompleteSettingsFailWithoutConnecting) {
         std::string logLine;
     } cases[] = {
         {"missing", folder_ / "missing.ini", "settings file '" + (folder_ / "missing.ini").string() + "' not found"},
-        {"empty", WriteFile("empty.ini", ""), "settings file '" + (folder_ / "empty.ini").string() + "' has no [Settings] section"},
+        {"empty", WriteFile("empty.ini", ""),
+         "settings file '" + (folder_ / "empty.ini").string() + "' has no [Settings] section"},
         {"garbage", WriteFile("garbage.ini", "\x7f\x45LF\x02\x01\n"),
          "settings file '" + (folder_ / "garbage.ini").string() + "' has no [Settings] section"},
         {"no user", WriteFile("nouser.ini", "[Settings]\nUserPass=" + Stored("pw") + "\nZazarova=\n"),
@@ -99,7 +102,7 @@ TEST_F(OpenTest, IncompleteSettingsFailWithoutConnecting) {
         trace_.clear();
         TIniSettings settings(c.file);
         TNorvakDB store;
-        const db::TDateTime before = db::Now();
+        const support::TDateTime before = support::Now();
         const auto started = std::chrono::steady_clock::now();
 
         EXPECT_FALSE(store.Open(settings));
@@ -115,7 +118,7 @@ TEST_F(OpenTest, RefusingDataSourceIsTriedThreeTimes) {
     store::SetStandardRetryPause(100ms);
     TIniSettings settings(WriteFile("settings.ini", "[Settings]\nUserName=abc\nUserPass=" + Stored("pw") + "\n"));
     TNorvakDB store;
-    const db::TDateTime before = db::Now();
+    const support::TDateTime before = support::Now();
     const auto started = std::chrono::steady_clock::now();
 
     EXPECT_FALSE(store.Open(settings));
@@ -125,7 +128,7 @@ TEST_F(OpenTest, RefusingDataSourceIsTriedThreeTimes) {
     ASSERT_EQ(lines.size(), 3u);
     for (const auto& line : lines) EXPECT_EQ(line.rfind("Error opening db: ", 0), 0u) << line;
     EXPECT_GE(store.LastActivity, before);
-    EXPECT_LE(store.LastActivity, db::Now());
+    EXPECT_LE(store.LastActivity, support::Now());
     EXPECT_FALSE(store.Connection->connected());
 }
 
@@ -139,7 +142,7 @@ TEST_F(OpenTest, OpensTheNorvakDataSource) {
     std::filesystem::current_path(folder_.path());
     TIniSettings settings(WriteFile("settings.ini", "[Settings]\nUserName=abc\nUserPass=" + Stored("p;w}") + "\n"));
     TNorvakDB store;
-    const db::TDateTime before = db::Now();
+    const support::TDateTime before = support::Now();
 
     const bool opened = store.Open(settings);
 

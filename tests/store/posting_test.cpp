@@ -3,27 +3,25 @@
 
 #include <gtest/gtest.h>
 
-#include "StoreFixture.h"
-#include "support/DateTime.h"
 #include "store/TranRec.h"
+#include "support/DateTime.h"
+#include "tests/store/StoreFixture.h"
 
 namespace {
 
-db::TDateTime At(int hour, int minute, int second, int millisecond)
-{
-    return db::EncodeDateTime({2024, 3, 5, hour, minute, second, millisecond});
+support::TDateTime At(int hour, int minute, int second, int millisecond) {
+    return support::EncodeDateTime({2024, 3, 5, hour, minute, second, millisecond});
 }
 
 }  // namespace
 
-TEST(InitTran, SetsTheDefaultsAndLeavesSpare1)
-{
+TEST(InitTran, SetsTheDefaultsAndLeavesSpare1) {
     TNorvakDB store;
     TTranRec tran{};
     tran.Spare1 = 0xDEADBEEF;
     tran.Spare4 = 99;
     tran.CassDisp[7] = 5;
-    const db::TDateTime before = db::Now();
+    const support::TDateTime before = support::Now();
     EXPECT_TRUE(store.InitTran(tran));
 
     EXPECT_EQ(tran.Spare1, 0xDEADBEEF);
@@ -49,7 +47,7 @@ protected:
         store().InitTran(tran);
         tran.DevId = 5;
         tran.DateTime = At(14, 7, 9, 456);
-        tran.AmtReq = db::Currency::fromUnits(1234500);  // 123.45
+        tran.AmtReq = support::Currency::fromUnits(1234500);  // 123.45
         tran.CassDisp[0] = 1;
         tran.CassDisp[1] = 2;
         tran.CassDisp[5] = 6;
@@ -57,15 +55,14 @@ protected:
         tran.BankIdNbr.assign("4321");
         tran.CardNbr.assign("1234567890");
         tran.Track2.assign("4321=1234567890");
-        tran.CoinDisp = db::Currency::fromUnits(7500);
+        tran.CoinDisp = support::Currency::fromUnits(7500);
         return tran;
     }
 };
 
-TEST_P(PostingTest, InsertThenEditTheSameRequest)
-{
+TEST_P(PostingTest, InsertThenEditTheSameRequest) {
     TTranRec tran = NewRequest();
-    const db::TDateTime activityBefore = store().LastActivity;
+    const support::TDateTime activityBefore = store().LastActivity;
     ASSERT_TRUE(store().InsertUpdateTran(tran));
     EXPECT_EQ(lines(), (Lines{"Entering InsertUpdateTran", "  Cassette disp=1 2 0 0 0 6",
                               "Date/Time=2024-03-05 14:07:09, dev=5", "Inserting record", "Posted."}));
@@ -80,8 +77,9 @@ TEST_P(PostingTest, InsertThenEditTheSameRequest)
     EXPECT_EQ(lines(), (Lines{"Entering InsertUpdateTran", "  Cassette disp=1 2 0 0 0 6",
                               "Date/Time=2024-03-05 14:07:09, dev=5", "Editing record", "Posted."}));
 
-    const auto stored = rows("select date_time, dev_id, tran_status, error_code, tran_code, receipt_nbr, "
-                             "cassette_1_disp, cassette_6_disp, amt_req, amt_auth, track2 from transactions");
+    const auto stored = rows(
+        "select date_time, dev_id, tran_status, error_code, tran_code, receipt_nbr, "
+        "cassette_1_disp, cassette_6_disp, amt_req, amt_auth, track2 from transactions");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0][0], "2024-03-05 14:07:09");
     EXPECT_EQ(stored[0][1], "5");
@@ -97,8 +95,7 @@ TEST_P(PostingTest, InsertThenEditTheSameRequest)
     EXPECT_DOUBLE_EQ(number("select coin_disp from transactions"), 0.75);
 }
 
-TEST_P(PostingTest, RequestsOfOtherDevicesOrSecondsAreRowsOfTheirOwn)
-{
+TEST_P(PostingTest, RequestsOfOtherDevicesOrSecondsAreRowsOfTheirOwn) {
     TTranRec tran = NewRequest();
     ASSERT_TRUE(store().InsertUpdateTran(tran));
     tran.DevId = 6;
@@ -109,8 +106,7 @@ TEST_P(PostingTest, RequestsOfOtherDevicesOrSecondsAreRowsOfTheirOwn)
     EXPECT_EQ(countLinesStartingWith("Inserting record"), 3);
 }
 
-TEST_P(PostingTest, ReceiptNumberOfAShortCardNumber)
-{
+TEST_P(PostingTest, ReceiptNumberOfAShortCardNumber) {
     TTranRec tran = NewRequest();
     tran.CardNbr.assign("12345");
     ASSERT_TRUE(store().InsertUpdateTran(tran));

@@ -1,13 +1,14 @@
 // The retry pattern shared by the store's operations.
 
+#include "store/Retry.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <stdexcept>
 
-#include "TraceCapture.h"
 #include "dbaccess/Error.h"
-#include "store/Retry.h"
+#include "tests/store/TraceCapture.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(RetryAttempts, TriesUpToThreeTimesWithRecoveryAfterEachFailure) {
         const bool completed = store::RetryAttempts(
             "Error in Op: ",
             [&] {
-                if (attempts++ < c.failures) throw db::Error("refused");
+                if (attempts++ < c.failures) throw dbaccess::Error("refused");
             },
             [&] { ++recoveries; });
 
@@ -50,14 +51,15 @@ TEST(RetryAttempts, TriesUpToThreeTimesWithRecoveryAfterEachFailure) {
 TEST(RetryAttempts, PausesAfterEveryFailureUnlessToldNot) {
     store::SetStandardRetryPause(50ms);
     TraceCapture trace;
-    auto fail = [] { throw db::Error("refused"); };
+    auto fail = [] { throw dbaccess::Error("refused"); };
 
     auto started = std::chrono::steady_clock::now();
     store::RetryAttempts("Error in Op: ", fail, [] {});
     EXPECT_GE(std::chrono::steady_clock::now() - started, 150ms);
 
     started = std::chrono::steady_clock::now();
-    store::RetryAttempts("Error in Op: ", fail, [] {}, store::RetryPause::None);
+    store::RetryAttempts(
+        "Error in Op: ", fail, [] {}, store::RetryPause::None);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 50ms);
 }
 
@@ -67,7 +69,12 @@ TEST(RetryAttempts, OtherErrorsPassToTheCaller) {
     int attempts = 0;
 
     EXPECT_THROW(store::RetryAttempts(
-                     "Error in Op: ", [&] { ++attempts; throw std::logic_error("bug"); }, [] {}),
+                     "Error in Op: ",
+                     [&] {
+                         ++attempts;
+                         throw std::logic_error("bug");
+                     },
+                     [] {}),
                  std::logic_error);
     EXPECT_EQ(attempts, 1);
     EXPECT_TRUE(trace.lines().empty());

@@ -9,14 +9,14 @@
 #include <future>
 #include <memory>
 
-#include "PrivateServer.h"
-#include "TestDatabase.h"
-#include "TraceCapture.h"
-#include "support/DateTime.h"
 #include "dbaccess/Query.h"
 #include "store/NorvakDB.h"
 #include "store/Retry.h"
 #include "store/TranRec.h"
+#include "support/DateTime.h"
+#include "tests/common/PrivateServer.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/store/TraceCapture.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ const std::string kDataSource = "norvak_restart";
 class ServerRestartTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = std::make_unique<testdb::PrivateServer>(kDataSource);
+        server_ = std::make_unique<tests::PrivateServer>(kDataSource);
         started_ = server_->start();
     }
     static void TearDownTestSuite() { server_.reset(); }
@@ -35,14 +35,13 @@ protected:
     void SetUp() override {
         if (!started_) {
             const char* require = std::getenv("CONVERTER_REQUIRE_MARIADB");
-            if (require && std::string(require) == "1")
-                FAIL() << "the private MariaDB server did not start";
+            if (require && std::string(require) == "1") FAIL() << "the private MariaDB server did not start";
             GTEST_SKIP() << "the private MariaDB server did not start";
         }
         ASSERT_TRUE(server_->start());  // an earlier case may have left it stopped
         trace_ = std::make_unique<TraceCapture>();
         store_ = std::make_unique<TNorvakDB>();
-        store_->Connection->setConnectionString(testdb::kConnectionPrefix + kDataSource);
+        store_->Connection->setConnectionString(tests::kConnectionPrefix + kDataSource);
         store_->Connection->open();
         store_->CheckTables();
         store_->Query1->setSql("delete from transactions");
@@ -58,13 +57,12 @@ protected:
         TTranRec tran{};
         store_->InitTran(tran);
         tran.DevId = 2;
-        tran.AmtReq = db::Currency::fromUnits(200000);
+        tran.AmtReq = support::Currency::fromUnits(200000);
         return tran;
     }
     int Count(const std::string& prefix) {
         int count = 0;
-        for (const auto& line : trace_->lines())
-            count += line.rfind(prefix, 0) == 0;
+        for (const auto& line : trace_->lines()) count += line.rfind(prefix, 0) == 0;
         return count;
     }
     std::string Transactions() {
@@ -75,17 +73,16 @@ protected:
         return count;
     }
 
-    static std::unique_ptr<testdb::PrivateServer> server_;
+    static std::unique_ptr<tests::PrivateServer> server_;
     static bool started_;
     std::unique_ptr<TraceCapture> trace_;
     std::unique_ptr<TNorvakDB> store_;
 };
 
-std::unique_ptr<testdb::PrivateServer> ServerRestartTest::server_;
+std::unique_ptr<tests::PrivateServer> ServerRestartTest::server_;
 bool ServerRestartTest::started_ = false;
 
-TEST_F(ServerRestartTest, PostingSucceedsOnceTheServerIsBack)
-{
+TEST_F(ServerRestartTest, PostingSucceedsOnceTheServerIsBack) {
     store::SetStandardRetryPause(std::chrono::milliseconds(4000));
     ASSERT_TRUE(server_->stop());
     auto restart = std::async(std::launch::async, [] { return server_->start(); });
@@ -102,8 +99,7 @@ TEST_F(ServerRestartTest, PostingSucceedsOnceTheServerIsBack)
     EXPECT_EQ(Transactions(), "1");
 }
 
-TEST_F(ServerRestartTest, GivesUpAfterThreeAttemptsAndPostsNothing)
-{
+TEST_F(ServerRestartTest, GivesUpAfterThreeAttemptsAndPostsNothing) {
     store::SetStandardRetryPause(std::chrono::milliseconds(100));
     ASSERT_TRUE(server_->stop());
 
@@ -123,8 +119,7 @@ TEST_F(ServerRestartTest, GivesUpAfterThreeAttemptsAndPostsNothing)
 // A server that hangs (stopped where it is, as a frozen machine): each attempt gives up after
 // the connection's timeouts, the retries run, and the operation reports failure instead of
 // hanging the kiosk.
-TEST_F(ServerRestartTest, AHungServerFailsWithinTheTimeoutsInsteadOfHanging)
-{
+TEST_F(ServerRestartTest, AHungServerFailsWithinTheTimeoutsInsteadOfHanging) {
     using namespace std::chrono_literals;
     store::SetStandardRetryPause(100ms);
     store_->Connection->close();

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "StoreFixture.h"
 #include "store/Device.h"
+#include "tests/store/StoreFixture.h"
 
 namespace {
 
@@ -15,14 +15,13 @@ struct RuleRow {
     double val1, val2, val3;
 };
 
-db::Currency Dollars(double amount) { return db::Currency::fromDouble(amount); }
+support::Currency Dollars(double amount) { return support::Currency::fromDouble(amount); }
 
-std::string Describe(const std::vector<TAuthRule>& rules)
-{
+std::string Describe(const std::vector<TAuthRule>& rules) {
     std::string text;
     for (const auto& rule : rules)
-        text += "{" + std::to_string(static_cast<int>(rule.Kind)) + " " + db::FormatCurrency(rule.Denom) + " " +
-                std::to_string(rule.Count) + " " + db::FormatCurrency(rule.Amount) + "}";
+        text += "{" + std::to_string(static_cast<int>(rule.Kind)) + " " + support::FormatCurrency(rule.Denom) + " " +
+                std::to_string(rule.Count) + " " + support::FormatCurrency(rule.Amount) + "}";
     return text;
 }
 
@@ -32,8 +31,7 @@ class RulesTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        if (IsSkipped() || HasFatalFailure()) return;
         exec("delete from auth_params");  // the seeded rows are replaced by each case's own
     }
     void AddRows(const std::vector<RuleRow>& rows) {
@@ -44,14 +42,13 @@ protected:
     }
 };
 
-TEST_P(RulesTest, RulesForADevice)
-{
+TEST_P(RulesTest, RulesForADevice) {
     const struct {
         const char* name;
         std::vector<RuleRow> rows;
         int devId;
         std::vector<TAuthRule> expected;
-        db::Currency maxDisp;
+        support::Currency maxDisp;
     } cases[] = {
         {"no active rows", {}, 3, {}, Dollars(100000)},
         {"device row replaces the general one",
@@ -67,7 +64,8 @@ TEST_P(RulesTest, RulesForADevice)
         {"two denominations give two entries",
          {{"denom_thresh", 0, 20, 300, 0}, {"denom_thresh", 0, 100, 5000, 0}},
          3,
-         {{TAuthKind::DenomThresh, Dollars(20), 0, Dollars(300)}, {TAuthKind::DenomThresh, Dollars(100), 0, Dollars(5000)}},
+         {{TAuthKind::DenomThresh, Dollars(20), 0, Dollars(300)},
+          {TAuthKind::DenomThresh, Dollars(100), 0, Dollars(5000)}},
          Dollars(100000)},
         {"capital letters",
          {{"DENOM_THRESH", 0, 50, 700, 0}, {"Max_Disp", 3, 400, 0, 0}},
@@ -99,11 +97,10 @@ TEST_P(RulesTest, RulesForADevice)
     }
 }
 
-TEST_P(RulesTest, ExpiryRuleOfAnyDeviceAndCardOnFileThatStays)
-{
+TEST_P(RulesTest, ExpiryRuleOfAnyDeviceAndCardOnFileThatStays) {
     AddRows({{"exp_rule", 9, 2.5, 0, 0}, {"card_on_file", 3, 0, 0, 0}});
     TDevice device(3);
-    const db::TDateTime before = db::Now();
+    const support::TDateTime before = support::Now();
     ASSERT_TRUE(store().ReadProcessingRules(device));
     EXPECT_EQ(store().ExpRule, 2);  // 2.5 rounds to even
     EXPECT_TRUE(device.CardOnFile);
@@ -117,8 +114,7 @@ TEST_P(RulesTest, ExpiryRuleOfAnyDeviceAndCardOnFileThatStays)
     EXPECT_EQ(store().ExpRule, 4);
 }
 
-TEST_P(RulesTest, SeededRowsOfANewDatabase)
-{
+TEST_P(RulesTest, SeededRowsOfANewDatabase) {
     exec("drop table auth_params");
     store().CheckTables();
     TDevice device(1);
@@ -134,16 +130,15 @@ class DeviceSettingsTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        exec("insert into devices (dev_id, online, encryption_key, welcome1, welcome2, pct_bank_code, caution_flag) "
-             "values (3, 0, 'K3Y', 'Hello', 'Bye', 'B42', 0)");
+        if (IsSkipped() || HasFatalFailure()) return;
+        exec(
+            "insert into devices (dev_id, online, encryption_key, welcome1, welcome2, pct_bank_code, caution_flag) "
+            "values (3, 0, 'K3Y', 'Hello', 'Bye', 'B42', 0)");
         exec("insert into devices (dev_id, online, caution_flag) values (4, 0, 0)");
     }
 };
 
-TEST_P(DeviceSettingsTest, KeyAndBankCode)
-{
+TEST_P(DeviceSettingsTest, KeyAndBankCode) {
     TDevice device(3);
     EXPECT_TRUE(store().ReadATMKey(device));
     EXPECT_EQ(device.EncryptionKey, "K3Y");
@@ -156,8 +151,7 @@ TEST_P(DeviceSettingsTest, KeyAndBankCode)
     EXPECT_EQ(lines(), (Lines{"Entering ReadATMKey", "Entering ReadATMKey"}));
 }
 
-TEST_P(DeviceSettingsTest, WelcomeTexts)
-{
+TEST_P(DeviceSettingsTest, WelcomeTexts) {
     const struct {
         int devId;
         const char* welcome1;
@@ -172,8 +166,7 @@ TEST_P(DeviceSettingsTest, WelcomeTexts)
     }
 }
 
-TEST_P(DeviceSettingsTest, WelcomeTextDefaultWhenTheStatementFails)
-{
+TEST_P(DeviceSettingsTest, WelcomeTextDefaultWhenTheStatementFails) {
     exec("drop table devices");
     store().Connection->close();
     TDevice device(3);
@@ -184,14 +177,13 @@ TEST_P(DeviceSettingsTest, WelcomeTextDefaultWhenTheStatementFails)
     EXPECT_EQ(countLinesStartingWith("Error in ReadWelcomeText: "), 1);
 }
 
-TEST_P(DeviceSettingsTest, OnlineAndCautionFlags)
-{
+TEST_P(DeviceSettingsTest, OnlineAndCautionFlags) {
     TDevice device(3);
     store().SetOnline(device, 1);
     EXPECT_EQ(scalar("select online from devices where dev_id=3"), "1");
     EXPECT_EQ(scalar("select online from devices where dev_id=4"), "0");
 
-    const db::TDateTime activity = store().LastActivity;
+    const support::TDateTime activity = store().LastActivity;
     store().SetCaution(device, {"0012", "0013"}, "0014");
     EXPECT_EQ(scalar("select caution_flag from devices where dev_id=3"), "0");
     store().SetCaution(device, {"0012", "a013"}, "A013");
@@ -201,10 +193,9 @@ TEST_P(DeviceSettingsTest, OnlineAndCautionFlags)
     EXPECT_TRUE(lines().empty());
 }
 
-TEST_P(DeviceSettingsTest, StatusHistory)
-{
+TEST_P(DeviceSettingsTest, StatusHistory) {
     TDevice device(3);
-    const db::TDateTime before = db::Now();
+    const support::TDateTime before = support::Now();
     store().InsertStatus(device, "0013", "raw 'quoted' text");
     store().InsertStatus(device, "0012", "second");
     EXPECT_EQ(rows("select dev_id, status, raw_status from dev_statuses order by status"),
@@ -213,8 +204,7 @@ TEST_P(DeviceSettingsTest, StatusHistory)
     EXPECT_EQ(lines(), (Lines{"Entering InsertStatus", "Entering InsertStatus"}));
 }
 
-TEST_P(DeviceSettingsTest, StatusHistoryOfAnOlderTableWithoutRawStatus)
-{
+TEST_P(DeviceSettingsTest, StatusHistoryOfAnOlderTableWithoutRawStatus) {
     exec("drop table dev_statuses");
     exec("create table dev_statuses (dev_id integer, date_time datetime, status char(4))");
     store().Connection->close();

@@ -1,39 +1,36 @@
 // Cross-checks the cipher against OpenSSL's Blowfish on random keys and data.
 
-#include "BlowfishTestUtil.h"
-
 #include <gtest/gtest.h>
-
 #include <openssl/blowfish.h>
 
 #include <random>
+
+#include "tests/support/BlowfishTestUtil.h"
 
 namespace {
 
 class Reference {
 public:
-    explicit Reference(const std::string& key)
-    {
+    explicit Reference(const std::string& key) {
         BF_set_key(&Key, static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(key.data()));
     }
 
     // data is whole blocks for ECB and CBC.
-    Bytes Encipher(TCipherMode mode, const Bytes& data, Bytes iv) const
-    {
+    Bytes Encipher(TCipherMode mode, const Bytes& data, Bytes iv) const {
         Bytes out(data.size());
         int feedbackUsed = 0;
         switch (mode) {
-        case TCipherMode::ECBMode:
-            for (std::size_t i = 0; i < data.size(); i += 8)
-                BF_ecb_encrypt(data.data() + i, out.data() + i, &Key, BF_ENCRYPT);
-            break;
-        case TCipherMode::CBCMode:
-            BF_cbc_encrypt(data.data(), out.data(), static_cast<long>(data.size()), &Key, iv.data(), BF_ENCRYPT);
-            break;
-        case TCipherMode::CFBMode:
-            BF_cfb64_encrypt(data.data(), out.data(), static_cast<long>(data.size()), &Key, iv.data(), &feedbackUsed,
-                             BF_ENCRYPT);
-            break;
+            case TCipherMode::ECBMode:
+                for (std::size_t i = 0; i < data.size(); i += 8)
+                    BF_ecb_encrypt(data.data() + i, out.data() + i, &Key, BF_ENCRYPT);
+                break;
+            case TCipherMode::CBCMode:
+                BF_cbc_encrypt(data.data(), out.data(), static_cast<long>(data.size()), &Key, iv.data(), BF_ENCRYPT);
+                break;
+            case TCipherMode::CFBMode:
+                BF_cfb64_encrypt(data.data(), out.data(), static_cast<long>(data.size()), &Key, iv.data(),
+                                 &feedbackUsed, BF_ENCRYPT);
+                break;
         }
         return out;
     }
@@ -44,18 +41,15 @@ private:
 
 class BlowfishAgainstOpenSsl : public testing::Test {
 protected:
-    std::string RandomKey()
-    {
-        std::string key(std::uniform_int_distribution<std::size_t>(TBlowFish::MinKeyLength, TBlowFish::MaxKeyLength)(Random), '\0');
-        for (char& c : key)
-            c = static_cast<char>(Byte(Random));
+    std::string RandomKey() {
+        std::string key(
+            std::uniform_int_distribution<std::size_t>(TBlowFish::MinKeyLength, TBlowFish::MaxKeyLength)(Random), '\0');
+        for (char& c : key) c = static_cast<char>(Byte(Random));
         return key;
     }
-    Bytes RandomBytes(std::size_t count)
-    {
+    Bytes RandomBytes(std::size_t count) {
         Bytes bytes(count);
-        for (auto& b : bytes)
-            b = static_cast<std::uint8_t>(Byte(Random));
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(Byte(Random));
         return bytes;
     }
 
@@ -63,8 +57,7 @@ protected:
     std::uniform_int_distribution<int> Byte{0, 255};
 };
 
-TEST_F(BlowfishAgainstOpenSsl, BuffersMatchInEveryMode)
-{
+TEST_F(BlowfishAgainstOpenSsl, BuffersMatchInEveryMode) {
     TBlowFish cipher;
     for (int round = 0; round < 40; ++round) {
         for (const TCipherMode mode : {TCipherMode::ECBMode, TCipherMode::CBCMode, TCipherMode::CFBMode}) {
@@ -79,8 +72,7 @@ TEST_F(BlowfishAgainstOpenSsl, BuffersMatchInEveryMode)
             cipher.ChainRegister = iv;
             const Bytes cipherText = RunBuffer(cipher, data, true);
 
-            if (mode != TCipherMode::CFBMode)
-                data.resize((length + 7) / 8 * 8, 0);
+            if (mode != TCipherMode::CFBMode) data.resize((length + 7) / 8 * 8, 0);
             EXPECT_EQ(cipherText, Reference(key).Encipher(mode, data, iv));
 
             cipher.ChainRegister = iv;
@@ -89,8 +81,7 @@ TEST_F(BlowfishAgainstOpenSsl, BuffersMatchInEveryMode)
     }
 }
 
-TEST_F(BlowfishAgainstOpenSsl, WholeInputsLongerThanOneBufferMatch)
-{
+TEST_F(BlowfishAgainstOpenSsl, WholeInputsLongerThanOneBufferMatch) {
     TBlowFish cipher;
     for (const TCipherMode mode : {TCipherMode::ECBMode, TCipherMode::CBCMode, TCipherMode::CFBMode}) {
         const std::string key = RandomKey();
@@ -102,8 +93,7 @@ TEST_F(BlowfishAgainstOpenSsl, WholeInputsLongerThanOneBufferMatch)
         cipher.InputType = TSourceType::SourceByteArray;
         cipher.InputBytes = data;
         const Bytes cipherText = cipher.EncipherInput();
-        if (mode != TCipherMode::CFBMode)
-            data.resize((data.size() + 7) / 8 * 8, 0);
+        if (mode != TCipherMode::CFBMode) data.resize((data.size() + 7) / 8 * 8, 0);
         EXPECT_EQ(cipherText, Reference(key).Encipher(mode, data, iv)) << static_cast<int>(mode);
     }
 }

@@ -1,7 +1,4 @@
-#include "BlowfishTestUtil.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,17 +7,17 @@
 #include <new>
 #include <stdexcept>
 
+#include "tests/support/BlowfishTestUtil.h"
+
 namespace {
 
-Bytes EncipherOneBlock(TBlowFish& cipher, const Bytes& plain)
-{
+Bytes EncipherOneBlock(TBlowFish& cipher, const Bytes& plain) {
     std::copy(plain.begin(), plain.end(), cipher.BlockRegister.begin());
     cipher.EncipherBlock();
     return Bytes(cipher.BlockRegister.begin(), cipher.BlockRegister.begin() + 8);
 }
 
-TEST(BlowfishBlock, MatchesPublishedTestVectors)
-{
+TEST(BlowfishBlock, MatchesPublishedTestVectors) {
     const struct {
         std::string key;  // hex, or the key text itself when text is set
         const char* plain;
@@ -48,8 +45,7 @@ TEST(BlowfishBlock, MatchesPublishedTestVectors)
     }
 }
 
-TEST(BlowfishKey, KeysOutsideEightToSixtyFiveCharactersActAsTheEmptyKey)
-{
+TEST(BlowfishKey, KeysOutsideEightToSixtyFiveCharactersActAsTheEmptyKey) {
     const Bytes plain = FromHex("0123456789ABCDEF");
     TBlowFish cipher;
     Rekey(cipher, "");
@@ -65,8 +61,7 @@ TEST(BlowfishKey, KeysOutsideEightToSixtyFiveCharactersActAsTheEmptyKey)
     }
 }
 
-TEST(BlowfishKey, EveryKeyByteCounts)
-{
+TEST(BlowfishKey, EveryKeyByteCounts) {
     const Bytes plain = FromHex("0000000000000000");
     TBlowFish cipher;
     Rekey(cipher, std::string(65, 'k'));
@@ -81,23 +76,19 @@ TEST(BlowfishKey, EveryKeyByteCounts)
 
 class BlowfishModes : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Rekey(Cipher, "mode test key");
         Cipher.IVector = "initvect";
     }
-    Bytes Run(TCipherMode mode, const Bytes& input, bool encipher)
-    {
+    Bytes Run(TCipherMode mode, const Bytes& input, bool encipher) {
         Cipher.CipherMode = mode;
-        if (mode != TCipherMode::ECBMode)
-            Cipher.ResetChainRegister();
+        if (mode != TCipherMode::ECBMode) Cipher.ResetChainRegister();
         return RunBuffer(Cipher, input, encipher);
     }
     TBlowFish Cipher;
 };
 
-TEST_F(BlowfishModes, EcbAndCbcPadToWholeBlocksAndCfbDoesNot)
-{
+TEST_F(BlowfishModes, EcbAndCbcPadToWholeBlocksAndCfbDoesNot) {
     const Bytes nine = FromHex("010203040506070809");
     Bytes nineThenZeros = nine;
     nineThenZeros.resize(16, 0);
@@ -119,8 +110,7 @@ TEST_F(BlowfishModes, EcbAndCbcPadToWholeBlocksAndCfbDoesNot)
     }
 }
 
-TEST_F(BlowfishModes, CfbWritesNoByteBeyondTheInput)
-{
+TEST_F(BlowfishModes, CfbWritesNoByteBeyondTheInput) {
     std::copy_n(FromHex("010203040506070809").begin(), 9, Cipher.InputBuffer.begin());
     Cipher.InputLength = 9;
     Cipher.CipherMode = TCipherMode::CFBMode;
@@ -131,8 +121,7 @@ TEST_F(BlowfishModes, CfbWritesNoByteBeyondTheInput)
     EXPECT_EQ(Bytes(output.begin() + 9, output.end()), Bytes(7, 0xEE));
 }
 
-TEST_F(BlowfishModes, OnlyChainingModesHideRepeatedBlocks)
-{
+TEST_F(BlowfishModes, OnlyChainingModesHideRepeatedBlocks) {
     const Bytes twoEqualBlocks = FromHex("41424344454647484142434445464748");
     const struct {
         TCipherMode mode;
@@ -145,8 +134,7 @@ TEST_F(BlowfishModes, OnlyChainingModesHideRepeatedBlocks)
     }
 }
 
-TEST_F(BlowfishModes, ChainRegisterCarriesOverToTheNextCall)
-{
+TEST_F(BlowfishModes, ChainRegisterCarriesOverToTheNextCall) {
     const Bytes data = FromHex("00112233445566778899AABBCCDDEEFF0011223344556677");
     for (const TCipherMode mode : {TCipherMode::CBCMode, TCipherMode::CFBMode}) {
         SCOPED_TRACE(static_cast<int>(mode));
@@ -158,8 +146,7 @@ TEST_F(BlowfishModes, ChainRegisterCarriesOverToTheNextCall)
     }
 }
 
-TEST_F(BlowfishModes, RefusesCallsThatWouldOverrunTheBuffers)
-{
+TEST_F(BlowfishModes, RefusesCallsThatWouldOverrunTheBuffers) {
     const struct {
         TCipherMode mode;
         std::uint16_t inputLength;
@@ -167,10 +154,8 @@ TEST_F(BlowfishModes, RefusesCallsThatWouldOverrunTheBuffers)
         bool withOutput;
     } cases[] = {
         {TCipherMode::ECBMode, 4100, true, true},  // would pad to 4104
-        {TCipherMode::CBCMode, 4097, true, true},
-        {TCipherMode::CFBMode, 4098, true, true},
-        {TCipherMode::CBCMode, 8, false, true},
-        {TCipherMode::CFBMode, 8, false, true},
+        {TCipherMode::CBCMode, 4097, true, true}, {TCipherMode::CFBMode, 4098, true, true},
+        {TCipherMode::CBCMode, 8, false, true},   {TCipherMode::CFBMode, 8, false, true},
         {TCipherMode::ECBMode, 8, true, false},
     };
     Bytes output(TCrypto::InputBufferSize + 8);
@@ -183,11 +168,9 @@ TEST_F(BlowfishModes, RefusesCallsThatWouldOverrunTheBuffers)
     }
 }
 
-TEST_F(BlowfishModes, WholeInputIsSplitIntoBuffersAndRestoredFromEverySource)
-{
+TEST_F(BlowfishModes, WholeInputIsSplitIntoBuffersAndRestoredFromEverySource) {
     std::string text(10'003, '\0');
-    for (std::size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char>(i * 7 + i / 256);
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 7 + i / 256);
     const auto folder = std::filesystem::temp_directory_path();
     const std::string plainFile = folder / ("blowfish_plain_" + std::to_string(::getpid()));
     const std::string cipherFile = plainFile + ".enc";
@@ -197,8 +180,7 @@ TEST_F(BlowfishModes, WholeInputIsSplitIntoBuffersAndRestoredFromEverySource)
         SCOPED_TRACE(static_cast<int>(mode));
         Cipher.CipherMode = mode;
         Bytes expected(text.begin(), text.end());
-        if (mode != TCipherMode::CFBMode)
-            expected.resize((text.size() + 7) / 8 * 8, 0);
+        if (mode != TCipherMode::CFBMode) expected.resize((text.size() + 7) / 8 * 8, 0);
 
         Cipher.InputType = TSourceType::SourceString;
         Cipher.InputString = text;
@@ -223,8 +205,7 @@ TEST_F(BlowfishModes, WholeInputIsSplitIntoBuffersAndRestoredFromEverySource)
     std::filesystem::remove(cipherFile);
 }
 
-TEST_F(BlowfishModes, EmptyInputGivesEmptyOutput)
-{
+TEST_F(BlowfishModes, EmptyInputGivesEmptyOutput) {
     Cipher.InputType = TSourceType::SourceString;
     for (const TCipherMode mode : {TCipherMode::ECBMode, TCipherMode::CBCMode, TCipherMode::CFBMode}) {
         Cipher.CipherMode = mode;
@@ -232,16 +213,14 @@ TEST_F(BlowfishModes, EmptyInputGivesEmptyOutput)
     }
 }
 
-TEST(BlowfishInput, MissingInputFileIsReported)
-{
+TEST(BlowfishInput, MissingInputFileIsReported) {
     TBlowFish cipher;
     cipher.InputType = TSourceType::SourceFile;
     cipher.InputFilePath = "/nonexistent/input";
     EXPECT_THROW(cipher.EncipherInput(), std::runtime_error);
 }
 
-TEST(BlowfishLifetime, DestructionOverwritesTheKey)
-{
+TEST(BlowfishLifetime, DestructionOverwritesTheKey) {
     // The key is short enough to be held inside the object itself, so its bytes can be looked
     // for in the object's storage after the destructor has run.
     const std::string key = "Sh0rtKey";

@@ -1,17 +1,15 @@
-#include "Startup.h"
+#include "support/Startup.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
 #include <stdexcept>
 
 namespace {
 
 // One test: the shared objects are created once per process, before the Qt application exists.
-TEST(SupportStartup, CreatesTheSharedObjectsBeforeTheApplication)
-{
+TEST(SupportStartup, CreatesTheSharedObjectsBeforeTheApplication) {
     EXPECT_THROW(SharedInternalTimer(), std::logic_error);
 
     InitSupportModules();
@@ -29,8 +27,7 @@ TEST(SupportStartup, CreatesTheSharedObjectsBeforeTheApplication)
     timer.AddEntry(std::chrono::milliseconds(0), [&] { ran = true; });
     QElapsedTimer waited;
     waited.start();
-    while (!ran && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (!ran && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(ran);
 }
 

@@ -1,22 +1,20 @@
-#include "TimerUnit.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "support/TimerUnit.h"
+
 namespace {
 
 using namespace std::chrono_literals;
 
-QCoreApplication& App()
-{
+QCoreApplication& App() {
     static int argc = 1;
     static char name[] = "support_timer_test";
     static char* argv[] = {name, nullptr};
@@ -32,8 +30,7 @@ protected:
     std::string Calls;
 };
 
-TEST_F(TimerWithClock, RunsOneDueHandlerPerTickInDueTimeOrder)
-{
+TEST_F(TimerWithClock, RunsOneDueHandlerPerTickInDueTimeOrder) {
     Timer.AddEntry(Now + 2s, [this] { Calls += "c"; });
     Timer.AddEntry(Now + 1s, [this] { Calls += "a"; });
     Timer.AddEntry(Now + 1s, [this] { Calls += "b"; });  // behind the equal one added before
@@ -49,8 +46,7 @@ TEST_F(TimerWithClock, RunsOneDueHandlerPerTickInDueTimeOrder)
     EXPECT_FALSE(Timer.TickerActive());
 }
 
-TEST_F(TimerWithClock, EntryFiresOnlyOnceTheClockIsPastItsDueTime)
-{
+TEST_F(TimerWithClock, EntryFiresOnlyOnceTheClockIsPastItsDueTime) {
     Timer.AddEntry(0ms, [this] { Calls += "x"; });
     Timer.OnTick();
     EXPECT_EQ(Calls, "");
@@ -60,8 +56,7 @@ TEST_F(TimerWithClock, EntryFiresOnlyOnceTheClockIsPastItsDueTime)
     EXPECT_EQ(Calls, "x");
 }
 
-TEST_F(TimerWithClock, LaterHeadHoldsBackTheEntriesBehindIt)
-{
+TEST_F(TimerWithClock, LaterHeadHoldsBackTheEntriesBehindIt) {
     Timer.AddEntry(Now + 10s, [this] { Calls += "late"; });
     Timer.AddEntry(Now + 1s, [this] { Calls += "early"; });
     Now += 5s;
@@ -72,12 +67,10 @@ TEST_F(TimerWithClock, LaterHeadHoldsBackTheEntriesBehindIt)
     EXPECT_TRUE(Timer.TickerActive());
 }
 
-TEST_F(TimerWithClock, ThrowingHandlerStaysQueuedAndIsRetried)
-{
+TEST_F(TimerWithClock, ThrowingHandlerStaysQueuedAndIsRetried) {
     int attempts = 0;
     Timer.AddEntry(Now, [&] {
-        if (++attempts == 1)
-            throw std::runtime_error("first attempt fails");
+        if (++attempts == 1) throw std::runtime_error("first attempt fails");
     });
     Timer.AddEntry(Now, [this] { Calls += "next"; });
     Now += 1s;
@@ -90,8 +83,7 @@ TEST_F(TimerWithClock, ThrowingHandlerStaysQueuedAndIsRetried)
     EXPECT_EQ(Calls, "next");
 }
 
-TEST_F(TimerWithClock, HandlerMayQueueAnotherEntry)
-{
+TEST_F(TimerWithClock, HandlerMayQueueAnotherEntry) {
     Timer.AddEntry(Now, [this] { Timer.AddEntry(Now, [this] { Calls += "second"; }); });
     Now += 1s;
     Timer.OnTick();
@@ -101,24 +93,21 @@ TEST_F(TimerWithClock, HandlerMayQueueAnotherEntry)
     EXPECT_EQ(Calls, "second");
 }
 
-TEST(InternalTimer, DestructionDropsQueuedEntriesWithoutCallingThem)
-{
+TEST(InternalTimer, DestructionDropsQueuedEntriesWithoutCallingThem) {
     App();
     auto resource = std::make_shared<int>(0);
     std::weak_ptr<int> watch = resource;
     int calls = 0;
     {
         TInternalTimer timer;
-        for (int i = 0; i < 3; ++i)
-            timer.AddEntry(-1s, [&calls, resource] { ++calls; });
+        for (int i = 0; i < 3; ++i) timer.AddEntry(-1s, [&calls, resource] { ++calls; });
         resource.reset();
     }
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(watch.expired());
 }
 
-TEST(InternalTimer, TicksOnTheOwningThreadForEntriesAddedElsewhere)
-{
+TEST(InternalTimer, TicksOnTheOwningThreadForEntriesAddedElsewhere) {
     App();
     TInternalTimer timer;
     int attempts = 0;
@@ -126,16 +115,14 @@ TEST(InternalTimer, TicksOnTheOwningThreadForEntriesAddedElsewhere)
     std::thread adder([&] {
         timer.AddEntry(0ms, [&] {
             ranOn = QThread::currentThread();
-            if (++attempts == 1)
-                throw std::runtime_error("retried on the next tick");
+            if (++attempts == 1) throw std::runtime_error("retried on the next tick");
         });
     });
     adder.join();
 
     QElapsedTimer waited;
     waited.start();
-    while (attempts < 2 && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (attempts < 2 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(attempts, 2);
     EXPECT_EQ(ranOn, QThread::currentThread());
     QCoreApplication::processEvents(QEventLoop::AllEvents, 250);

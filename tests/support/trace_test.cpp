@@ -1,9 +1,4 @@
-#include "LocaleTime.h"
-#include "TraceStuff.h"
-#include "TraceTimeStamp.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cctype>
@@ -15,54 +10,48 @@
 #include <thread>
 #include <vector>
 
+#include "support/LocaleTime.h"
+#include "support/TraceStuff.h"
+#include "support/TraceTimeStamp.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
+std::string ReadFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream content;
     content << file.rdbuf();
     return content.str();
 }
 
-void WriteFile(const fs::path& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
+void WriteFile(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
-std::string IndexText(std::int64_t offset)
-{
+std::string IndexText(std::int64_t offset) {
     char text[32];
     std::snprintf(text, sizeof text, "%.9lld", static_cast<long long>(offset));
     return text;
 }
 
 // True when line starts with "mm-dd hh<sep>nn<sep>ss: " (digits where the letters stand).
-bool HasStamp(const std::string& line, char separator = ':')
-{
+bool HasStamp(const std::string& line, char separator = ':') {
     const std::string pattern = std::string("00-00 00") + separator + "00" + separator + "00: ";
-    if (line.size() < pattern.size())
-        return false;
+    if (line.size() < pattern.size()) return false;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const bool digitWanted = pattern[i] == '0';
-        if (digitWanted ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != pattern[i])
-            return false;
+        if (digitWanted ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != pattern[i]) return false;
     }
     return true;
 }
 
 class TraceLog : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Folder = fs::temp_directory_path() / ("trace_test_" + std::to_string(::getpid()));
         fs::remove_all(Folder);
         fs::create_directories(Folder);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CloseTrace();
         fs::remove_all(Folder);
     }
@@ -76,8 +65,7 @@ protected:
     fs::path Folder;
 };
 
-TEST(TraceStamp, FormatsMonthDayAndTimeWithTheGivenSeparator)
-{
+TEST(TraceStamp, FormatsMonthDayAndTimeWithTheGivenSeparator) {
     std::tm time{};
     time.tm_mon = 2;  // March
     time.tm_mday = 6;
@@ -89,29 +77,23 @@ TEST(TraceStamp, FormatsMonthDayAndTimeWithTheGivenSeparator)
         const char* stamp;
     } cases[] = {{":", "03-06 14:05:09"}, {".", "03-06 14.05.09"}, {"", "03-06 140509"}};
     for (const auto& c : cases)
-        EXPECT_EQ(FormatTraceStamp(time, c.separator), c.stamp) << "separator '" << c.separator << "'";
+        EXPECT_EQ(support::FormatTraceStamp(time, c.separator), c.stamp) << "separator '" << c.separator << "'";
 }
 
-TEST(TraceStamp, CLocaleSeparatorIsColon)
-{
-    EXPECT_EQ(LocaleTimeSeparator(), ":");
-}
+TEST(TraceStamp, CLocaleSeparatorIsColon) { EXPECT_EQ(support::LocaleTimeSeparator(), ":"); }
 
-TEST_F(TraceLog, ClosedLogWritesNothing)
-{
+TEST_F(TraceLog, ClosedLogWritesNothing) {
     WriteTrace("before any open");
     Open();
     WriteTrace("kept");
     const std::string log = Log();
     CloseTrace();
-    for (const char* text : {"", "after close", "a\r\nb"})
-        EXPECT_NO_THROW(WriteTrace(text));
+    for (const char* text : {"", "after close", "a\r\nb"}) EXPECT_NO_THROW(WriteTrace(text));
     EXPECT_EQ(Log(), log);
     EXPECT_EQ(Index(), IndexText(static_cast<std::int64_t>(log.size())));
 }
 
-TEST_F(TraceLog, ListenerHearsEveryTextWhetherOrNotTheLogIsOpen)
-{
+TEST_F(TraceLog, ListenerHearsEveryTextWhetherOrNotTheLogIsOpen) {
     std::vector<std::string> heard;
     SetTraceListener([&](const std::string& text) { heard.push_back(text); });
     WriteTrace("closed");
@@ -123,8 +105,7 @@ TEST_F(TraceLog, ListenerHearsEveryTextWhetherOrNotTheLogIsOpen)
     EXPECT_NE(Log().find("open\r\n"), std::string::npos) << "the log still gets its line";
 }
 
-TEST_F(TraceLog, WritesStampTextAndLineEndAndIndexesTheEnd)
-{
+TEST_F(TraceLog, WritesStampTextAndLineEndAndIndexesTheEnd) {
     const struct {
         std::string text;
         std::size_t lineLength;
@@ -148,8 +129,7 @@ TEST_F(TraceLog, WritesStampTextAndLineEndAndIndexesTheEnd)
     }
 }
 
-TEST_F(TraceLog, TimeSeparatorReplacesColonsOfTheStampOnly)
-{
+TEST_F(TraceLog, TimeSeparatorReplacesColonsOfTheStampOnly) {
     Open();
     SetTraceTimeSeparator(".");
     WriteTrace("x");
@@ -158,8 +138,7 @@ TEST_F(TraceLog, TimeSeparatorReplacesColonsOfTheStampOnly)
     EXPECT_EQ(log.substr(16), "x\r\n");
 }
 
-TEST_F(TraceLog, LinesFollowEachOtherAndIndexPointsPastTheNewest)
-{
+TEST_F(TraceLog, LinesFollowEachOtherAndIndexPointsPastTheNewest) {
     Open();
     WriteTrace("first");
     WriteTrace("second");
@@ -172,8 +151,7 @@ TEST_F(TraceLog, LinesFollowEachOtherAndIndexPointsPastTheNewest)
 
 // The log is pre-sized (sparse) and opened at a chosen offset, so each case writes only a few
 // lines. An 18-byte line written at start ends at start + 18.
-TEST_F(TraceLog, WrapsOnlyWhenALinePassesTheLimit)
-{
+TEST_F(TraceLog, WrapsOnlyWhenALinePassesTheLimit) {
     const struct {
         std::int64_t start;
         bool wraps;
@@ -213,26 +191,22 @@ TEST_F(TraceLog, WrapsOnlyWhenALinePassesTheLimit)
     }
 }
 
-TEST_F(TraceLog, OpenContinuesAfterTheNewestLineTheIndexNames)
-{
+TEST_F(TraceLog, OpenContinuesAfterTheNewestLineTheIndexNames) {
     const std::string oldLog(100, 'o');
     const struct {
         const char* index;  // nullptr: no index file
         std::size_t expectedStart;
     } cases[] = {
-        {"000000020", 20},   // after a wrap the newest line ends inside the file
-        {"000000100", 100},  // at the end
-        {nullptr, 100},
-        {"", 100},
-        {"000000500", 100},  // beyond the log: the index belongs to another log
+        {"000000020", 20},                                  // after a wrap the newest line ends inside the file
+        {"000000100", 100},                                 // at the end
+        {nullptr, 100},     {"", 100}, {"000000500", 100},  // beyond the log: the index belongs to another log
         {"00000x020", 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index ? c.index : "no index");
         WriteFile(LogPath(), oldLog);
         fs::remove(IndexPath());
-        if (c.index)
-            WriteFile(IndexPath(), c.index);
+        if (c.index) WriteFile(IndexPath(), c.index);
         Open();
         WriteTrace("x");
         CloseTrace();
@@ -244,8 +218,7 @@ TEST_F(TraceLog, OpenContinuesAfterTheNewestLineTheIndexNames)
     }
 }
 
-TEST_F(TraceLog, ReopenedLogContinuesWhereItStopped)
-{
+TEST_F(TraceLog, ReopenedLogContinuesWhereItStopped) {
     Open();
     WriteTrace("one");
     CloseTrace();
@@ -258,8 +231,7 @@ TEST_F(TraceLog, ReopenedLogContinuesWhereItStopped)
     EXPECT_EQ(Index(), "000000042");
 }
 
-TEST_F(TraceLog, ConcurrentWritersNeverInterleave)
-{
+TEST_F(TraceLog, ConcurrentWritersNeverInterleave) {
     constexpr int Threads = 4;
     constexpr int LinesEach = 300;
     Open();
@@ -270,8 +242,7 @@ TEST_F(TraceLog, ConcurrentWritersNeverInterleave)
                 WriteTrace("writer " + std::to_string(t) + " line " + std::to_string(n) + std::string(40, '.'));
         });
     }
-    for (auto& writer : writers)
-        writer.join();
+    for (auto& writer : writers) writer.join();
     CloseTrace();
 
     const std::string log = Log();

@@ -1,9 +1,9 @@
 // The shared values: date-time and currency texts, and their conversion errors.
 #include <gtest/gtest.h>
 
-#include "Currency.h"
-#include "DateTime.h"
-#include "ValueError.h"
+#include "support/Currency.h"
+#include "support/DateTime.h"
+#include "support/ValueError.h"
 
 namespace {
 
@@ -12,14 +12,12 @@ TEST(DbDateTime, ParsesTheAcceptedShapes) {
         const char* text;
         const char* expected;
     };
-    for (const Case& c : {Case{"2024-03-05 14:07:09", "2024-03-05 14:07:09"},
-                          Case{"2024-03-05 2:07:09", "2024-03-05 02:07:09"},
-                          Case{"2024-03-05 02:07:09 PM", "2024-03-05 14:07:09"},
-                          Case{"2024-03-05 12:00:00 AM", "2024-03-05 00:00:00"},
-                          Case{"2024-03-05 12:30:00 PM", "2024-03-05 12:30:00"},
-                          Case{"2024-03-05 11:30:00 pm", "2024-03-05 23:30:00"},
-                          Case{"2024/03/05T14.07.09", "2024-03-05 14:07:09"}}) {
-        EXPECT_EQ(db::FormatDbDateTime(db::ParseDbDateTime(c.text)), c.expected) << c.text;
+    for (const Case& c :
+         {Case{"2024-03-05 14:07:09", "2024-03-05 14:07:09"}, Case{"2024-03-05 2:07:09", "2024-03-05 02:07:09"},
+          Case{"2024-03-05 02:07:09 PM", "2024-03-05 14:07:09"}, Case{"2024-03-05 12:00:00 AM", "2024-03-05 00:00:00"},
+          Case{"2024-03-05 12:30:00 PM", "2024-03-05 12:30:00"}, Case{"2024-03-05 11:30:00 pm", "2024-03-05 23:30:00"},
+          Case{"2024/03/05T14.07.09", "2024-03-05 14:07:09"}}) {
+        EXPECT_EQ(support::FormatDbDateTime(support::ParseDbDateTime(c.text)), c.expected) << c.text;
     }
 }
 
@@ -35,20 +33,21 @@ TEST(DbDateTime, RejectsWithTheConversionTexts) {
                           Case{"2024-03-05", "'' is not a valid integer value"},
                           Case{"2024-x3-05 10:00:00", "'x3' is not a valid integer value"}}) {
         try {
-            db::ParseDbDateTime(c.text);
+            support::ParseDbDateTime(c.text);
             ADD_FAILURE() << c.text;
-        } catch (const ValueError& e) {
+        } catch (const support::ValueError& e) {
             EXPECT_STREQ(e.what(), c.message) << c.text;
         }
     }
 }
 
 TEST(DbDateTime, FormatTruncatesToTheSecondAndParsesBack) {
-    const db::TDateTime value = db::EncodeDateTime({2026, 12, 31, 23, 59, 59, 999});
-    EXPECT_EQ(db::FormatDbDateTime(value), "2026-12-31 23:59:59");
-    EXPECT_EQ(db::ParseDbDateTime(db::FormatDbDateTime(value)), db::EncodeDateTime({2026, 12, 31, 23, 59, 59, 0}));
-    EXPECT_DOUBLE_EQ(db::EncodeDate(1899, 12, 30), 0.0);
-    EXPECT_DOUBLE_EQ(db::EncodeDateTime({1900, 1, 1, 12, 0, 0, 0}), 2.5);
+    const support::TDateTime value = support::EncodeDateTime({2026, 12, 31, 23, 59, 59, 999});
+    EXPECT_EQ(support::FormatDbDateTime(value), "2026-12-31 23:59:59");
+    EXPECT_EQ(support::ParseDbDateTime(support::FormatDbDateTime(value)),
+              support::EncodeDateTime({2026, 12, 31, 23, 59, 59, 0}));
+    EXPECT_DOUBLE_EQ(support::EncodeDate(1899, 12, 30), 0.0);
+    EXPECT_DOUBLE_EQ(support::EncodeDateTime({1900, 1, 1, 12, 0, 0, 0}), 2.5);
 }
 
 TEST(CurrencyText, ExactAndRoundedHalfToEven) {
@@ -58,12 +57,12 @@ TEST(CurrencyText, ExactAndRoundedHalfToEven) {
     };
     for (const Case& c : {Case{"12.75", 127500}, Case{"-0.5", -5000}, Case{"7", 70000}, Case{"0.00005", 0},
                           Case{"0.00015", 2}, Case{"0.000051", 1}, Case{"92233720368547.7580", 922337203685477580LL}}) {
-        EXPECT_EQ(db::ParseCurrency(c.text).units, c.units) << c.text;
+        EXPECT_EQ(support::ParseCurrency(c.text).units, c.units) << c.text;
     }
-    EXPECT_EQ(db::FormatCurrency(db::Currency::fromUnits(-5000)), "-0.5000");
-    EXPECT_EQ(db::Currency::fromDouble(0.00005).units, 0);   // tie to even
-    EXPECT_EQ(db::Currency::fromDouble(12.75).units, 127500);
-    EXPECT_THROW(db::ParseCurrency("12,5"), ValueError);
+    EXPECT_EQ(support::FormatCurrency(support::Currency::fromUnits(-5000)), "-0.5000");
+    EXPECT_EQ(support::Currency::fromDouble(0.00005).units, 0);  // tie to even
+    EXPECT_EQ(support::Currency::fromDouble(12.75).units, 127500);
+    EXPECT_THROW(support::ParseCurrency("12,5"), support::ValueError);
 }
 
 }  // namespace
