@@ -16,14 +16,22 @@ std::string Lower(std::string text) {
 
 bool Contains(const std::string& text, const char* part) { return Lower(text).find(part) != std::string::npos; }
 
-bool IsSqliteDriver(const std::string& library) { return Contains(library, "sqlite"); }
-bool IsMariaDbDriver(const std::string& library) { return Contains(library, "maodbc") || Contains(library, "mariadb"); }
-bool IsPsqlOdbcDriver(const std::string& library) { return Contains(library, "psqlodbc"); }
+bool IsSqliteDriver(const std::string& library) { return FamilyOfDriver(library) == DriverFamily::Sqlite; }
+bool IsMariaDbDriver(const std::string& library) { return FamilyOfDriver(library) == DriverFamily::MariaDb; }
+bool IsPsqlOdbcDriver(const std::string& library) { return FamilyOfDriver(library) == DriverFamily::PsqlOdbc; }
 
 // Rows psqlODBC reads ahead through its server cursor: memory holds this many rows.
 constexpr const char* kPsqlOdbcFetchRows = "100";
 
 }  // namespace
+
+DriverFamily FamilyOfDriver(const std::string& library) {
+    if (Contains(library, "sqlite")) return DriverFamily::Sqlite;
+    for (const char* name : {"maodbc", "mariadb", "myodbc", "mysql"})
+        if (Contains(library, name)) return DriverFamily::MariaDb;
+    if (Contains(library, "psqlodbc")) return DriverFamily::PsqlOdbc;
+    return DriverFamily::Other;
+}
 
 DriverTraits DescribeDriver(DriverIdentity identity) {
     DriverTraits traits;

@@ -56,6 +56,11 @@ struct DriverTraits {
     bool queryTimeoutWaitsForAnswer = false;
 };
 
+// The driver families the layer knows, told by the driver library's file name: the SQLite
+// driver, MariaDB's and MySQL's Connector/ODBC, psqlODBC.
+enum class DriverFamily { Other, Sqlite, MariaDb, PsqlOdbc };
+DriverFamily FamilyOfDriver(const std::string& library);
+
 DriverTraits DescribeDriver(DriverIdentity identity);
 
 // Attributes a driver needs beside those the data source gives, chosen by the driver library

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "dbaccess/DataSources.h"
+#include "dbaccess/DriverTraits.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Names.h"
 #include "dbaccess/SqliteFile.h"
@@ -18,13 +19,6 @@ bool IsExistingFile(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-bool IsMariaDbDriver(const std::string& library) {
-    return Contains(library, "maodbc") || Contains(library, "mariadb") || Contains(library, "myodbc") ||
-           Contains(library, "mysql");
-}
-
 }  // namespace
 
 std::unique_ptr<Session> OpenSession(const ConnectTarget& target) {
@@ -32,20 +26,20 @@ std::unique_ptr<Session> OpenSession(const ConnectTarget& target) {
     // An SQLite file named directly: checked first, since a driver would create a missing one.
     if (IsExistingFile(source) || LooksLikeSqliteFile(source)) {
         CheckSqliteFile(source);
-        return target.forceOdbc ? OpenOdbcSession(target, true) : OpenSqliteSession(source);
+        return target.forceOdbc ? OpenOdbcSession(target, true) : OpenSqliteSession(source, target.timeouts);
     }
     // A data source whose driver has a native engine, unless the connection or the data
     // source asks for ODBC.
     const bool odbcAsked = target.forceOdbc || SameName(DataSourceSetting(source, "Engine"), "ODBC");
-    const std::string library = DriverLibraryOf(source);
-    if (!odbcAsked && Contains(library, "sqlite")) {
+    const DriverFamily family = FamilyOfDriver(DriverLibraryOf(source));
+    if (!odbcAsked && family == DriverFamily::Sqlite) {
         const std::string given = FindKey(target.attributes, "Database");
         const std::string path = given.empty() ? DataSourceSetting(source, "Database") : given;
         if (path.empty()) throw Error("The data source '" + source + "' names no SQLite database file");
         CheckSqliteFile(path);
-        return OpenSqliteSession(path);
+        return OpenSqliteSession(path, target.timeouts);
     }
-    if (!odbcAsked && IsMariaDbDriver(library)) return OpenMariaDbSession(target);
+    if (!odbcAsked && family == DriverFamily::MariaDb) return OpenMariaDbSession(target);
     return OpenOdbcSession(target, false);
 }
 

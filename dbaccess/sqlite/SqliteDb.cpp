@@ -7,9 +7,6 @@
 namespace dbaccess {
 namespace {
 
-// How long a statement waits for a lock another connection holds before it fails.
-constexpr int kBusyTimeoutMs = 15000;
-
 // SQLSTATE-like codes for the failures the layer tells apart.
 std::string SqlStateOf(int rc, bool transactionLost) {
     // Class 40: the transaction is gone, not just the statement (SQLITE_FULL, SQLITE_IOERR,
@@ -31,12 +28,12 @@ bool IsBlank(const char* text) {
 
 }  // namespace
 
-SqliteDb::SqliteDb(const std::string& path) {
+SqliteDb::SqliteDb(const std::string& path, std::chrono::milliseconds lockWait) {
     // One thread uses a connection at a time, so SQLite's own locking of it is not needed.
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db_, static_cast<int>(lockWait.count()));
         // A file that is no database fails only when first read: read it now.
         rc = sqlite3_exec(db_, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     }

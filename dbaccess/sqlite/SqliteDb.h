@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,8 +23,9 @@ using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 class SqliteDb {
 public:
     // Opens an existing database file for reading and writing; never creates one. A file that
-    // is no database fails here too.
-    explicit SqliteDb(const std::string& path);
+    // is no database fails here too. A statement waits up to `lockWait` for a lock another
+    // connection holds before it fails.
+    SqliteDb(const std::string& path, std::chrono::milliseconds lockWait);
     ~SqliteDb();
     SqliteDb(const SqliteDb&) = delete;
     SqliteDb& operator=(const SqliteDb&) = delete;

@@ -30,8 +30,8 @@ std::string Executing(const std::string& sql) {
 
 class SqliteSession : public Session {
 public:
-    explicit SqliteSession(const std::string& path)
-        : db_(std::make_shared<SqliteDb>(path)), traits_(SqliteTraits()), identity_(FileIdentity(path)) {}
+    SqliteSession(const std::string& path, const Timeouts& timeouts)
+        : db_(std::make_shared<SqliteDb>(path, timeouts.io)), traits_(SqliteTraits()), identity_(FileIdentity(path)) {}
     ~SqliteSession() override {
         try {
             db_->endTransaction(false);
@@ -85,6 +85,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Session> OpenSqliteSession(const std::string& path) { return std::make_unique<SqliteSession>(path); }
+std::unique_ptr<Session> OpenSqliteSession(const std::string& path, const Timeouts& timeouts) {
+    return std::make_unique<SqliteSession>(path, timeouts);
+}
 
 }  // namespace dbaccess

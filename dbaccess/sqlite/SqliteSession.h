@@ -7,10 +7,12 @@
 #include <string>
 
 #include "dbaccess/Session.h"
+#include "dbaccess/Timeouts.h"
 
 namespace dbaccess {
 
-// Opens an existing database file; a missing file is never created. A failure raises dbaccess::Error.
-std::unique_ptr<Session> OpenSqliteSession(const std::string& path);
+// Opens an existing database file; a missing file is never created. A failure raises
+// dbaccess::Error. A statement waits up to the I/O timeout for a lock another connection holds.
+std::unique_ptr<Session> OpenSqliteSession(const std::string& path, const Timeouts& timeouts);
 
 }  // namespace dbaccess

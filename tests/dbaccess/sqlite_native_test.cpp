@@ -22,7 +22,9 @@
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
+#include "dbaccess/ErrorKinds.h"
 #include "dbaccess/Query.h"
+#include "dbaccess/Session.h"
 #include "dbaccess/TableReader.h"
 #include "dbaccess/TableWriter.h"
 #include "tests/common/TestDatabase.h"
@@ -274,6 +276,29 @@ TEST_F(SqliteNativeTest, AQueryAtItsLastRowLeavesTheDatabaseToOtherWriters) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_NO_THROW(tests::Exec(database, "insert into t values (2, 20)"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// A write that waits for another connection's lock gives up at the I/O timeout, as a timeout.
+TEST_F(SqliteNativeTest, AWriteHeldUpByAnotherWriterEndsAtTheTimeout) {
+    tests::Exec(database, "create table t (id int primary key)");
+    dbaccess::Connection holder;
+    tests::Connect(holder, database);
+    holder.beginTransaction();
+    holder.session().execute("insert into t values (1)", {});
+    dbaccess::Connection waiter;
+    waiter.setTimeouts({std::chrono::seconds(15), std::chrono::seconds(1)});
+    tests::Connect(waiter, database);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        waiter.session().execute("insert into t values (2)", {});
+        ADD_FAILURE() << "the write did not wait for the lock";
+    } catch (const dbaccess::Error& e) {
+        EXPECT_EQ(e.kind(), dbaccess::ErrorKind::Timeout) << e.what();
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::seconds(10));  // not the 15 s it once was whatever the timeout
+    holder.rollback();
 }
 
 TEST_F(SqliteNativeTest, RefusedKeysCarryTheConstraintState) {
