@@ -39,8 +39,9 @@ std::string RowWriter::insertSql(const std::vector<Field>& fields, const std::ve
     return "INSERT INTO " + table_ + " (" + names + ") VALUES (" + markers + ")";
 }
 
-void RowWriter::insert(const std::vector<Field>& fields) {
-    const std::vector<size_t> columns = ModifiedColumns(fields);
+void RowWriter::insert(const std::vector<Field>& fields) { insert(fields, ModifiedColumns(fields)); }
+
+void RowWriter::insert(const std::vector<Field>& fields, const std::vector<size_t>& columns) {
     if (!insertStmt_ || columns != insertColumns_) {
         insertStmt_ = connection_.session().prepare(insertSql(fields, columns));
         insertColumns_ = columns;

@@ -23,6 +23,8 @@ public:
 
     // Inserts the assigned (modified) fields; a refused row raises dbaccess::Error.
     void insert(const std::vector<Field>& fields);
+    // Inserts the given columns of the fields, when the caller knows them already.
+    void insert(const std::vector<Field>& fields, const std::vector<size_t>& columns);
     void update(const std::vector<Field>& fields, const StoredRow& original);
     // The INSERT statement of the given columns, with a "?" for each.
     std::string insertSql(const std::vector<Field>& fields, const std::vector<size_t>& columns) const;

@@ -114,7 +114,7 @@ void TableWriter::write(const std::vector<Field>& sourceRow) {
     if (arrays_)
         queue(columns, sourceRow);
     else
-        insertOne(sourceRow);
+        insertOne(columns, sourceRow);
 }
 
 std::vector<Field> TableWriter::assignedFields() const {
@@ -152,7 +152,8 @@ bool TableWriter::fitsServer(const std::vector<size_t>& columns, const std::vect
 void TableWriter::queue(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow) {
     std::vector<BoundValue> values;
     values.reserve(columns.size());
-    for (size_t c : columns) values.push_back(ValueOf(row_[c]));
+    // The row's values move into the batch: the row is assigned afresh for the next source row.
+    for (size_t c : columns) values.push_back(ValueOf(row_[c].info(), std::move(row_[c].storage()), row_[c].isNull()));
     if (!batch_ || columns != batchColumns_) {
         flush();
         settle();
@@ -173,9 +174,9 @@ void TableWriter::queue(const std::vector<size_t>& columns, const std::vector<Fi
     ++pending_;
 }
 
-void TableWriter::insertOne(const std::vector<Field>& sourceRow) {
+void TableWriter::insertOne(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow) {
     try {
-        single_->insert(row_);
+        single_->insert(row_, columns);
         ++pending_;
     } catch (const Error& e) {
         const bool transactionLost = connection_.inTransaction() && !connection_.session().transactionOpenAfter(e);

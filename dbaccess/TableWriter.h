@@ -81,7 +81,7 @@ private:
     std::vector<Field> assignedFields() const;
     bool fitsServer(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow);
     void queue(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow);
-    void insertOne(const std::vector<Field>& sourceRow);
+    void insertOne(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow);
     void flush();
     void settle();
     void commit();

@@ -32,12 +32,12 @@ constexpr std::size_t kLongParam = 4000;
 
 ValueType TypeOf(const ColumnInfo& column) { return {column.type, column.sqlType, column.size, column.digits}; }
 
-BoundValue ValueOf(const ColumnInfo& column, const Field::Storage& storage, bool null) {
-    BoundValue value{TypeOf(column), storage, null};
+BoundValue ValueOf(const ColumnInfo& column, Field::Storage storage, bool null) {
+    BoundValue value{TypeOf(column), std::move(storage), null};
     // Date-times travel as the system's text form (to the second): every driver converts it for
     // a date-time column, and SQLite, which keeps it as text, then holds the text the system's
     // own statements use.
-    if (IsDateKind(column.type) && !null) value.storage.bytes = StampText(storage.stamp);
+    if (IsDateKind(column.type) && !null) value.storage.bytes = StampText(value.storage.stamp);
     return value;
 }
 

@@ -26,7 +26,7 @@ struct BoundValue {
 ValueType TypeOf(const ColumnInfo& column);
 // A field's current value, or a stored value of a field's column.
 BoundValue ValueOf(const Field& field);
-BoundValue ValueOf(const ColumnInfo& column, const Field::Storage& storage, bool null);
+BoundValue ValueOf(const ColumnInfo& column, Field::Storage storage, bool null);
 BoundValue ValueOf(const Param& param);
 
 }  // namespace dbaccess
