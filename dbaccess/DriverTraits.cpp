@@ -16,10 +16,6 @@ std::string Lower(std::string text) {
 
 bool Contains(const std::string& text, const char* part) { return Lower(text).find(part) != std::string::npos; }
 
-bool IsSqliteDriver(const std::string& library) { return FamilyOfDriver(library) == DriverFamily::Sqlite; }
-bool IsMariaDbDriver(const std::string& library) { return FamilyOfDriver(library) == DriverFamily::MariaDb; }
-bool IsPsqlOdbcDriver(const std::string& library) { return FamilyOfDriver(library) == DriverFamily::PsqlOdbc; }
-
 // Rows psqlODBC reads ahead through its server cursor: memory holds this many rows.
 constexpr const char* kPsqlOdbcFetchRows = "100";
 
@@ -39,13 +35,14 @@ DriverTraits DescribeDriver(DriverIdentity identity) {
     const std::string& dbms = identity.dbmsName;
     if (Contains(dbms, "sqlite")) {
         traits.enforcesDeclaredSizes = false;
-        traits.blobsAsHexText = IsSqliteDriver(identity.driverName);
+        traits.blobsAsHexText = FamilyOfDriver(identity.driverName) == DriverFamily::Sqlite;
         traits.keepsTransactionOnStatementError = true;
         traits.errorCodes = ErrorCodes::Sqlite;
         // The SQLite driver frees the statement it is asked to cancel, even while it runs.
     } else if (Contains(dbms, "mariadb") || Contains(dbms, "mysql")) {
         // MariaDB Connector/ODBC streams results from 3.1.17 on.
-        traits.streamsResults = !IsMariaDbDriver(identity.driverName) || identity.driverVersion >= "03.01.0017";
+        traits.streamsResults =
+            FamilyOfDriver(identity.driverName) != DriverFamily::MariaDb || identity.driverVersion >= "03.01.0017";
         traits.parameterArraysPayOff = true;
         traits.keepsTransactionOnStatementError = true;
         traits.insertDefaultsClause = " () VALUES ()";
@@ -55,11 +52,12 @@ DriverTraits DescribeDriver(DriverIdentity identity) {
     } else if (Contains(dbms, "postgresql")) {
         // A refused statement aborts the whole transaction, unless the driver undoes it alone:
         // psqlODBC does, and streams through a server cursor, as ExtraConnectAttributes asks it to.
-        const bool psqlOdbc = IsPsqlOdbcDriver(identity.driverName);
+        const bool psqlOdbc = FamilyOfDriver(identity.driverName) == DriverFamily::PsqlOdbc;
         traits.streamsResults = psqlOdbc;
         traits.keepsTransactionOnStatementError = psqlOdbc;
         traits.parameterArraysPayOff = true;
         traits.multiRowInserts = true;
+        traits.errorCodes = ErrorCodes::PostgreSql;
     } else if (Contains(dbms, "sql server")) {
         traits.comparesLongTexts = false;
         // A cancel is an attention packet on the statement's own connection.
@@ -75,36 +73,39 @@ KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValu
     const auto add = [&](const char* key, std::string value) {
         if (FindKey(given, key).empty()) extra.emplace_back(key, std::move(value));
     };
-    if (IsSqliteDriver(driverLibrary)) {
-        extra.emplace_back("StepAPI", "1");
-        // How long a statement waits for a lock another connection holds, in milliseconds.
-        add("Timeout", std::to_string(std::chrono::milliseconds(timeouts.io).count()));
-    }
-    if (IsMariaDbDriver(driverLibrary)) {
-        extra.emplace_back("NO_CACHE", "1");
-        add("CHARSET", "utf8mb4");
-        // The driver waits for the server's greeting without end unless told (the login
-        // timeout does not reach it).
-        add("CONN_TIMEOUT", std::to_string(timeouts.connect.count()));
-        add("READ_TIMEOUT", std::to_string(timeouts.io.count()));
-        add("WRITE_TIMEOUT", std::to_string(timeouts.io.count()));
-    }
-    if (IsPsqlOdbcDriver(driverLibrary)) {
-        // Results through a server cursor, a block of rows at a time, not whole into memory.
-        extra.emplace_back("UseDeclareFetch", "1");
-        add("Fetch", kPsqlOdbcFetchRows);
-        // A refused statement is undone alone (the driver wraps each statement in a savepoint
-        // of its own), also inside the transaction the driver opens for a cursor.
-        extra.emplace_back("Protocol", "7.4-2");
-        // bytea is a long binary both ways, never a large object.
-        extra.emplace_back("ByteaAsLongVarBinary", "1");
+    switch (FamilyOfDriver(driverLibrary)) {
+        case DriverFamily::Sqlite:
+            extra.emplace_back("StepAPI", "1");
+            // How long a statement waits for a lock another connection holds, in milliseconds.
+            add("Timeout", std::to_string(std::chrono::milliseconds(timeouts.io).count()));
+            break;
+        case DriverFamily::MariaDb:
+            extra.emplace_back("NO_CACHE", "1");
+            add("CHARSET", "utf8mb4");
+            // The driver waits for the server's greeting without end unless told (the login
+            // timeout does not reach it).
+            add("CONN_TIMEOUT", std::to_string(timeouts.connect.count()));
+            add("READ_TIMEOUT", std::to_string(timeouts.io.count()));
+            add("WRITE_TIMEOUT", std::to_string(timeouts.io.count()));
+            break;
+        case DriverFamily::PsqlOdbc:
+            // Results through a server cursor, a block of rows at a time, not whole into memory.
+            extra.emplace_back("UseDeclareFetch", "1");
+            add("Fetch", kPsqlOdbcFetchRows);
+            // A refused statement is undone alone (the driver wraps each statement in a savepoint
+            // of its own), also inside the transaction the driver opens for a cursor.
+            extra.emplace_back("Protocol", "7.4-2");
+            // bytea is a long binary both ways, never a large object.
+            extra.emplace_back("ByteaAsLongVarBinary", "1");
+            break;
+        case DriverFamily::Other: break;
     }
     return extra;
 }
 
 std::string DriverOptionFlags(const std::string& driverLibrary, const std::string& flags, bool compressionAsked) {
     constexpr unsigned long kCompressedProtocol = 2048;
-    if (!IsMariaDbDriver(driverLibrary) || compressionAsked || flags.empty()) return flags;
+    if (FamilyOfDriver(driverLibrary) != DriverFamily::MariaDb || compressionAsked || flags.empty()) return flags;
     char* end = nullptr;
     const unsigned long value = std::strtoul(flags.c_str(), &end, 10);
     if (*end != '\0') return flags;

@@ -58,6 +58,15 @@ ErrorKind MariaDbKind(long code) {
     }
 }
 
+// PostgreSQL's own states: the server ended the session (shutdown, crash, restart), a full
+// disk, a statement cancelled at its timeout.
+ErrorKind PostgreSqlKind(const std::string& sqlState) {
+    if (sqlState == "57P01" || sqlState == "57P02" || sqlState == "57P03") return ErrorKind::Lost;
+    if (sqlState == "53100") return ErrorKind::Full;
+    if (sqlState == "57014") return ErrorKind::Timeout;
+    return ErrorKind::Refused;
+}
+
 }  // namespace
 
 ErrorKind KindOf(ErrorCodes codes, const std::string& sqlState, long nativeCode) {
@@ -65,15 +74,10 @@ ErrorKind KindOf(ErrorCodes codes, const std::string& sqlState, long nativeCode)
     if (sqlState.rfind("08", 0) == 0 || sqlState == "HYT01") return ErrorKind::Lost;
     if (sqlState == "HYT00") return ErrorKind::Timeout;
     if (sqlState == "25006") return ErrorKind::ReadOnly;
-    // PostgreSQL's own states: the server ended the session (shutdown, crash, restart), a full
-    // disk, a statement cancelled at its timeout.
-    if (sqlState == "57P01" || sqlState == "57P02" || sqlState == "57P03") return ErrorKind::Lost;
-    if (sqlState == "53100") return ErrorKind::Full;
-    if (sqlState == "57014") return ErrorKind::Timeout;
-    if (nativeCode == 0) return ErrorKind::Refused;
     switch (codes) {
         case ErrorCodes::Sqlite: return SqliteKind(nativeCode);
         case ErrorCodes::MariaDb: return MariaDbKind(nativeCode);
+        case ErrorCodes::PostgreSql: return PostgreSqlKind(sqlState);
         case ErrorCodes::Generic: break;
     }
     return ErrorKind::Refused;

@@ -11,9 +11,10 @@ namespace dbaccess {
 
 // Whose native error codes a session reports.
 enum class ErrorCodes {
-    Generic,  // only the SQLSTATE is read
-    Sqlite,   // SQLite result codes (the SQLite ODBC driver reports them too)
-    MariaDb,  // MariaDB/MySQL server and client error numbers
+    Generic,     // only the SQLSTATE is read
+    Sqlite,      // SQLite result codes (the SQLite ODBC driver reports them too)
+    MariaDb,     // MariaDB/MySQL server and client error numbers
+    PostgreSql,  // PostgreSQL's own SQLSTATEs (its drivers' native numbers say nothing more)
 };
 
 ErrorKind KindOf(ErrorCodes codes, const std::string& sqlState, long nativeCode);

@@ -179,7 +179,7 @@ void TableWriter::insertOne(const std::vector<size_t>& columns, const std::vecto
         single_->insert(row_, columns);
         ++pending_;
     } catch (const Error& e) {
-        const bool transactionLost = connection_.inTransaction() && !connection_.session().transactionOpenAfter(e);
+        const bool transactionLost = lostTransaction(e);
         if (transactionLost || e.endsWrites()) endWrites(e, 0, transactionLost ? "Transaction rolled back: " : "");
         const bool kept = e.kind() == ErrorKind::ValueCut;
         if (kept) ++pending_;
@@ -204,14 +204,18 @@ void TableWriter::settle() {
         writing_.get();
     } catch (const Error& e) {
         writingRefused_.clear();
-        const bool transactionLost = connection_.inTransaction() && !connection_.session().transactionOpenAfter(e);
-        endWrites(e, writingRows_, transactionLost ? "Transaction rolled back: " : "");
+        endWrites(e, writingRows_, lostTransaction(e) ? "Transaction rolled back: " : "");
     }
     for (RefusedRow& row : writingRefused_) {
         if (!row.kept) --pending_;
         refused_.push_back(std::move(row));
     }
     writingRefused_.clear();
+}
+
+// Whether the error took the open transaction with it.
+bool TableWriter::lostTransaction(const Error& error) {
+    return connection_.inTransaction() && !connection_.session().transactionOpenAfter(error);
 }
 
 void TableWriter::finish() {

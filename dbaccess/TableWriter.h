@@ -84,6 +84,7 @@ private:
     void insertOne(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow);
     void flush();
     void settle();
+    bool lostTransaction(const Error& error);
     void commit();
     [[noreturn]] void endWrites(const Error& error, long long unwritten, const char* what = "");
 

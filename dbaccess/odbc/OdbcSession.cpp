@@ -61,10 +61,9 @@ public:
                 break;
             }
             case ErrorCodes::Sqlite: identity_ = SqliteIdentity(*this); break;
+            case ErrorCodes::PostgreSql: identity_ = PostgreSqlIdentity(*this); break;
             case ErrorCodes::Generic:
-                if (traits_.identity.dbmsName == "PostgreSQL") {
-                    identity_ = PostgreSqlIdentity(*this);
-                } else if (const std::string server = GetInfoText(dbc_.get(), SQL_SERVER_NAME); !server.empty()) {
+                if (const std::string server = GetInfoText(dbc_.get(), SQL_SERVER_NAME); !server.empty()) {
                     identity_.kind = DatabaseIdentity::Kind::Server;
                     identity_.server = server;
                     identity_.database = GetInfoText(dbc_.get(), SQL_DATABASE_NAME);

@@ -148,9 +148,9 @@ TEST(ErrorKinds, EachServersCodesAreReadForWhatTheyMeanForTheWritesAfterThem) {
         {ErrorCodes::MariaDb, "22001", 1406, ErrorKind::Refused, false},   // too long, in strict mode
         {ErrorCodes::Generic, "08S01", 0, ErrorKind::Lost, true},
         {ErrorCodes::Generic, "HYT00", 0, ErrorKind::Timeout, false},
-        {ErrorCodes::Generic, "57P01", 7, ErrorKind::Lost, true},      // PostgreSQL: session ended
-        {ErrorCodes::Generic, "53100", 7, ErrorKind::Full, false},     // PostgreSQL: disk full
-        {ErrorCodes::Generic, "57014", 7, ErrorKind::Timeout, false},  // PostgreSQL: statement timeout
+        {ErrorCodes::PostgreSql, "57P01", 7, ErrorKind::Lost, true},      // PostgreSQL: session ended
+        {ErrorCodes::PostgreSql, "53100", 7, ErrorKind::Full, false},     // PostgreSQL: disk full
+        {ErrorCodes::PostgreSql, "57014", 7, ErrorKind::Timeout, false},  // PostgreSQL: statement timeout
         {ErrorCodes::Generic, "01004", 0, ErrorKind::ValueCut, false},
         {ErrorCodes::Generic, "HY000", 13, ErrorKind::Refused, false},  // native codes of no known server
     };
