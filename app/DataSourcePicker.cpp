@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QStyle>
 
-#include "dbaccess/DataSources.h"
+#include "dbaccess/Connection.h"
 
 namespace app {
 
@@ -23,7 +23,7 @@ DataSourcePicker::DataSourcePicker(QLineEdit* field, QWidget* parent)
 
 void DataSourcePicker::fillMenu() {
     menu_->clear();
-    const std::vector<std::string> names = dbaccess::DataSourceNames();
+    const std::vector<std::string> names = dbaccess::Connection::KnownDataSources();
     for (const std::string& name : names) {
         const QString text = QString::fromStdString(name);
         menu_->addAction(text, field_, [this, text] { field_->setText(text); });

@@ -33,7 +33,6 @@ const QSize kRunButtonSize(117, 41);
 constexpr int kFieldMinimumWidth = 80;
 const QString kSourceRole = "Source";
 const QString kDestinationRole = "Destination";
-const std::string kConnectionPrefix = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=";
 
 // A label whose text changes during a run is never narrower than its widest usual text, and a
 // longer text does not make the window's minimum grow under the operator.
@@ -248,7 +247,7 @@ void TForm1::openDataSource(dbaccess::Connection& connection, const QLineEdit* f
     applyGoRule();
     try {
         // The typed name is quoted, so it cannot add attributes to the connection string.
-        connection.setConnectionString(kConnectionPrefix + dbaccess::QuoteOdbcValue(field->text().toStdString()));
+        connection.setConnectionString(dbaccess::SystemConnectionString(field->text().toStdString()));
         connection.open();
         messages_->append({role + " database opened."});
     } catch (const std::exception& e) {

@@ -19,7 +19,7 @@ bool IsProviderKey(const std::string& key) {
 ConnectTarget TargetOf(const KeyValues& connectionString, std::string user, std::string password,
                        const Timeouts& timeouts) {
     ConnectTarget target{
-        FindKey(connectionString, "Data Source"), std::move(user), std::move(password), {}, false, timeouts};
+        FindKey(connectionString, "Data Source"), std::move(user), std::move(password), {}, false, timeouts, {}};
     for (const auto& pair : connectionString)
         if (!IsProviderKey(pair.first)) target.attributes.push_back(pair);
     const char* environment = std::getenv("CONVERTER_ENGINE");

@@ -19,6 +19,9 @@ struct ConnectTarget {
     KeyValues attributes;  // Option, Database, ... as the connection string gives them
     bool forceOdbc = false;
     Timeouts timeouts;
+    // The data source's own settings in odbc.ini, for a native engine, which reads no ODBC
+    // configuration itself; the attributes above override them.
+    KeyValues dataSourceSettings;
 };
 
 // The target of a connection string, with the user and password the pre-connect hook chose.

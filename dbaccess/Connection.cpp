@@ -8,6 +8,8 @@
 
 namespace dbaccess {
 
+std::vector<std::string> Connection::KnownDataSources() { return dbaccess::KnownDataSources(); }
+
 Connection::Connection() = default;
 
 Connection::~Connection() {
@@ -71,10 +73,12 @@ Session& Connection::session() {
 
 const DatabaseIdentity& Connection::identity() { return session().identity(); }
 
-const DriverTraits& Connection::traits() const {
-    static const DriverTraits kUnconnected;
+const ServerTraits& Connection::traits() const {
+    static const ServerTraits kUnconnected;
     return session_ ? session_->traits() : kUnconnected;
 }
+
+std::string Connection::engineName() const { return session_ ? session_->engineName() : std::string(); }
 
 void Connection::close() {
     if (!connected()) return;

@@ -15,8 +15,8 @@
 
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/DatabaseIdentity.h"
-#include "dbaccess/DriverTraits.h"
 #include "dbaccess/Field.h"
+#include "dbaccess/ServerTraits.h"
 #include "dbaccess/Timeouts.h"
 
 namespace dbaccess {
@@ -37,6 +37,10 @@ struct ConnectEvent {
 class Connection {
 public:
     using WillConnectHook = std::function<void(ConnectEvent&)>;
+
+    // The data sources a connection can name, in the driver manager's order (user and system
+    // data sources alike, whichever engine then serves them); empty when it knows none.
+    static std::vector<std::string> KnownDataSources();
 
     Connection();
     ~Connection();
@@ -77,8 +81,10 @@ public:
     // Columns of a table declared NOT NULL.
     std::vector<std::string> notNullColumns(const std::string& table);
 
-    // What the driver can do, read at connect.
-    const DriverTraits& traits() const;
+    // What the server does, learnt at connect.
+    const ServerTraits& traits() const;
+    // The engine and driver that serve the connection, for messages; empty while closed.
+    std::string engineName() const;
     // The database reached; connects a closed connection first.
     const DatabaseIdentity& identity();
     // Quotes an identifier with the server's identifier quote character.

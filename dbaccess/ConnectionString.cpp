@@ -28,6 +28,13 @@ size_t ReadQuoted(const std::string& text, size_t pos, char close, std::string& 
     return text.size();
 }
 
+// Values without ODBC punctuation go bare: some drivers (SQLite's) do not strip braces.
+std::string QuotedWhereNeeded(const std::string& value) {
+    const bool needsQuotes = value.find_first_of("[]{}(),;?*=!@\"") != std::string::npos || value.empty() ||
+                             value.front() == ' ' || value.back() == ' ';
+    return needsQuotes ? QuoteOdbcValue(value) : value;
+}
+
 }  // namespace
 
 KeyValues ParseConnectionString(const std::string& text) {
@@ -63,15 +70,17 @@ std::string QuoteOdbcValue(const std::string& value) {
     return quoted + "}";
 }
 
-// Values without ODBC punctuation go bare: some drivers (SQLite's) do not strip braces.
 std::string BuildOdbcString(const KeyValues& pairs) {
     std::string out;
-    for (const auto& [key, value] : pairs) {
-        const bool needsQuotes = value.find_first_of("[]{}(),;?*=!@") != std::string::npos || value.empty() ||
-                                 value.front() == ' ' || value.back() == ' ';
-        out += key + "=" + (needsQuotes ? QuoteOdbcValue(value) : value) + ";";
-    }
+    for (const auto& [key, value] : pairs) out += key + "=" + QuotedWhereNeeded(value) + ";";
     return out;
+}
+
+std::string SystemConnectionString(const std::string& dataSource, const KeyValues& extras) {
+    std::string text =
+        "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=" + QuotedWhereNeeded(dataSource);
+    for (const auto& [key, value] : extras) text += ";" + key + "=" + QuotedWhereNeeded(value);
+    return text;
 }
 
 std::string FindKey(const KeyValues& pairs, const std::string& key) {

@@ -21,6 +21,12 @@ std::string QuoteOdbcValue(const std::string& value);
 // Joins pairs as "k=v;..." for the driver manager, braces around values that need them.
 std::string BuildOdbcString(const KeyValues& pairs);
 
+// The system's connection string for a data source (a DSN or an SQLite file path), with further
+// attributes for the driver after it:
+//   "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=NAME[;KEY=VALUE...]"
+// Values are quoted by the ODBC rules where they need it, so a name or value cannot add keys.
+std::string SystemConnectionString(const std::string& dataSource, const KeyValues& extras = {});
+
 // The value of a key (compared without regard to letter case), or empty.
 std::string FindKey(const KeyValues& pairs, const std::string& key);
 

@@ -38,11 +38,18 @@ public:
     bool isConnectionFailure() const { return kind_ == ErrorKind::Lost || kind_ == ErrorKind::Timeout; }
     // Later writes through the session would fail the same way, so writing more is pointless.
     bool endsWrites() const { return kind_ != ErrorKind::Refused && kind_ != ErrorKind::ValueCut; }
+    // The transaction the statement ran in went with the error (SQLSTATE class 40: a deadlock,
+    // a serialization failure, or a database that rolled it back by itself).
+    bool rolledBackTransaction() const { return sqlState_.rfind("40", 0) == 0; }
 
 private:
     std::string sqlState_;
     long nativeCode_ = 0;
     ErrorKind kind_;
 };
+
+// What an error says it was doing with a statement: `action` and the statement, cut after 300
+// characters ("executing INSERT INTO images ...").
+std::string StatementContext(const std::string& action, const std::string& sql);
 
 }  // namespace dbaccess

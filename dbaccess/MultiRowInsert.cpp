@@ -1,16 +1,12 @@
 #include "dbaccess/MultiRowInsert.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "dbaccess/Error.h"
+#include "support/LetterCase.h"
 
 namespace dbaccess {
 
 std::string MultiRowSql(const std::string& insertSql, std::size_t rows) {
-    std::string upper = insertSql;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    const std::size_t values = upper.rfind(" VALUES ");
+    const std::size_t values = support::Upper(insertSql).rfind(" VALUES ");
     if (values == std::string::npos) throw Error("Cannot write several rows at once with " + insertSql);
     const std::string head = insertSql.substr(0, values + 8), group = insertSql.substr(values + 8);
     std::string text = head;

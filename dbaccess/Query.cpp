@@ -11,8 +11,6 @@
 namespace dbaccess {
 namespace {
 
-std::string Shortened(const std::string& sql) { return sql.size() > 300 ? sql.substr(0, 300) + "..." : sql; }
-
 std::vector<BoundValue> BoundParams(const std::vector<Param>& params) {
     std::vector<BoundValue> values;
     values.reserve(params.size());
@@ -62,7 +60,7 @@ void Query::open() {
     if (sql_.empty()) throw Error("The query has no statement");
     // Buffered: the store runs other statements on the same connection while it reads rows.
     std::unique_ptr<Cursor> cursor = connection_->session().query(sql_, BoundParams(params_), ReadMode::Buffered);
-    if (cursor->columns().empty()) throw Error("The statement returns no rows to open: " + Shortened(sql_));
+    if (cursor->columns().empty()) throw Error(StatementContext("The statement returns no rows to open:", sql_));
     baseTable_ = cursor->baseTable();
     fields_.clear();
     fields_.reserve(cursor->columns().size());
@@ -190,7 +188,7 @@ Field& Query::field(int index) {
 RowWriter& Query::writer() {
     if (!connection_) throw Error("The query has no connection");
     if (baseTable_.empty())
-        throw Error("Cannot tell which table to write: the driver names none for " + Shortened(sql_));
+        throw Error(StatementContext("Cannot tell which table to write: the driver names none for", sql_));
     if (!writer_) writer_ = std::make_unique<RowWriter>(*connection_, baseTable_);
     return *writer_;
 }

@@ -18,9 +18,9 @@ std::vector<size_t> ModifiedColumns(const std::vector<Field>& fields) {
 
 // Binary floating point and binary large objects do not compare reliably with "=", nor do
 // long texts on some servers.
-bool ComparesExactly(FieldType type, const DriverTraits& driver) {
+bool ComparesExactly(FieldType type, const ServerTraits& server) {
     if (type == FieldType::Float || type == FieldType::LongBytes) return false;
-    return type != FieldType::LongText || driver.comparesLongTexts;
+    return type != FieldType::LongText || server.comparesLongTexts;
 }
 
 }  // namespace
@@ -29,11 +29,11 @@ RowWriter::RowWriter(Connection& connection, std::string table) : connection_(co
 
 RowWriter::~RowWriter() = default;
 
-std::string RowWriter::insertSql(const std::vector<Field>& fields, const std::vector<size_t>& columns) const {
+std::string RowWriter::insertSql(const std::vector<ColumnInfo>& columns) const {
     if (columns.empty()) return "INSERT INTO " + table_ + connection_.traits().insertDefaultsClause;
     std::string names, markers;
-    for (size_t i : columns) {
-        names += (names.empty() ? "" : ", ") + connection_.quoteIdentifier(fields[i].name());
+    for (const ColumnInfo& column : columns) {
+        names += (names.empty() ? "" : ", ") + connection_.quoteIdentifier(column.name);
         markers += markers.empty() ? "?" : ", ?";
     }
     return "INSERT INTO " + table_ + " (" + names + ") VALUES (" + markers + ")";
@@ -43,7 +43,9 @@ void RowWriter::insert(const std::vector<Field>& fields) { insert(fields, Modifi
 
 void RowWriter::insert(const std::vector<Field>& fields, const std::vector<size_t>& columns) {
     if (!insertStmt_ || columns != insertColumns_) {
-        insertStmt_ = connection_.session().prepare(insertSql(fields, columns));
+        std::vector<ColumnInfo> infos;
+        for (size_t c : columns) infos.push_back(fields[c].info());
+        insertStmt_ = connection_.session().prepare(insertSql(infos));
         insertColumns_ = columns;
     }
     std::vector<BoundValue> values;

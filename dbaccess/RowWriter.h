@@ -27,7 +27,7 @@ public:
     void insert(const std::vector<Field>& fields, const std::vector<size_t>& columns);
     void update(const std::vector<Field>& fields, const StoredRow& original);
     // The INSERT statement of the given columns, with a "?" for each.
-    std::string insertSql(const std::vector<Field>& fields, const std::vector<size_t>& columns) const;
+    std::string insertSql(const std::vector<ColumnInfo>& columns) const;
 
 private:
     std::string whereClause(const std::vector<Field>& fields, const StoredRow& original,

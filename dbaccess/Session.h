@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "dbaccess/DatabaseIdentity.h"
-#include "dbaccess/DriverTraits.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Field.h"
+#include "dbaccess/ServerTraits.h"
 #include "dbaccess/Value.h"
 
 namespace dbaccess {
@@ -43,17 +44,30 @@ inline std::optional<Field> FirstValue(Cursor& cursor) {
     return fields.front();
 }
 
+// How a prepared statement sends many rows to the server.
+enum class ManyRows {
+    OneByOne,        // a statement per row: rows are written with run()
+    Array,           // a parameter array per call; a refused array may have written some of its rows
+    MultiRowInsert,  // one INSERT listing every row; a refused one wrote none of them
+};
+
 // A statement prepared once and run with new values.
 class Statement {
 public:
     virtual ~Statement() = default;
     // Runs once; returns the affected row count (-1 unknown).
     virtual std::int64_t run(const std::vector<BoundValue>& values) = 0;
-    // Runs once per row in as few round trips as the engine can; false when the server
-    // refused the statement or any row of it (which one is not told). An error that ends
-    // writes (a lost connection, a full or read-only database) or a transaction the server
-    // rolled back whole raises dbaccess::Error.
-    virtual bool runMany(const std::vector<const std::vector<BoundValue>*>& rows) = 0;
+    // How runMany sends its rows; OneByOne when the engine has no faster way than run().
+    virtual ManyRows manyRows() const = 0;
+    // Runs once per row in as few round trips as the engine can; false when the server refused
+    // the statement or any row of it (which one is not told). An error that ends the batch
+    // (EndsBatch) raises dbaccess::Error. A OneByOne statement has no such way.
+    virtual bool runMany(const std::vector<const std::vector<BoundValue>*>& /*rows*/) {
+        throw std::logic_error("this statement writes its rows one by one");
+    }
+    // Whether a refused run undoes only itself, leaving the open transaction and the rows
+    // written before it in place.
+    virtual bool keepsTransactionWhenRefused() const = 0;
 };
 
 // How a cursor reads: streamed keeps memory flat but holds the session busy until the last
@@ -63,7 +77,10 @@ enum class ReadMode { Streamed, Buffered };
 class Session {
 public:
     virtual ~Session() = default;
-    virtual const DriverTraits& traits() const = 0;
+    virtual const ServerTraits& traits() const = 0;
+    // The engine and driver that serve the session, for messages: "SQLite (native)",
+    // "ODBC: libtdsodbc.so 01.03.0017".
+    virtual std::string engineName() const = 0;
     // The database the session reached, as the database told it at connect.
     virtual const DatabaseIdentity& identity() const = 0;
 

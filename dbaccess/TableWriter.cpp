@@ -1,18 +1,28 @@
 #include "dbaccess/TableWriter.h"
 
+#include "dbaccess/BatchWriter.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/InsertBatch.h"
 #include "dbaccess/Names.h"
 #include "dbaccess/RowWriter.h"
 #include "dbaccess/Session.h"
+#include "dbaccess/WorkerThread.h"
 
 namespace dbaccess {
 namespace {
 
-bool IsAny(const std::vector<std::string>& names, const std::string& name) {
-    for (const std::string& candidate : names)
-        if (SameName(candidate, name)) return true;
-    return false;
+// Batches waiting for the writer's thread beside the one it writes: memory holds three
+// batches at most, the one being filled included.
+constexpr std::size_t kWaitingBatches = 1;
+
+// The table's columns, NOT NULL where the table declares it.
+std::vector<ColumnInfo> DescribeColumns(Connection& connection, const std::string& table) {
+    std::vector<ColumnInfo> columns = connection.tableColumns(table);
+    const std::vector<std::string> notNull = connection.notNullColumns(table);
+    for (ColumnInfo& info : columns)
+        for (const std::string& name : notNull)
+            if (SameName(name, info.name)) info.nullable = false;
+    return columns;
 }
 
 }  // namespace
@@ -26,247 +36,101 @@ void DeleteRowsFromKey(Connection& connection, const std::string& table, const s
     connection.session().execute(sql, {ValueOf(Param::integer(from))});
 }
 
-TableWriter::TableWriter(Connection& destination, std::string table)
-    : connection_(destination), table_(std::move(table)) {
-    const std::vector<ColumnInfo> columns = connection_.tableColumns(table_);
-    const std::vector<std::string> notNull = connection_.notNullColumns(table_);
-    for (ColumnInfo info : columns) {
-        if (IsAny(notNull, info.name)) info.nullable = false;
-        row_.emplace_back(nullptr, std::move(info));
-    }
-    const DriverTraits& traits = connection_.traits();
-    batchCommits_ = traits.keepsTransactionOnStatementError;
-    arrays_ = traits.parameterArraysPayOff && batchCommits_;  // arrays run inside savepoints
-    single_ = std::make_unique<RowWriter>(connection_, table_);
-}
+TableWriter::TableWriter(Connection& destination, std::string table, long long maxRefusedRows)
+    : connection_(destination),
+      table_(std::move(table)),
+      columns_(DescribeColumns(connection_, table_)),
+      packetLimit_(connection_.traits().maxPacketBytes),
+      statements_(std::make_unique<RowWriter>(connection_, table_)),
+      writer_(std::make_unique<BatchWriter>(connection_, maxRefusedRows)),
+      thread_(std::make_unique<WorkerThread>(kWaitingBatches)) {}
 
 TableWriter::~TableWriter() {
-    if (!connection_.inTransaction()) return;
-    try {
-        connection_.rollback();
-    } catch (const Error&) {
-        // The connection is gone; nothing uncommitted is kept either way.
-    }
+    // The batch being written ends before anything else touches the connection.
+    thread_.reset();
+    writer_->abandon();
 }
 
 void TableWriter::matchColumns(const std::vector<ColumnInfo>& source, const std::vector<std::string>& keyColumns) {
-    sourceOf_.assign(row_.size(), -1);
-    for (size_t d = 0; d < row_.size(); ++d)
-        for (size_t s = 0; s < source.size(); ++s)
-            if (SameName(source[s].name, row_[d].name())) {
-                sourceOf_[d] = static_cast<int>(s);
-                break;
-            }
-    keySources_.clear();
-    for (const std::string& key : keyColumns.empty() ? connection_.primaryKey(table_) : keyColumns)
-        for (size_t s = 0; s < source.size(); ++s)
-            if (SameName(source[s].name, key)) {
-                keySources_.push_back(s);
-                break;
-            }
-    if (keySources_.empty() && !source.empty()) keySources_.push_back(0);
-    matched_ = true;
-}
-
-std::string TableWriter::keyText(const std::vector<Field>& sourceRow) const {
-    std::string text;
-    for (size_t s : keySources_) {
-        const Field& field = sourceRow[s];
-        text += (text.empty() ? "" : ", ") + field.name() + "=" + (field.isNull() ? "NULL" : field.asString());
-    }
-    return text;
+    columns_.match(source);
+    key_ = RowKey(source, keyColumns.empty() ? connection_.primaryKey(table_) : keyColumns);
 }
 
 void TableWriter::write(const std::vector<Field>& sourceRow) {
-    if (!matched_) throw Error("The columns of " + table_ + " are not matched with the source's");
-    // Everything written before this row is settled first, so a failure here never counts it.
-    if (batchCommits_ && (pending_ >= kRowsPerCommit || pendingBytes_ >= kBytesPerCommit)) {
-        flush();
-        settle();
-        commit();
-    }
-    if (batchCommits_ && !connection_.inTransaction()) connection_.beginTransaction();
-
-    for (Field& field : row_) {
-        field.loadNull();
-        field.clearModified();
-    }
-    try {
-        for (size_t d = 0; d < row_.size(); ++d) {
-            if (sourceOf_[d] < 0) continue;
-            const Field& from = sourceRow[static_cast<size_t>(sourceOf_[d])];
-            if (!from.isNull())
-                row_[d].assign(from);
-            else if (row_[d].info().nullable)
-                row_[d].setNull();
-        }
-    } catch (const Error& e) {
-        refused_.push_back({e.what(), e.sqlState(), keyText(sourceRow), sourceRow});
+    if (!columns_.matched()) throw Error("The columns of " + table_ + " are not matched with the source's");
+    raiseIfEnded();
+    if (writer_->limitReached()) {
+        ++notAttemptedHere_;
         return;
     }
-    std::vector<size_t> columns;
-    for (size_t d = 0; d < row_.size(); ++d) {
-        if (!row_[d].modified()) continue;
-        columns.push_back(d);
-        pendingBytes_ += row_[d].storage().bytes.size() + 8;
-    }
-    if (!fitsServer(columns, sourceRow)) return;
-    if (arrays_)
-        queue(columns, sourceRow);
-    else
-        insertOne(columns, sourceRow);
-}
-
-std::vector<Field> TableWriter::assignedFields() const {
-    std::vector<Field> written;
-    for (const Field& field : row_)
-        if (field.modified()) written.push_back(field);
-    return written;
-}
-
-// A row larger than the server accepts in one packet would make it drop the connection:
-// refused before it is sent, naming its size, its largest value and the server's limit.
-bool TableWriter::fitsServer(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow) {
-    const std::size_t limit = connection_.traits().maxPacketBytes;
-    if (limit == 0) return true;
-    constexpr std::size_t kStatementOverhead = 1024, kValueOverhead = 16;
-    std::size_t bytes = kStatementOverhead, largest = 0;
-    const Field* largestField = nullptr;
-    for (size_t c : columns) {
-        const std::size_t size = row_[c].isNull() ? 0 : std::max<std::size_t>(row_[c].storage().bytes.size(), 8);
-        bytes += size + kValueOverhead;
-        if (size >= largest) {
-            largest = size;
-            largestField = &row_[c];
-        }
-    }
-    if (bytes <= limit) return true;
-    refused_.push_back({"Row too large for the server: " + std::to_string(bytes) + " bytes to send (" +
-                            (largestField ? largestField->name() : std::string("no value")) + ": " +
-                            std::to_string(largest) + " bytes), the server accepts " + std::to_string(limit) +
-                            " bytes in one packet (max_allowed_packet)",
-                        "", keyText(sourceRow), assignedFields()});
-    return false;
-}
-
-void TableWriter::queue(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow) {
-    std::vector<BoundValue> values;
-    values.reserve(columns.size());
-    // The row's values move into the batch: the row is assigned afresh for the next source row.
-    for (size_t c : columns) values.push_back(ValueOf(row_[c].info(), std::move(row_[c].storage()), row_[c].isNull()));
-    if (!batch_ || columns != batchColumns_) {
-        flush();
-        settle();
-        std::vector<ColumnInfo> infos;
-        for (size_t c : columns) infos.push_back(row_[c].info());
-        // Half the server's packet at most: the values travel with lengths and indicators.
-        const std::size_t packet = connection_.traits().maxPacketBytes;
-        const std::size_t budget =
-            packet == 0 ? InsertBatch::kArrayBudgetBytes : std::min(InsertBatch::kArrayBudgetBytes, packet / 2);
-        const std::string sql = single_->insertSql(row_, columns);
-        batch_ = std::make_unique<InsertBatch>(connection_, sql, infos, budget);
-        spare_ = std::make_unique<InsertBatch>(connection_, sql, std::move(infos), budget);
-        batchColumns_ = columns;
-    } else if (batch_->rows() >= kRowsPerArray || !batch_->fits(values)) {
-        flush();
-    }
-    batch_->add(keyText(sourceRow), std::move(values));
-    ++pending_;
-}
-
-void TableWriter::insertOne(const std::vector<size_t>& columns, const std::vector<Field>& sourceRow) {
+    AssignedRow row;
     try {
-        single_->insert(row_, columns);
-        ++pending_;
+        row = columns_.assign(sourceRow);
     } catch (const Error& e) {
-        const bool transactionLost = lostTransaction(e);
-        if (transactionLost || e.endsWrites()) endWrites(e, 0, transactionLost ? "Transaction rolled back: " : "");
-        const bool kept = e.kind() == ErrorKind::ValueCut;
-        if (kept) ++pending_;
-        refused_.push_back({e.what(), e.sqlState(), keyText(sourceRow), assignedFields(), kept});
+        return queueRefused({e.what(), e.sqlState(), key_.text(sourceRow), sourceRow});
     }
+    const std::string& sql = insertSqlFor(row.columns);
+    if (const auto tooLarge = packetLimit_.refusal(lastInfos_, row.values))
+        return queueRefused({*tooLarge, "", key_.text(sourceRow), FieldsOf(lastInfos_, std::move(row.values))});
+    queue(sql, key_.text(sourceRow), std::move(row.values));
 }
 
-// Hands the queued rows to a thread of their own, once the rows handed over before them are
-// written: the next rows are read from the source while the destination's server works.
-void TableWriter::flush() {
-    if (!batch_ || batch_->rows() == 0) return;
-    settle();
-    std::swap(batch_, spare_);
-    writingRows_ = static_cast<long long>(spare_->rows());
-    writing_ = std::async(std::launch::async, [this] { spare_->write(writingRefused_); });
+const std::string& TableWriter::insertSqlFor(const std::vector<std::size_t>& columns) {
+    if (lastSql_.empty() || columns != lastColumns_) {
+        lastColumns_ = columns;
+        lastInfos_.clear();
+        for (std::size_t c : columns) lastInfos_.push_back(columns_.column(c));
+        lastSql_ = statements_->insertSql(lastInfos_);
+    }
+    return lastSql_;
 }
 
-// Waits until the rows handed over are written, and takes the rows the server refused.
-void TableWriter::settle() {
-    if (!writing_.valid()) return;
-    try {
-        writing_.get();
-    } catch (const Error& e) {
-        writingRefused_.clear();
-        endWrites(e, writingRows_, lostTransaction(e) ? "Transaction rolled back: " : "");
-    }
-    for (RefusedRow& row : writingRefused_) {
-        if (!row.kept) --pending_;
-        refused_.push_back(std::move(row));
-    }
-    writingRefused_.clear();
+void TableWriter::queue(const std::string& sql, std::string key, std::vector<BoundValue> values) {
+    if (batch_ && !batch_->fits(sql, values)) submit();
+    if (!batch_) batch_ = std::make_unique<InsertBatch>(packetLimit_.batchBudget(InsertBatch::kBudgetBytes));
+    batch_->add(sql, lastInfos_, std::move(key), std::move(values));
 }
 
-// Whether the error took the open transaction with it.
-bool TableWriter::lostTransaction(const Error& error) {
-    return connection_.inTransaction() && !connection_.session().transactionOpenAfter(error);
+void TableWriter::queueRefused(RefusedRow row) {
+    if (batch_ && batch_->full()) submit();
+    if (!batch_) batch_ = std::make_unique<InsertBatch>(packetLimit_.batchBudget(InsertBatch::kBudgetBytes));
+    batch_->addRefused(std::move(row));
+}
+
+// Hands the queued rows to the writer's thread, which writes them while the next are read.
+void TableWriter::submit() {
+    if (!batch_) return;
+    std::shared_ptr<InsertBatch> batch(std::move(batch_));
+    thread_->submit([writer = writer_.get(), batch] { writer->write(*batch); });
+}
+
+// Once the writing has ended, the batches handed over are let through (counted, not written)
+// and the rows counted as written that are not in the destination are told.
+void TableWriter::raiseIfEnded() {
+    if (!writer_->failure()) return;
+    thread_->drain();
+    const long long queuedHere = batch_ ? static_cast<long long>(batch_->size()) : 0;
+    batch_.reset();
+    const UnkeptRowsError failure = *writer_->failure();
+    throw UnkeptRowsError(failure.what(), failure.lostRows() + queuedHere, failure);
 }
 
 void TableWriter::finish() {
-    flush();
-    settle();
-    if (connection_.inTransaction()) commit();
-}
-
-void TableWriter::commit() {
-    try {
-        connection_.commit();
-    } catch (const Error& e) {
-        endWrites(e, 0, "Commit failed: ");
+    if (writer_->limitReached() && batch_) {
+        notAttemptedHere_ += static_cast<long long>(batch_->size());
+        batch_.reset();
     }
-    pending_ = 0;
-    pendingBytes_ = 0;
+    raiseIfEnded();
+    submit();
+    thread_->drain();
+    writer_->finish();
+    raiseIfEnded();
 }
 
-// `unwritten` of the pending rows are known not to be written (a failed batch), and so are the
-// rows still queued. The rest are committed while the transaction is open; what is not
-// committed is counted as lost.
-void TableWriter::endWrites(const Error& error, long long unwritten, const char* what) {
-    if (batch_) unwritten += static_cast<long long>(batch_->rows());
-    pending_ -= unwritten;
-    pendingBytes_ = 0;
-    batch_.reset();
-    spare_.reset();
-    if (connection_.inTransaction()) {
-        bool committed = false;
-        if (connection_.session().transactionOpenAfter(error)) {
-            try {
-                connection_.commit();
-                committed = true;
-            } catch (const Error&) {
-                // The commit rolled back; the rows it held are counted below.
-            }
-        }
-        if (!committed && connection_.inTransaction()) {
-            try {
-                connection_.rollback();
-            } catch (const Error&) {
-                // Whatever the server still held of the transaction is gone with it.
-            }
-        }
-        if (committed) pending_ = 0;
-    }
-    const long long lostRows = unwritten + pending_;
-    pending_ = 0;
-    throw UnkeptRowsError(what + std::string(error.what()), lostRows, error);
-}
+std::vector<RefusedRow> TableWriter::takeRefusedRows() { return writer_->takeRefused(); }
 
-std::vector<RefusedRow> TableWriter::takeRefusedRows() { return std::exchange(refused_, {}); }
+bool TableWriter::stoppedAtRefusedRowLimit() const { return writer_->limitReached(); }
+
+long long TableWriter::rowsNotAttempted() const { return writer_->notAttempted() + notAttemptedHere_; }
 
 }  // namespace dbaccess

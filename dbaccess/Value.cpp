@@ -43,6 +43,17 @@ BoundValue ValueOf(const ColumnInfo& column, Field::Storage storage, bool null) 
 
 BoundValue ValueOf(const Field& field) { return ValueOf(field.info(), field.storage(), field.isNull()); }
 
+std::vector<Field> FieldsOf(const std::vector<ColumnInfo>& columns, std::vector<BoundValue> values) {
+    std::vector<Field> fields;
+    fields.reserve(values.size());
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        Field& field = fields.emplace_back(nullptr, columns[c]);
+        field.storage() = std::move(values[c].storage);
+        if (!values[c].null) field.loadValue();
+    }
+    return fields;
+}
+
 BoundValue ValueOf(const Param& param) {
     struct Converter {
         BoundValue operator()(std::monostate) const { return {{FieldType::Text}, {}, true}; }

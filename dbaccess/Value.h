@@ -4,6 +4,7 @@
 // Date-times carry both their parts and the system's text form "yyyy-mm-dd hh:nn:ss".
 
 #include <cstdint>
+#include <vector>
 
 #include "dbaccess/Field.h"
 #include "dbaccess/Param.h"
@@ -28,5 +29,7 @@ ValueType TypeOf(const ColumnInfo& column);
 BoundValue ValueOf(const Field& field);
 BoundValue ValueOf(const ColumnInfo& column, Field::Storage storage, bool null);
 BoundValue ValueOf(const Param& param);
+// Values of the given columns as fields again, for a report of the row they belong to.
+std::vector<Field> FieldsOf(const std::vector<ColumnInfo>& columns, std::vector<BoundValue> values);
 
 }  // namespace dbaccess

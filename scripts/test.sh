@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer/UBSan, starts private MariaDB and
-# PostgreSQL servers and runs every test against them and against SQLite. The servers are
-# stopped at the end.
+# PostgreSQL servers and runs every test against them and against SQLite, then the table
+# writer's tests again under ThreadSanitizer. The servers are stopped at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -30,3 +30,9 @@ bash scripts/odbc-config.sh "$root/build/asan/odbc"
 
 export CONVERTER_REQUIRE_MARIADB=1 CONVERTER_REQUIRE_POSTGRESQL=1
 ctest --preset asan
+
+# The table writer's threads, under ThreadSanitizer: its tests on every back-end.
+cmake --preset tsan
+cmake --build --preset tsan --target dbaccess_table_copy_test
+bash scripts/odbc-config.sh "$root/build/tsan/odbc"
+ctest --preset tsan -R '^dbaccess_table_copy_test$'

@@ -8,15 +8,11 @@
 #include <sstream>
 #include <system_error>
 
+#include "support/LetterCase.h"
+
 namespace {
 
 constexpr const char* kBlanks = " \t";
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string Trim(const std::string& text) {
     const auto first = text.find_first_not_of(kBlanks);
@@ -41,7 +37,9 @@ std::string ValueOf(const std::string& raw) {
     return IsQuoted(value) ? value.substr(1, value.size() - 2) : value;
 }
 
-std::string KeyOf(const std::string& section, const std::string& key) { return Lower(section) + '\n' + Lower(key); }
+std::string KeyOf(const std::string& section, const std::string& key) {
+    return support::Lower(section) + '\n' + support::Lower(key);
+}
 
 std::string Quoted(const std::filesystem::path& file) { return "'" + file.string() + "'"; }
 
@@ -76,7 +74,7 @@ TIniSettings::TIniSettings(const std::filesystem::path& file) : file_(file) {
         if (text[0] == '[') {
             const auto close = text.find(']');
             if (close != std::string::npos) {
-                section = Lower(Trim(text.substr(1, close - 1)));
+                section = support::Lower(Trim(text.substr(1, close - 1)));
                 sections_.insert(section);
             }
             continue;
@@ -96,7 +94,7 @@ std::string TIniSettings::ReadString(const std::string& section, const std::stri
 
 std::string TIniSettings::Problem(const std::string& section) const {
     if (!readError_.empty()) return readError_;
-    if (!sections_.contains(Lower(section)))
+    if (!sections_.contains(support::Lower(section)))
         return "settings file " + Quoted(file_) + " has no [" + section + "] section";
     return {};
 }

@@ -10,8 +10,7 @@
 namespace {
 
 const std::string kSettingsSection = "Settings";
-const std::string kConnectionStringStart =
-    "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=norvak";
+const std::string kDataSource = "norvak";
 
 // User name and clear password from the settings: "UserName"/"UserPass" when a user name is
 // set there, otherwise the older "Zazarova"/"VizPassword" pair.
@@ -63,9 +62,8 @@ bool TNorvakDB::Open(TSettingsSource& settings) {
         return false;
     }
     // Quoted so that a ";" or "}" in a name or password cannot end the value or add attributes.
-    Connection->setConnectionString(kConnectionStringStart +
-                                    ";User ID=" + dbaccess::QuoteOdbcValue(credentials.userName) +
-                                    ";Password=" + dbaccess::QuoteOdbcValue(credentials.password));
+    Connection->setConnectionString(dbaccess::SystemConnectionString(
+        kDataSource, {{"User ID", credentials.userName}, {"Password", credentials.password}}));
     const bool opened = store::RetryAttempts(
         "Error opening db: ",
         [this] {

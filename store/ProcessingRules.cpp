@@ -10,17 +10,12 @@
 #include "store/Device.h"
 #include "store/NorvakDB.h"
 #include "support/DateTime.h"
+#include "support/LetterCase.h"
 #include "support/TraceStuff.h"
 
 using store::ReadCurrency;
 
 namespace {
-
-std::string LowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // Adds a rule; it replaces the entry just before it when that has the same kind and denomination.
 // Rows come ordered by name and then dev_id, so a device's row follows the general one.
@@ -43,7 +38,7 @@ bool TNorvakDB::ReadProcessingRules(TDevice& device) {
 
         for (; !Query1->eof(); Query1->next()) {
             const std::int32_t devId = Query1->fieldByName("dev_id").asInteger();
-            const std::string name = LowerCase(Query1->fieldByName("param_name").asString());
+            const std::string name = support::Lower(Query1->fieldByName("param_name").asString());
             const bool applies = devId == 0 || devId == device.DevId;
             const auto& val1 = Query1->fieldByName("val1");
             if (name == "exp_rule") {

@@ -1,6 +1,8 @@
 #include "app/cli/CliOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <stdexcept>
 #include <utility>
@@ -14,16 +16,19 @@ int ParseType(const std::string& text) {
     throw std::invalid_argument("unknown database type '" + text + "' (pictera or norvak)");
 }
 
-// A whole number from 1 to `most`.
+// A whole number from 1 to `most`, written with digits only: no blanks, no sign.
 long long ParseCount(const std::string& option, const std::string& text, long long most) {
-    std::size_t used = 0;
+    const bool digits =
+        !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
     long long value = 0;
-    try {
-        value = std::stoll(text, &used);
-    } catch (const std::logic_error&) {
-        used = 0;
+    if (digits) {
+        try {
+            value = std::stoll(text);
+        } catch (const std::out_of_range&) {
+            value = 0;
+        }
     }
-    if (used != text.size() || text.empty() || value < 1 || value > most)
+    if (value < 1 || value > most)
         throw std::invalid_argument(option + " takes a whole number from 1 to " + std::to_string(most) + ", not '" +
                                     text + "'");
     return value;

@@ -75,8 +75,13 @@ void JsonProgress::runFinished(const RunResult& result) {
 std::string JsonProgress::SummaryJson(const RunResult& result) {
     Json tables = Json::array();
     for (const TableSummary& table : result.tables) {
-        Json entry{{"table", table.table},   {"attempted", table.attempted}, {"posted", table.posted},
-                   {"errors", table.errors}, {"seconds", table.seconds},     {"outcome", OutcomeName(table.outcome)},
+        Json entry{{"table", table.table},
+                   {"attempted", table.attempted},
+                   {"posted", table.posted},
+                   {"errors", table.errors},
+                   {"row_errors", table.rowErrors},
+                   {"seconds", table.seconds},
+                   {"outcome", OutcomeName(table.outcome)},
                    {"verified", nullptr}};
         if (table.verified) entry["verified"] = *table.verified;
         tables.push_back(std::move(entry));

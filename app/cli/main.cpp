@@ -22,8 +22,6 @@
 
 namespace {
 
-const std::string kConnectionPrefix = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=";
-
 // The cancel request; Ctrl-C and SIGTERM set it as "Cancel!" does.
 std::atomic<bool> gCancelled{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -55,7 +53,7 @@ std::optional<Credentials> AskCredentials(const std::optional<std::string>& user
 
 void Open(dbaccess::Connection& connection, const std::string& dataSource,
           const std::optional<Credentials>& credentials, const dbaccess::Timeouts& timeouts) {
-    connection.setConnectionString(kConnectionPrefix + dbaccess::QuoteOdbcValue(dataSource));
+    connection.setConnectionString(dbaccess::SystemConnectionString(dataSource));
     connection.setTimeouts(timeouts);
     connection.setWillConnect([credentials](dbaccess::ConnectEvent& event) {
         if (!credentials) return;

@@ -34,14 +34,20 @@ RunTotals Totals(const RunResult& result) {
     return totals;
 }
 
+std::string TableState(const TableSummary& table) {
+    std::string state = OutcomeName(table.outcome);
+    if (table.outcome == TableOutcome::Completed && table.rowErrors > 0)
+        state += fmt::format(" with {} row error{}", table.rowErrors, table.rowErrors == 1 ? "" : "s");
+    if (table.verified) state += *table.verified ? ", verified" : ", verify FAILED";
+    return state;
+}
+
 std::vector<std::string> SummaryLines(const RunResult& result) {
     std::vector<std::string> lines{"Summary:"};
-    for (const TableSummary& table : result.tables) {
-        std::string state = OutcomeName(table.outcome);
-        if (table.verified) state += *table.verified ? ", verified" : ", verify FAILED";
+    for (const TableSummary& table : result.tables)
         lines.push_back(fmt::format("  {}: {} ({})", table.table,
-                                    CountsText(table.attempted, table.posted, table.errors, table.seconds), state));
-    }
+                                    CountsText(table.attempted, table.posted, table.errors, table.seconds),
+                                    TableState(table)));
     const RunTotals totals = Totals(result);
     lines.push_back(fmt::format("  {} tables: {}", result.tables.size(),
                                 CountsText(totals.attempted, totals.posted, result.errors, totals.tableSeconds)));

@@ -13,7 +13,8 @@ struct TableSummary {
     std::string table;  // the list entry
     long long attempted = 0;
     long long posted = 0;
-    long long errors = 0;  // row errors, the table error and a verify mismatch of this table
+    long long errors = 0;     // row errors, the table error and a verify mismatch of this table
+    long long rowErrors = 0;  // rows the destination refused, or kept with a value cut to fit
     double seconds = 0;
     TableOutcome outcome = TableOutcome::Completed;
     std::optional<bool> verified;  // when verified: whether both sides agreed
@@ -41,5 +42,8 @@ std::vector<std::string> SummaryLines(const RunResult& result);
 
 // How a table's outcome is named in the summary ("completed", "skipped", ...).
 const char* OutcomeName(TableOutcome outcome);
+// A table's state in the summary: its outcome, with its row errors where it completed with some
+// ("completed with 3 row errors"), and whether it verified.
+std::string TableState(const TableSummary& table);
 
 }  // namespace app

@@ -47,6 +47,7 @@ TableSummary TableCopy::run(const std::string& entry) {
     try {
         copyTable(entry);
     } catch (const dbaccess::UnkeptRowsError& e) {
+        reportRefusedRows();
         reportTableError(e.what(), e.lostRows());
     } catch (const dbaccess::Error& e) {
         reportTableError(e.what(), keepWrittenRows());
@@ -80,7 +81,7 @@ void TableCopy::copyTable(const std::string& entry) {
         dbaccess::DeleteAllRows(destination_, table_);
     }
     progress_.appendLine("Opening dest query...");
-    writer_.emplace(destination_, table_);
+    writer_.emplace(destination_, table_, options_.maxRowErrors);
     progress_.appendLine("Done.");
 
     progress_.tableSize(CountOrNothing(source_, table_));
@@ -96,7 +97,10 @@ void TableCopy::copyTable(const std::string& entry) {
     copyRows(reader, batch);
     writer_->finish();
     reportRefusedRows();
-    if (tooManyRowErrors()) {
+    // Rows read after the last refused row allowed were never written: neither attempted nor posted.
+    counters_.attempted -= writer_->rowsNotAttempted();
+    counters_.posted -= writer_->rowsNotAttempted();
+    if (writer_->stoppedAtRefusedRowLimit()) {
         summary_.outcome = TableOutcome::Failed;
         progress_.appendLine(RowErrorLimitLine(options_.maxRowErrors));
         progress_.appendLine(FailedLine(counters_.attempted, counters_.posted));
@@ -133,7 +137,7 @@ void TableCopy::copyRows(SourceReader& reader, bool batch) {
             batch ? std::vector<std::string>{std::string(kBatchKey)} : std::vector<std::string>{};
         writer_->matchColumns(reader.columns(), keyColumns);
     }
-    while (haveRow && !cancelled() && !tooManyRowErrors()) {
+    while (haveRow && !cancelled() && !writer_->stoppedAtRefusedRowLimit()) {
         ++counters_.attempted;
         start = Clock::now();
         writer_->write(reader.row());
@@ -159,12 +163,10 @@ void TableCopy::reportRefusedRows() {
         progress_.appendLine(RefusedRowLine(table_, row.message, row.key));
         if (options_.rejects) options_.rejects->write(table_, row);
         ++result_.errors;
-        ++rowErrors_;
+        ++summary_.rowErrors;
         if (!row.kept) --counters_.posted;
     }
 }
-
-bool TableCopy::tooManyRowErrors() const { return options_.maxRowErrors > 0 && rowErrors_ >= options_.maxRowErrors; }
 
 // One "***" line, the rows the destination did not keep taken off the posted count, and the
 // table's closing line with both counts.

@@ -37,7 +37,6 @@ private:
     void reportTableError(const std::string& message, long long lostRows);
     void reportComparison(const TableComparison& comparison);
     long long keepWrittenRows();
-    bool tooManyRowErrors() const;
     bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
 
     dbaccess::Connection& source_;
@@ -50,7 +49,6 @@ private:
     std::string table_;
     std::optional<dbaccess::TableWriter> writer_;
     TableCounters counters_;
-    long long rowErrors_ = 0;
     TableSummary summary_;
 };
 

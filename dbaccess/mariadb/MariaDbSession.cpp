@@ -7,16 +7,15 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "dbaccess/DataSources.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/ErrorKinds.h"
 #include "dbaccess/Names.h"
-#include "dbaccess/SessionFacts.h"
 #include "dbaccess/mariadb/MariaDbCall.h"
 #include "dbaccess/mariadb/MariaDbCursor.h"
 #include "dbaccess/mariadb/MariaDbParams.h"
 #include "dbaccess/mariadb/MariaDbStatement.h"
-#include "dbaccess/odbc/OdbcSession.h"
+#include "dbaccess/servers/MariaDbServer.h"
+#include "dbaccess/servers/ServerDescriptions.h"
 
 namespace dbaccess {
 namespace {
@@ -34,7 +33,7 @@ public:
         for (const char* name : names)
             if (std::string value = FindKey(target_.attributes, name); !value.empty()) return value;
         for (const char* name : names)
-            if (std::string value = DataSourceSetting(target_.dataSource, name); !value.empty()) return value;
+            if (std::string value = FindKey(target_.dataSourceSettings, name); !value.empty()) return value;
         return {};
     }
     bool on(std::initializer_list<const char*> names) const {
@@ -54,7 +53,7 @@ struct MysqlCloser {
 
 class MariaDbSession : public Session {
 public:
-    MariaDbSession(std::unique_ptr<MYSQL, MysqlCloser> mysql, DriverTraits traits, bool bulk)
+    MariaDbSession(std::unique_ptr<MYSQL, MysqlCloser> mysql, ServerTraits traits, bool bulk)
         : mysql_(std::move(mysql)), traits_(std::move(traits)), bulk_(bulk) {
         // A socket of its own on the connection, which stays valid whatever the client library
         // does with its own, so that interrupt() can shut the connection down from another thread.
@@ -72,7 +71,10 @@ public:
         traits_.maxPacketBytes = facts.maxPacketBytes;
     }
 
-    const DriverTraits& traits() const override { return traits_; }
+    const ServerTraits& traits() const override { return traits_; }
+    std::string engineName() const override {
+        return std::string("MariaDB Connector/C ") + mysql_get_client_info() + " (native)";
+    }
     const DatabaseIdentity& identity() const override { return identity_; }
 
     std::unique_ptr<Cursor> query(const std::string& sql, const std::vector<BoundValue>& params,
@@ -86,7 +88,8 @@ public:
             return static_cast<std::int64_t>(mysql_stmt_affected_rows(stmt.get()));
         }
         MYSQL* mysql = mysql_.get();
-        if (mysql_real_query(mysql, sql.data(), sql.size()) != 0) RaiseConnectionError(mysql, "executing " + sql);
+        if (mysql_real_query(mysql, sql.data(), sql.size()) != 0)
+            RaiseConnectionError(mysql, StatementContext("executing", sql));
         const auto affected = static_cast<std::int64_t>(mysql_affected_rows(mysql));
         do {
             mysql_free_result(mysql_store_result(mysql));
@@ -151,7 +154,7 @@ private:
         StatementHandle stmt = PrepareStatement(mysql_.get(), sql);
         ParamBinding binding;
         if (!params.empty()) binding.bindInSequence(stmt.get(), {&params});
-        if (mysql_stmt_execute(stmt.get()) != 0) RaiseStatementError(stmt.get(), "executing " + sql);
+        if (mysql_stmt_execute(stmt.get()) != 0) RaiseStatementError(stmt.get(), StatementContext("executing", sql));
         return stmt;
     }
 
@@ -167,7 +170,7 @@ private:
     }
 
     std::unique_ptr<MYSQL, MysqlCloser> mysql_;
-    DriverTraits traits_;
+    ServerTraits traits_;
     DatabaseIdentity identity_;
     bool bulk_;
     int socketCopy_ = -1;
@@ -213,9 +216,7 @@ std::unique_ptr<Session> OpenMariaDbSession(const ConnectTarget& target) {
 
     const std::string server = mysql_get_server_info(mysql);
     const bool mariadb = server.find("MariaDB") != std::string::npos;
-    DriverTraits traits =
-        DescribeDriver({mariadb ? "MariaDB" : "MySQL", "libmariadb (native)", mysql_get_client_info(), "`"});
-    traits.streamsResults = true;
+    ServerTraits traits = DescribeServer(mariadb ? "MariaDB" : "MySQL");
     const bool bulk = mariadb && mysql_get_server_version(mysql) >= kFirstBulkServer;
     auto session = std::make_unique<MariaDbSession>(std::move(owned), std::move(traits), bulk);
     session->describeDatabase();

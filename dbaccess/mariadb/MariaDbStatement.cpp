@@ -1,6 +1,7 @@
 #include "dbaccess/mariadb/MariaDbStatement.h"
 
 #include "dbaccess/Error.h"
+#include "dbaccess/ErrorKinds.h"
 #include "dbaccess/MultiRowInsert.h"
 
 namespace dbaccess {
@@ -11,7 +12,7 @@ MariaDbStatement::MariaDbStatement(MYSQL* mysql, std::string sql, bool bulk)
 std::int64_t MariaDbStatement::run(const std::vector<BoundValue>& values) {
     MYSQL_STMT* stmt = stmt_.get();
     binding_.bindInSequence(stmt, {&values});
-    if (mysql_stmt_execute(stmt) != 0) RaiseStatementError(stmt, "executing " + sql_);
+    if (mysql_stmt_execute(stmt) != 0) RaiseStatementError(stmt, StatementContext("executing", sql_));
     const auto affected = static_cast<std::int64_t>(mysql_stmt_affected_rows(stmt));
     mysql_stmt_free_result(stmt);
     return affected;
@@ -21,7 +22,8 @@ bool MariaDbStatement::runMany(const ValueRows& rows) {
     if (rows.empty()) return true;
     if (!bulk_) return runMultiRow(rows);
     binding_.bindAsArrays(stmt_.get(), rows);
-    const bool done = executeRefusable(stmt_.get(), "writing " + std::to_string(rows.size()) + " rows with " + sql_);
+    const bool done =
+        executeRefusable(stmt_.get(), StatementContext("writing " + std::to_string(rows.size()) + " rows with", sql_));
     const unsigned int single = 0;
     mysql_stmt_attr_set(stmt_.get(), STMT_ATTR_ARRAY_SIZE, &single);
     return done;
@@ -34,7 +36,8 @@ bool MariaDbStatement::runMultiRow(const ValueRows& rows) {
             multiRowCount_ = part.size();
         }
         binding_.bindInSequence(multiRow_.get(), part);
-        return executeRefusable(multiRow_.get(), "writing " + std::to_string(part.size()) + " rows with " + sql_);
+        return executeRefusable(multiRow_.get(),
+                                StatementContext("writing " + std::to_string(part.size()) + " rows with", sql_));
     });
 }
 
@@ -43,7 +46,7 @@ bool MariaDbStatement::executeRefusable(MYSQL_STMT* stmt, const std::string& con
     try {
         RaiseStatementError(stmt, context);
     } catch (const Error& e) {
-        if (e.endsWrites() || e.sqlState().rfind("40", 0) == 0) throw;
+        if (EndsBatch(e)) throw;
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The native MariaDB/MySQL engine's prepared statement. Many rows go in one round trip: as
-// column arrays on MariaDB servers (bulk execution), as one multi-row INSERT on MySQL servers.
+// column arrays on MariaDB servers (bulk execution), as one multi-row INSERT on MySQL servers,
+// which have no bulk execution.
 
 #include <mysql.h>
 
@@ -17,12 +18,14 @@ public:
     MariaDbStatement(MYSQL* mysql, std::string sql, bool bulk);
 
     std::int64_t run(const std::vector<BoundValue>& values) override;
+    ManyRows manyRows() const override { return bulk_ ? ManyRows::Array : ManyRows::MultiRowInsert; }
     bool runMany(const ValueRows& rows) override;
+    // A refused statement is rolled back alone, at statement level.
+    bool keepsTransactionWhenRefused() const override { return true; }
 
 private:
     bool runMultiRow(const ValueRows& rows);
-    // False when the server refused the statement; an error that ends writes or a
-    // transaction the server rolled back whole raises.
+    // False when the server refused the statement; an error that ends the batch raises.
     bool executeRefusable(MYSQL_STMT* stmt, const std::string& context);
 
     MYSQL* mysql_;

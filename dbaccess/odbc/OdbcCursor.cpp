@@ -98,11 +98,10 @@ void DecodeHexLiteral(std::string& text) {
     text.resize(count);
 }
 
-std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, const DriverTraits& driver, const OdbcLink& link) {
+std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, bool sizesEnforced, const OdbcLink& link) {
     SQLSMALLINT count = 0;
     link.check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt, "describing the result");
     std::vector<ColumnInfo> columns;
-    const bool sizesEnforced = driver.enforcesDeclaredSizes;
     for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i) {
         char name[512] = {0};
         SQLSMALLINT nameLength = 0, nullable = SQL_NULLABLE_UNKNOWN;
@@ -136,11 +135,11 @@ std::string OdbcCursor::baseTable() const {
     return {};
 }
 
-OdbcCursor::OdbcCursor(OdbcHandle stmt, const DriverTraits& driver, std::shared_ptr<OdbcLink> link)
+OdbcCursor::OdbcCursor(OdbcHandle stmt, bool sizesEnforced, bool blobsAsHexText, std::shared_ptr<OdbcLink> link)
     : link_(std::move(link)),
       handle_(std::move(stmt)),
       stmt_(handle_.get()),
-      info_(DescribeColumns(stmt_, driver, *link_)) {
+      info_(DescribeColumns(stmt_, sizesEnforced, *link_)) {
     if (info_.empty()) {
         finished_ = true;
         return;
@@ -152,7 +151,7 @@ OdbcCursor::OdbcCursor(OdbcHandle stmt, const DriverTraits& driver, std::shared_
         // The SQLite driver keeps a row's blobs as X'..' hex text and decodes it for a binary
         // read one digit at a time with strchr; taking the text and decoding it here reads
         // blobs more than twice as fast, byte for byte the same.
-        if (driver.blobsAsHexText && columns_[i].cType == SQL_C_BINARY) {
+        if (blobsAsHexText && columns_[i].cType == SQL_C_BINARY) {
             columns_[i].cType = SQL_C_CHAR;
             columns_[i].hexBlob = true;
         }

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "dbaccess/DriverTraits.h"
 #include "dbaccess/Field.h"
 #include "dbaccess/Session.h"
 #include "dbaccess/odbc/Binding.h"
@@ -21,7 +20,9 @@ namespace dbaccess {
 class OdbcCursor : public Cursor {
 public:
     // Takes an executed statement; a statement that returns no rows gives no columns.
-    OdbcCursor(OdbcHandle stmt, const DriverTraits& driver, std::shared_ptr<OdbcLink> link);
+    // `sizesEnforced`: the server keeps a column's values within its declared size;
+    // `blobsAsHexText`: the driver hands blobs over fastest as its X'..' text.
+    OdbcCursor(OdbcHandle stmt, bool sizesEnforced, bool blobsAsHexText, std::shared_ptr<OdbcLink> link);
     OdbcCursor(const OdbcCursor&) = delete;
     OdbcCursor& operator=(const OdbcCursor&) = delete;
 

@@ -4,10 +4,10 @@
 
 namespace dbaccess {
 
-OdbcLink::OdbcLink(const DriverTraits& traits, std::chrono::seconds ioTimeout)
-    : codes_(traits.errorCodes),
-      cancels_(traits.cancelsFromAnotherThread),
-      queryTimeout_(traits.queryTimeoutWaitsForAnswer ? ioTimeout : std::chrono::seconds(0)) {}
+OdbcLink::OdbcLink(ErrorCodes codes, const DriverQuirks& quirks, std::chrono::seconds ioTimeout)
+    : codes_(codes),
+      cancels_(quirks.cancelsFromAnotherThread),
+      queryTimeout_(quirks.queryTimeoutWaitsForAnswer ? ioTimeout : std::chrono::seconds(0)) {}
 
 SQLRETURN OdbcLink::check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const std::string& context) const {
     return Check(rc, type, handle, context, codes_);

@@ -7,14 +7,15 @@
 #include <mutex>
 #include <string>
 
-#include "dbaccess/DriverTraits.h"
+#include "dbaccess/ErrorKinds.h"
+#include "dbaccess/odbc/DriverQuirks.h"
 #include "dbaccess/odbc/OdbcCall.h"
 
 namespace dbaccess {
 
 class OdbcLink {
 public:
-    OdbcLink(const DriverTraits& traits, std::chrono::seconds ioTimeout);
+    OdbcLink(ErrorCodes codes, const DriverQuirks& quirks, std::chrono::seconds ioTimeout);
 
     // Check() with the driver's error codes.
     SQLRETURN check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const std::string& context) const;

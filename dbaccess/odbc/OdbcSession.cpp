@@ -3,17 +3,19 @@
 #include <odbcinst.h>
 
 #include <algorithm>
-#include <cctype>
 
-#include "dbaccess/DataSources.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Names.h"
-#include "dbaccess/SessionFacts.h"
 #include "dbaccess/odbc/Binding.h"
+#include "dbaccess/odbc/DataSources.h"
+#include "dbaccess/odbc/DriverQuirks.h"
 #include "dbaccess/odbc/OdbcCall.h"
 #include "dbaccess/odbc/OdbcCursor.h"
 #include "dbaccess/odbc/OdbcLink.h"
 #include "dbaccess/odbc/OdbcStatement.h"
+#include "dbaccess/servers/MariaDbServer.h"
+#include "dbaccess/servers/PostgreSqlServer.h"
+#include "dbaccess/servers/SqliteServer.h"
 
 namespace dbaccess {
 namespace {
@@ -44,8 +46,13 @@ short ShortColumn(SQLHSTMT stmt, SQLUSMALLINT column) {
 
 class OdbcSession : public Session {
 public:
-    OdbcSession(OdbcHandle dbc, DriverTraits traits, const Timeouts& timeouts)
-        : dbc_(std::move(dbc)), traits_(std::move(traits)), link_(std::make_shared<OdbcLink>(traits_, timeouts.io)) {}
+    OdbcSession(OdbcHandle dbc, DriverInfo driver, const Timeouts& timeouts)
+        : dbc_(std::move(dbc)), driver_(std::move(driver)) {
+        DescribedDriver described = DescribeDriver(driver_);
+        traits_ = std::move(described.server);
+        quirks_ = described.quirks;
+        link_ = std::make_shared<OdbcLink>(traits_.errorCodes, quirks_, timeouts.io);
+    }
     ~OdbcSession() override {
         SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
         SQLDisconnect(dbc_.get());
@@ -62,6 +69,7 @@ public:
             }
             case ErrorCodes::Sqlite: identity_ = SqliteIdentity(*this); break;
             case ErrorCodes::PostgreSql: identity_ = PostgreSqlIdentity(*this); break;
+            case ErrorCodes::SqlServer:
             case ErrorCodes::Generic:
                 if (const std::string server = GetInfoText(dbc_.get(), SQL_SERVER_NAME); !server.empty()) {
                     identity_.kind = DatabaseIdentity::Kind::Server;
@@ -72,11 +80,13 @@ public:
         }
     }
 
-    const DriverTraits& traits() const override { return traits_; }
+    const ServerTraits& traits() const override { return traits_; }
+    std::string engineName() const override { return "ODBC: " + driver_.driverName + " " + driver_.driverVersion; }
     const DatabaseIdentity& identity() const override { return identity_; }
 
     std::unique_ptr<Cursor> query(const std::string& sql, const std::vector<BoundValue>& params, ReadMode) override {
-        return std::make_unique<OdbcCursor>(run(sql, params), traits_, link_);
+        return std::make_unique<OdbcCursor>(run(sql, params), traits_.enforcesDeclaredSizes, quirks_.blobsAsHexText,
+                                            link_);
     }
 
     std::int64_t execute(const std::string& sql, const std::vector<BoundValue>& params) override {
@@ -87,7 +97,8 @@ public:
     }
 
     std::unique_ptr<Statement> prepare(const std::string& sql) override {
-        return std::make_unique<OdbcStatement>(dbc_.get(), sql, link_, traits_.multiRowInserts);
+        return std::make_unique<OdbcStatement>(dbc_.get(), sql, link_, quirks_.manyRows,
+                                               traits_.keepsTransactionOnStatementError);
     }
 
     void setAutoCommit(bool on) override {
@@ -194,7 +205,7 @@ private:
     OdbcHandle run(const std::string& sql, const std::vector<BoundValue>& params) {
         OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
         link_->setUp(stmt.get());
-        const std::string context = "executing " + (sql.size() > 300 ? sql.substr(0, 300) + "..." : sql);
+        const std::string context = StatementContext("executing", sql);
         std::vector<SQLLEN> indicators;
         SQLRETURN rc;
         if (params.empty()) {
@@ -223,25 +234,14 @@ private:
     }
 
     OdbcHandle dbc_;
-    DriverTraits traits_;
+    DriverInfo driver_;
+    ServerTraits traits_;
+    DriverQuirks quirks_;
     DatabaseIdentity identity_;
     std::shared_ptr<OdbcLink> link_;
 };
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 }  // namespace
-
-std::string DriverLibraryOf(const std::string& dsn) {
-    const std::string driver = DataSourceSetting(dsn, "Driver");
-    if (driver.empty()) return {};  // not a data source the driver manager knows
-    char library[1024] = {0};
-    SQLGetPrivateProfileString(driver.c_str(), "Driver", driver.c_str(), library, sizeof library, "odbcinst.ini");
-    return Lower(library);
-}
 
 std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqliteFile) {
     KeyValues odbc;
@@ -275,10 +275,9 @@ std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqlit
     const SQLRETURN rc = SQLDriverConnect(dbc.get(), nullptr, (SQLCHAR*)text.c_str(), SQL_NTS, out, sizeof out,
                                           &outLength, SQL_DRIVER_NOPROMPT);
     Check(rc, SQL_HANDLE_DBC, dbc.get(), "connecting to data source '" + target.dataSource + "'");
-    DriverTraits traits =
-        DescribeDriver({GetInfoText(dbc.get(), SQL_DBMS_NAME), GetInfoText(dbc.get(), SQL_DRIVER_NAME),
-                        GetInfoText(dbc.get(), SQL_DRIVER_VER), GetInfoText(dbc.get(), SQL_IDENTIFIER_QUOTE_CHAR)});
-    auto session = std::make_unique<OdbcSession>(std::move(dbc), std::move(traits), target.timeouts);
+    DriverInfo driver{GetInfoText(dbc.get(), SQL_DBMS_NAME), GetInfoText(dbc.get(), SQL_DRIVER_NAME),
+                      GetInfoText(dbc.get(), SQL_DRIVER_VER), GetInfoText(dbc.get(), SQL_IDENTIFIER_QUOTE_CHAR)};
+    auto session = std::make_unique<OdbcSession>(std::move(dbc), std::move(driver), target.timeouts);
     session->describeDatabase();
     return session;
 }

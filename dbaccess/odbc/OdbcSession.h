@@ -12,8 +12,4 @@ namespace dbaccess {
 // a failure raises dbaccess::Error with the driver's diagnostics.
 std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqliteFile);
 
-// The driver library a data source name loads (from odbc.ini and odbcinst.ini), and a
-// setting of the data source; empty when not set.
-std::string DriverLibraryOf(const std::string& dsn);
-
 }  // namespace dbaccess

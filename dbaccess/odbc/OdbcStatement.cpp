@@ -67,14 +67,20 @@ void BindElement(const OdbcLink& link, SQLHSTMT stmt, SQLUSMALLINT number, Array
 
 }  // namespace
 
-OdbcStatement::OdbcStatement(SQLHDBC dbc, std::string sql, std::shared_ptr<OdbcLink> link, bool multiRow)
-    : link_(std::move(link)), dbc_(dbc), sql_(std::move(sql)), multiRow_(multiRow), stmt_(prepare(sql_)) {}
+OdbcStatement::OdbcStatement(SQLHDBC dbc, std::string sql, std::shared_ptr<OdbcLink> link, ManyRows manyRows,
+                             bool keepsTransaction)
+    : link_(std::move(link)),
+      dbc_(dbc),
+      sql_(std::move(sql)),
+      manyRows_(manyRows),
+      keepsTransaction_(keepsTransaction),
+      stmt_(prepare(sql_)) {}
 
 OdbcHandle OdbcStatement::prepare(const std::string& sql) const {
     OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_);
     link_->setUp(stmt.get());
     link_->check(SQLPrepare(stmt.get(), (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt.get(),
-                 "preparing " + sql.substr(0, 300));
+                 StatementContext("preparing", sql));
     return stmt;
 }
 
@@ -89,7 +95,7 @@ std::int64_t OdbcStatement::run(const std::vector<BoundValue>& values) {
     if (rc != SQL_SUCCESS && rc != SQL_NO_DATA) {
         // Read before any other call on the statement, which would clear them.
         const Diagnostics diag = ReadDiagnostics(SQL_HANDLE_STMT, stmt);
-        const std::string context = "executing " + sql_;
+        const std::string context = StatementContext("executing", sql_);
         if (!SQL_SUCCEEDED(rc) || diag.valueCut) SQLFreeStmt(stmt, SQL_CLOSE);
         if (!SQL_SUCCEEDED(rc)) throw link_->errorOf(diag, context);
         if (diag.valueCut)
@@ -104,14 +110,17 @@ std::int64_t OdbcStatement::run(const std::vector<BoundValue>& values) {
 
 bool OdbcStatement::runMany(const Rows& rows) {
     if (rows.empty()) return true;
-    return multiRow_ ? runMultiRow(rows) : runArrays(rows);
+    switch (manyRows_) {
+        case ManyRows::Array: return runArrays(rows);
+        case ManyRows::MultiRowInsert: return runMultiRow(rows);
+        case ManyRows::OneByOne: break;
+    }
+    return Statement::runMany(rows);
 }
 
 // Runs the statement with what is bound, closes it and forgets the bindings. False when the
 // server refused it or cut a value to fit (the rows then go again one by one, each with its
-// own warning). An error that ends writes (a lost connection, a full or read-only database),
-// or a transaction the server rolled back whole (class 40: deadlock, serialization), leaves no
-// savepoint to return to and raises.
+// own warning). An error that ends the batch raises.
 bool OdbcStatement::executeBound(SQLHSTMT stmt, const std::string& context) {
     SQLRETURN rc;
     {
@@ -124,7 +133,7 @@ bool OdbcStatement::executeBound(SQLHSTMT stmt, const std::string& context) {
     SQLFreeStmt(stmt, SQL_RESET_PARAMS);
     if (!SQL_SUCCEEDED(rc)) {
         const Error error = link_->errorOf(diag, context);
-        if (error.endsWrites() || diag.firstState.rfind("40", 0) == 0) throw error;
+        if (EndsBatch(error)) throw error;
         return false;
     }
     return !diag.valueCut;
@@ -136,7 +145,7 @@ bool OdbcStatement::runArrays(const Rows& rows) {
     SQLHSTMT stmt = stmt_.get();
     std::vector<SQLUSMALLINT> status(count, SQL_PARAM_UNUSED);
     SQLULEN processed = 0;
-    const std::string context = "writing " + std::to_string(count) + " rows with " + sql_;
+    const std::string context = StatementContext("writing " + std::to_string(count) + " rows with", sql_);
     link_->check(
         SQLSetStmtAttr(stmt, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0),
         SQL_HANDLE_STMT, stmt, context);
@@ -162,7 +171,7 @@ bool OdbcStatement::runMultiRow(const Rows& rows) {
             multiRowCount_ = part.size();
         }
         SQLHSTMT stmt = multiRowStmt_.get();
-        const std::string context = "writing " + std::to_string(part.size()) + " rows with " + sql_;
+        const std::string context = StatementContext("writing " + std::to_string(part.size()) + " rows with", sql_);
         std::vector<ArrayColumn> columns = FillColumns(part);
         SQLUSMALLINT number = 1;
         for (size_t r = 0; r < part.size(); ++r)

@@ -16,11 +16,15 @@ namespace dbaccess {
 
 class OdbcStatement : public Statement {
 public:
-    // `multiRow`: runMany writes one INSERT listing the rows instead of a parameter array.
-    OdbcStatement(SQLHDBC dbc, std::string sql, std::shared_ptr<OdbcLink> link, bool multiRow);
+    // `manyRows`: how runMany sends rows, as the driver does it best; `keepsTransaction`: a
+    // refused run undoes only itself.
+    OdbcStatement(SQLHDBC dbc, std::string sql, std::shared_ptr<OdbcLink> link, ManyRows manyRows,
+                  bool keepsTransaction);
 
     std::int64_t run(const std::vector<BoundValue>& values) override;
+    ManyRows manyRows() const override { return manyRows_; }
     bool runMany(const std::vector<const std::vector<BoundValue>*>& rows) override;
+    bool keepsTransactionWhenRefused() const override { return keepsTransaction_; }
 
 private:
     OdbcHandle prepare(const std::string& sql) const;
@@ -31,7 +35,8 @@ private:
     std::shared_ptr<OdbcLink> link_;
     SQLHDBC dbc_;
     std::string sql_;
-    bool multiRow_;
+    ManyRows manyRows_;
+    bool keepsTransaction_;
     OdbcHandle stmt_;
     OdbcHandle multiRowStmt_;  // the multi-row form of the last row count used
     size_t multiRowCount_ = 0;

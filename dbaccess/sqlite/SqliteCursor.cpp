@@ -1,10 +1,9 @@
 #include "dbaccess/sqlite/SqliteCursor.h"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "dbaccess/sqlite/SqliteReading.h"
+#include "support/LetterCase.h"
 
 namespace dbaccess {
 namespace {
@@ -25,9 +24,8 @@ constexpr Keyword kKeywords[] = {
     {"numeric", FieldType::Decimal},    {"decimal", FieldType::Decimal},
 };
 
-FieldType TypeOfDeclared(std::string declared) {
-    std::transform(declared.begin(), declared.end(), declared.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+FieldType TypeOfDeclared(const std::string& text) {
+    const std::string declared = support::Lower(text);
     for (const Keyword& keyword : kKeywords)
         if (declared.find(keyword.part) != std::string::npos) return keyword.type;
     return FieldType::LongText;

@@ -59,7 +59,7 @@ Error SqliteDb::error(int rc, const std::string& context, bool transactionLost) 
 StatementHandle SqliteDb::prepare(const std::string& sql, unsigned flags) {
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
-    const std::string context = "preparing " + (sql.size() > 300 ? sql.substr(0, 300) + "..." : sql);
+    const std::string context = StatementContext("preparing", sql);
     const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()) + 1, flags, &raw, &tail);
     StatementHandle stmt(raw);
     if (rc != SQLITE_OK) throw error(rc, context);

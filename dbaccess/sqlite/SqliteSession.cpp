@@ -1,5 +1,6 @@
 #include "dbaccess/sqlite/SqliteSession.h"
 
+#include "dbaccess/servers/ServerDescriptions.h"
 #include "dbaccess/sqlite/SqliteBinding.h"
 #include "dbaccess/sqlite/SqliteCatalog.h"
 #include "dbaccess/sqlite/SqliteCursor.h"
@@ -9,29 +10,12 @@
 namespace dbaccess {
 namespace {
 
-DriverTraits SqliteTraits() {
-    DriverTraits traits;
-    traits.identity = {"SQLite", "sqlite3 (native)", sqlite3_libversion(), "\""};
-    traits.identifierQuote = "\"";
-    traits.streamsResults = true;
-    traits.enforcesDeclaredSizes = false;
-    traits.blobsAsHexText = false;
-    traits.parameterArraysPayOff = false;
-    // A refused statement undoes only itself.
-    traits.keepsTransactionOnStatementError = true;
-    traits.insertDefaultsClause = " DEFAULT VALUES";
-    traits.errorCodes = ErrorCodes::Sqlite;
-    return traits;
-}
-
-std::string Executing(const std::string& sql) {
-    return "executing " + (sql.size() > 300 ? sql.substr(0, 300) + "..." : sql);
-}
-
 class SqliteSession : public Session {
 public:
     SqliteSession(const std::string& path, const Timeouts& timeouts)
-        : db_(std::make_shared<SqliteDb>(path, timeouts.io)), traits_(SqliteTraits()), identity_(FileIdentity(path)) {}
+        : db_(std::make_shared<SqliteDb>(path, timeouts.io)),
+          traits_(DescribeServer("SQLite")),
+          identity_(FileIdentity(path)) {}
     ~SqliteSession() override {
         try {
             db_->endTransaction(false);
@@ -40,13 +24,14 @@ public:
         }
     }
 
-    const DriverTraits& traits() const override { return traits_; }
+    const ServerTraits& traits() const override { return traits_; }
+    std::string engineName() const override { return std::string("SQLite ") + sqlite3_libversion() + " (native)"; }
     const DatabaseIdentity& identity() const override { return identity_; }
 
     // Statements read lazily whatever the mode: a cursor holds no more than its current row.
     std::unique_ptr<Cursor> query(const std::string& sql, const std::vector<BoundValue>& params, ReadMode) override {
         StatementHandle stmt = db_->prepare(sql, 0);
-        std::string context = Executing(sql);
+        std::string context = StatementContext("executing", sql);
         // The cursor steps on after the caller's values are gone: SQLite keeps copies.
         BindValues(*db_, stmt.get(), params, SQLITE_TRANSIENT, context);
         return std::make_unique<SqliteCursor>(db_, std::move(stmt), std::move(context));
@@ -54,7 +39,7 @@ public:
 
     std::int64_t execute(const std::string& sql, const std::vector<BoundValue>& params) override {
         StatementHandle stmt = db_->prepare(sql, 0);
-        const std::string context = Executing(sql);
+        const std::string context = StatementContext("executing", sql);
         BindValues(*db_, stmt.get(), params, SQLITE_STATIC, context);
         return db_->runToEnd(stmt.get(), context);
     }
@@ -79,7 +64,7 @@ public:
 
 private:
     std::shared_ptr<SqliteDb> db_;
-    DriverTraits traits_;
+    ServerTraits traits_;
     DatabaseIdentity identity_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The SQLite engine's prepared statement: prepared once (kept for the whole run), then for
-// each row bound, stepped, reset. Rows of a batch run one by one inside the caller's
+// each row bound, stepped, reset. Rows of a batch are written one by one inside the caller's
 // transaction: SQLite has no round trips for parameter arrays to save.
 
 #include <memory>
@@ -17,7 +17,9 @@ public:
     SqliteStatement(std::shared_ptr<SqliteDb> db, std::string sql);
 
     std::int64_t run(const std::vector<BoundValue>& values) override;
-    bool runMany(const std::vector<const std::vector<BoundValue>*>& rows) override;
+    ManyRows manyRows() const override { return ManyRows::OneByOne; }
+    // A refused statement undoes only itself.
+    bool keepsTransactionWhenRefused() const override { return true; }
 
 private:
     std::shared_ptr<SqliteDb> db_;

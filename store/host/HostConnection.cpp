@@ -13,10 +13,9 @@ namespace store {
 namespace {
 
 std::string ConnectionStringFor(const HostOptions& options) {
-    std::string text = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=" +
-                       dbaccess::QuoteOdbcValue(options.dataSource);
-    if (!options.database.empty()) text += ";Database=" + dbaccess::QuoteOdbcValue(options.database);
-    return text;
+    dbaccess::KeyValues extras;
+    if (!options.database.empty()) extras.emplace_back("Database", options.database);
+    return dbaccess::SystemConnectionString(options.dataSource, extras);
 }
 
 }  // namespace

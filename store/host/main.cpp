@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         store::ErrorLines errors;
         TNorvakDB norvak;
         const std::string dataSource = store::ConnectStore(norvak, *options, errors);
-        std::cout << "Connected to " << dataSource << " (" << norvak.Connection->traits().identity.dbmsName << ")\n";
+        std::cout << "Connected to " << dataSource << " (" << norvak.Connection->traits().product << ")\n";
 
         int failures = 0;
         if (options->deleteTest) {

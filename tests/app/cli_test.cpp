@@ -65,10 +65,23 @@ TEST(CliOptions, TheRunsChoicesAndTheirConflicts) {
     EXPECT_EQ(parse({"--timeout=5"}).timeoutSeconds, 5);
     EXPECT_FALSE(parse({}).timeoutSeconds);
 
-    const std::vector<std::string> wrong[] = {
-        {"--resume", "--delete"}, {"--rejects"},         {"--rejects="},      {"--verify=yes"},
-        {"--max-errors", "0"},    {"--max-errors", "x"}, {"--timeout", "-1"}, {"--timeout", "86401"},
-        {"--timeout", "2s"},      {"--timeout"}};
+    const std::vector<std::string> wrong[] = {{"--resume", "--delete"},
+                                              {"--rejects"},
+                                              {"--rejects="},
+                                              {"--verify=yes"},
+                                              {"--max-errors", "0"},
+                                              {"--max-errors", "x"},
+                                              {"--timeout", "-1"},
+                                              {"--timeout", "86401"},
+                                              {"--timeout", "2s"},
+                                              {"--timeout"},
+                                              // Blanks and signs alike: a number is digits only.
+                                              {"--max-errors", " 5"},
+                                              {"--max-errors", "+5"},
+                                              {"--max-errors", "5 "},
+                                              {"--timeout", "+5"},
+                                              {"--timeout", " 5"},
+                                              {"--max-errors", "99999999999999999999"}};
     for (const auto& arguments : wrong) EXPECT_THROW(parse(arguments), std::invalid_argument) << arguments.front();
 }
 

@@ -300,7 +300,9 @@ TEST_P(CopyRunTest, TheSummaryCountsEachTableAndTheRun) {
     EXPECT_THAT(lines[1], ::testing::StartsWith("  cameras: 2 rows attempted, 2 posted, 0 errors, "));
     EXPECT_THAT(lines[3], ::testing::StartsWith("  contracts: 0 rows attempted, 0 posted, 1 errors, "));
     EXPECT_THAT(lines[3], ::testing::EndsWith(" seconds (table error)"));
+    EXPECT_THAT(lines[1], ::testing::EndsWith(" seconds (completed)"));
     EXPECT_THAT(lines[9], ::testing::StartsWith("  images: 10 rows attempted, 9 posted, 1 errors, "));
+    EXPECT_THAT(lines[9], ::testing::EndsWith(" seconds (completed with 1 row error)"));
     EXPECT_THAT(lines[10], ::testing::StartsWith("  9 tables: 12 rows attempted, 11 posted, 2 errors, "));
     EXPECT_THAT(lines[11], ::testing::MatchesRegex("  The run took [0-9]+.[0-9][0-9] seconds\\."));
 }

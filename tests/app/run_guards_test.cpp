@@ -2,16 +2,21 @@
 // anything changes, and exact counts after every kind of failure.
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "app/engine/RejectFile.h"
 #include "app/engine/TableLists.h"
+#include "dbaccess/BatchWriter.h"
 #include "dbaccess/ConnectionString.h"
-#include "dbaccess/DataSources.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Session.h"
 #include "dbaccess/TableWriter.h"
+#include "dbaccess/odbc/DataSources.h"
 #include "schema/CheckTables.h"
 #include "tests/app/EngineFixture.h"
 
@@ -27,7 +32,15 @@ long long CountIf(const std::vector<std::string>& lines, const std::string& part
                          [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
-std::string Engine(tests::Engine engine) { return engine == tests::Engine::Odbc ? ";Engine=ODBC" : ""; }
+dbaccess::KeyValues Engine(tests::Engine engine) {
+    return engine == tests::Engine::Odbc ? dbaccess::KeyValues{{"Engine", "ODBC"}} : dbaccess::KeyValues{};
+}
+
+// `first` followed by `more`.
+dbaccess::KeyValues Joined(dbaccess::KeyValues first, const dbaccess::KeyValues& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
 
 }  // namespace
 
@@ -39,11 +52,13 @@ protected:
     std::vector<std::string> sourceAliases() {
         const tests::Engine other = engine() == tests::Engine::Odbc ? tests::Engine::Native : tests::Engine::Odbc;
         if (backend() == tests::Backend::MariaDB)
-            return {tests::kConnectionPrefix + tests::kMariaDbDataSource + ";Database=" + source().location() +
-                    Engine(other)};
+            return {dbaccess::SystemConnectionString(tests::kMariaDbDataSource,
+                                                     Joined({{"Database", source().location()}}, Engine(other)))};
         if (backend() == tests::Backend::PostgreSQL)  // the socket folder spelled another way
-            return {tests::kConnectionPrefix + "postgresql_test;Database=" + source().location() + ";Servername=" +
-                    dbaccess::QuoteOdbcValue(dbaccess::DataSourceSetting("postgresql_test", "Servername") + "/.")};
+            return {dbaccess::SystemConnectionString(
+                "postgresql_test",
+                {{"Database", source().location()},
+                 {"Servername", dbaccess::DataSourceSetting("postgresql_test", "Servername") + "/."}})};
         const std::filesystem::path file = source().location();
         const std::string link = file.string() + ".link.db", hard = file.string() + ".hard.db";
         std::filesystem::create_symlink(file, link);
@@ -51,8 +66,8 @@ protected:
         links_ = {link, hard};
         std::vector<std::string> aliases;
         for (const std::string& path : {link, hard, (file.parent_path() / "." / file.filename()).string()})
-            aliases.push_back(tests::kConnectionPrefix + dbaccess::QuoteOdbcValue(path) + Engine(engine()));
-        aliases.push_back(tests::kConnectionPrefix + dbaccess::QuoteOdbcValue(file.string()) + Engine(other));
+            aliases.push_back(dbaccess::SystemConnectionString(path, Engine(engine())));
+        aliases.push_back(dbaccess::SystemConnectionString(file.string(), Engine(other)));
         return aliases;
     }
     void TearDown() override {
@@ -166,7 +181,7 @@ TEST_P(RunGuardsTest, AFullDiskEndsTheTableWithOneLineAndThePostedCountTheDestin
     createTables(app::kPictera);
     // Twice a commit's rows in the source, room for about one and a half commits: the first
     // commit is kept, the disk fills during the second.
-    const long long rows = 2 * dbaccess::TableWriter::kRowsPerCommit;
+    const long long rows = 2 * dbaccess::BatchWriter::kRowsPerCommit;
     insertKeys(source(), "images", KeyRange(1, rows));
     afterOpen = [](dbaccess::Connection&, dbaccess::Connection& destination) {
         constexpr long long kRowsPerPage = 214;  // rows of a key and a null name in one page
@@ -174,7 +189,7 @@ TEST_P(RunGuardsTest, AFullDiskEndsTheTableWithOneLineAndThePostedCountTheDestin
         pages.setSql("PRAGMA page_count");
         pages.open();
         const long long used = pages.field(0).asInt64();
-        const long long room = dbaccess::TableWriter::kRowsPerCommit * 3 / 2 / kRowsPerPage;
+        const long long room = dbaccess::BatchWriter::kRowsPerCommit * 3 / 2 / kRowsPerPage;
         pages.setSql("PRAGMA max_page_count = " + std::to_string(used + room));
         pages.open();
     };
@@ -194,27 +209,40 @@ TEST_P(RunGuardsTest, AFullDiskEndsTheTableWithOneLineAndThePostedCountTheDestin
     EXPECT_EQ(result.errors, 1);
 }
 
-// --max-errors: a table stops once that many rows were refused, says so, and the run goes on.
+// --max-errors: a table stops at exactly that many refused rows, whether they are refused one
+// by one or among rows written together: that many error lines and reject lines, and the rows
+// after the last one allowed neither attempted nor posted. The run goes on.
 TEST_P(RunGuardsTest, ATableStopsAtTheMostRowErrorsAllowed) {
     createTables(app::kPictera);
     tests::Exec(destination(), "DROP TABLE cameras");
     tests::Exec(destination(), "CREATE TABLE cameras (id INTEGER PRIMARY KEY, name VARCHAR(40))");
-    insertKeys(destination(), "cameras", KeyRange(1, 20));
+    // Rows 3, 7, 11, 15, 19, 23 and 27 of the source's 100 are there already.
+    insertKeys(destination(), "cameras", {3, 7, 11, 15, 19, 23, 27});
     insertKeys(source(), "cameras", KeyRange(1, 100));
     tests::Exec(source(), "INSERT INTO camgroups VALUES (1, 'group')");
+    const std::filesystem::path rejectPath =
+        std::filesystem::temp_directory_path() / ("max-errors-" + std::to_string(getpid()) + ".jsonl");
+    app::RejectFile rejects(rejectPath.string(), false);
     app::RunOptions options;
     options.maxRowErrors = 5;
+    options.rejects = &rejects;
 
     const app::RunResult result = run(options);
 
     const auto lines = tableLines("cameras");
     EXPECT_THAT(lines, Contains("Stopped after 5 row errors, the most allowed for one table."));
+    EXPECT_EQ(CountIf(lines, "(cameras id="), 5) << ::testing::PrintToString(lines);
+    EXPECT_THAT(lines, Contains(HasSubstr("(cameras id=19)")));
     const app::TableSummary& cameras = result.tables.at(0);
     EXPECT_EQ(cameras.outcome, app::TableOutcome::Failed);
-    EXPECT_GE(cameras.errors, 5);
-    EXPECT_EQ(lines.back(), "FAILED. " + std::to_string(cameras.attempted) + " rows attempted, " +
-                                std::to_string(cameras.posted) + " posted.");
-    EXPECT_EQ(countRows(destination(), "cameras"), 20 + cameras.posted);
+    EXPECT_EQ(cameras.errors, 5);
+    EXPECT_EQ(cameras.attempted, 19);
+    EXPECT_EQ(cameras.posted, 14);
+    EXPECT_EQ(lines.back(), "FAILED. 19 rows attempted, 14 posted.");
+    EXPECT_EQ(countRows(destination(), "cameras"), 7 + 14);
+    std::ifstream written(rejectPath);
+    EXPECT_EQ(std::count(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>(), '\n'), 5);
+    std::filesystem::remove(rejectPath);
     EXPECT_EQ(tableLines("camgroups").back(), "Completed. 1 rows attempted, 1 posted.");
 }
 

@@ -9,12 +9,16 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
 
 #include "app/engine/TableLists.h"
+#include "dbaccess/ConnectionString.h"
+#include "dbaccess/Query.h"
 #include "dbaccess/Session.h"
+#include "dbaccess/TableReader.h"
 #include "tests/app/CliRun.h"
 #include "tests/app/EngineFixture.h"
 #include "tests/common/PrivateServer.h"
@@ -39,7 +43,7 @@ public:
         started = server->start();
         if (!started) return;
         dbaccess::Connection connection;
-        connection.setConnectionString(tests::kConnectionPrefix + kServer);
+        connection.setConnectionString(dbaccess::SystemConnectionString(kServer));
         connection.open();
         connection.session().execute("SET GLOBAL sql_mode = '', GLOBAL max_allowed_packet = 1048576", {});
     }
@@ -146,7 +150,7 @@ TEST_P(ServerFaultsTest, AFrozenServerEndsTheRunWithinItsTimeouts) {
     EXPECT_THAT(lines[lines.size() - 3], ::testing::AllOf(StartsWith("***"), HasSubstr("posted rows not kept)")));
     if (engine() == tests::Engine::Native) {
         EXPECT_THAT(lines[lines.size() - 3], HasSubstr("Lost connection to server during query: the server did not "
-                                                       "answer in time"));
+                                                       "answer within 2 s"));
     }
     EXPECT_EQ(lines[lines.size() - 2], "FAILED. " + std::to_string(invtags.attempted) + " rows attempted, " +
                                            std::to_string(invtags.posted) + " posted.");
@@ -187,6 +191,57 @@ TEST_P(ServerFaultsTest, ACancelEndsARunBlockedOnAFrozenServer) {
     EXPECT_EQ(countRows(destination(), "invtags"), invtags.posted);
 }
 
+// The private server as a source, read row by row while it freezes or its session is killed:
+// the read ends with an error that names its cause, never with the bare step it was at (the
+// native engine's own words; through ODBC, the driver's).
+TEST_P(ServerFaultsTest, AReadCutByTheServerNamesItsCause) {
+    dbaccess::Connection setup;
+    setup.setConnectionString(dbaccess::SystemConnectionString(kServer));
+    setup.open();
+    setup.session().execute("CREATE TABLE IF NOT EXISTS read_cut (id INT PRIMARY KEY, data VARCHAR(1000))", {});
+    setup.session().execute("DELETE FROM read_cut", {});
+    // 20 MB of rows, more than the sockets between client and server hold.
+    setup.session().execute("INSERT INTO read_cut SELECT seq, REPEAT('x', 1000) FROM seq_1_to_20000", {});
+    struct Case {
+        const char* cut;
+        std::function<void(const std::string& session)> doIt;
+        const char* cause;  // in the native engine's error text, before the step it was at
+    };
+    const Case cases[] = {
+        {"frozen", [](const std::string&) { FaultServer::server->freeze(); }, "the server did not answer within 2 s"},
+        {"killed", [&](const std::string& session) { setup.session().execute("KILL CONNECTION " + session, {}); },
+         "onnection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cut);
+        dbaccess::Connection source;
+        source.setConnectionString(dbaccess::SystemConnectionString(
+            kServer,
+            engine() == tests::Engine::Odbc ? dbaccess::KeyValues{{"Engine", "ODBC"}} : dbaccess::KeyValues{}));
+        source.setTimeouts({2s, 2s});
+        source.open();
+        dbaccess::Query id(&source);
+        id.setSql("SELECT CONNECTION_ID()");
+        id.open();
+        const std::string session = id.field(0).asString();
+        id.close();
+        dbaccess::TableReader reader(source, "read_cut");
+        reader.openAll();
+        std::string error;
+        try {
+            for (int read = 0; reader.next(); ++read)
+                if (read == 10) c.doIt(session);
+        } catch (const dbaccess::Error& e) {
+            error = e.what();
+        }
+        FaultServer::server->thaw();
+        EXPECT_THAT(error, ::testing::Not(::testing::AnyOf(StartsWith("("), StartsWith(" ("))));
+        if (engine() == tests::Engine::Native) {
+            EXPECT_THAT(error, HasSubstr(c.cause));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(PrivateServer, ServerFaultsTest,
                          ::testing::Values(tests::Target{tests::Backend::SQLite, tests::Engine::Native},
                                            tests::Target{tests::Backend::SQLite, tests::Engine::Odbc}),
@@ -208,7 +263,7 @@ TEST_P(FrozenServerCliTest, ASignalEndsARunBlockedOnAFrozenServer) {
         const std::string columns = "(capture_seq_nbr INTEGER, name VARCHAR(40))";
         tests::Exec(source, "CREATE TABLE " + table + " " + columns);
         dbaccess::Connection destination;
-        destination.setConnectionString(tests::kConnectionPrefix + kServer);
+        destination.setConnectionString(dbaccess::SystemConnectionString(kServer));
         destination.open();
         destination.session().execute("DROP TABLE IF EXISTS " + table, {});
         destination.session().execute("CREATE TABLE " + table + " " + columns, {});

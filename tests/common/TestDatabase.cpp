@@ -70,23 +70,26 @@ std::string NorvakNotApplicable(Backend backend) {
 TestDatabase::TestDatabase(Backend backend, Engine engine, const std::string& mariadbDataSource)
     : backend_(backend), server_(backend == Backend::PostgreSQL ? kPostgreSqlDataSource : mariadbDataSource) {
     // The connection attribute that makes a connection use the ODBC engine.
-    const std::string engineChoice = engine == Engine::Odbc ? ";Engine=ODBC" : "";
+    const dbaccess::KeyValues engineChoice =
+        engine == Engine::Odbc ? dbaccess::KeyValues{{"Engine", "ODBC"}} : dbaccess::KeyValues{};
     const std::string name = UniqueName();
     if (backend == Backend::SQLite) {
         auto dir = std::filesystem::temp_directory_path() / "converter-tests";
         std::filesystem::create_directories(dir);
         location_ = (dir / (name + ".db")).string();
         std::ofstream(location_).close();  // an empty file is an empty SQLite database
-        connectionString_ = kConnectionPrefix + dbaccess::QuoteOdbcValue(location_) + engineChoice;
+        connectionString_ = dbaccess::SystemConnectionString(location_, engineChoice);
         return;
     }
     location_ = name;
     try {
-        ExecOn(kConnectionPrefix + server_, "CREATE DATABASE " + name);
+        ExecOn(dbaccess::SystemConnectionString(server_), "CREATE DATABASE " + name);
     } catch (const dbaccess::Error& e) {
         throw std::runtime_error(BackendName(backend) + " test server unavailable: " + e.what());
     }
-    connectionString_ = kConnectionPrefix + server_ + ";Database=" + name + engineChoice;
+    dbaccess::KeyValues attributes{{"Database", name}};
+    attributes.insert(attributes.end(), engineChoice.begin(), engineChoice.end());
+    connectionString_ = dbaccess::SystemConnectionString(server_, attributes);
 }
 
 TestDatabase::~TestDatabase() {
@@ -94,9 +97,9 @@ TestDatabase::~TestDatabase() {
         if (backend_ == Backend::SQLite)
             std::filesystem::remove(location_);
         else if (backend_ == Backend::MariaDB)
-            ExecOn(kConnectionPrefix + server_, "DROP DATABASE IF EXISTS " + location_);
+            ExecOn(dbaccess::SystemConnectionString(server_), "DROP DATABASE IF EXISTS " + location_);
         else  // connections a test left open do not keep the database
-            ExecOn(kConnectionPrefix + server_, "DROP DATABASE IF EXISTS " + location_ + " WITH (FORCE)");
+            ExecOn(dbaccess::SystemConnectionString(server_), "DROP DATABASE IF EXISTS " + location_ + " WITH (FORCE)");
     } catch (...) {
         // Leftovers of a failed clean-up are harmless: names are unique per process.
     }

@@ -37,8 +37,6 @@ std::vector<Target> AllTargets();
 // Why the Norvak schema and store do not apply to a back-end; empty when they do.
 std::string NorvakNotApplicable(Backend backend);
 
-// The standard prefix of the system's connection strings.
-inline const std::string kConnectionPrefix = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=";
 // The data source of the shared MariaDB test server.
 inline const std::string kMariaDbDataSource = "mariadb_test";
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "dbaccess/Connection.h"
-#include "dbaccess/DataSources.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/TableReader.h"
@@ -50,9 +49,9 @@ TEST_P(CatalogTest, TablesKeysAndColumnsAreThoseOfTheConnectionsOwnDatabase) {
     EXPECT_TRUE(connection.notNullColumns("mine").empty());
 }
 
-// What a connection learns of its driver at connect names the back-end's server.
-TEST_P(CatalogTest, TheDriverDescriptionNamesTheServer) {
-    const std::string dbms = connection.traits().identity.dbmsName;
+// What a connection learns at connect names the back-end's server.
+TEST_P(CatalogTest, TheServerDescriptionNamesTheServer) {
+    const std::string dbms = connection.traits().product;
     switch (backend()) {
         case tests::Backend::SQLite: EXPECT_EQ(dbms, "SQLite"); break;
         case tests::Backend::MariaDB: EXPECT_TRUE(dbms == "MariaDB" || dbms == "MySQL") << dbms; break;
@@ -86,12 +85,12 @@ INSTANTIATE_TEST_SUITE_P(PostgreSQL, PostgreSqlCursorTest,
                          ::testing::Values(tests::Target{tests::Backend::PostgreSQL, tests::Engine::Odbc}),
                          [](const auto& info) { return tests::TargetName(info.param); });
 
-TEST(DataSourceNames, ListsTheConfiguredDataSourcesOnce) {
+TEST(KnownDataSources, ListsTheConfiguredDataSourcesOnce) {
     // The tests run with the project's odbc.ini, which defines the server test sources.
-    const std::vector<std::string> names = dbaccess::DataSourceNames();
+    const std::vector<std::string> names = dbaccess::Connection::KnownDataSources();
     EXPECT_EQ(std::count(names.begin(), names.end(), "mariadb_test"), 1) << names.size() << " names";
     EXPECT_EQ(std::count(names.begin(), names.end(), "postgresql_test"), 1) << names.size() << " names";
-    EXPECT_EQ(dbaccess::DataSourceNames(), names);  // a second listing starts again from the first
+    EXPECT_EQ(dbaccess::Connection::KnownDataSources(), names);  // a second listing starts again from the first
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 namespace {
 
 using tests::Backend;
-using tests::kConnectionPrefix;
 
 class ErrorsTest : public tests::BackendTest {
 protected:
@@ -100,7 +99,7 @@ TEST_P(ErrorsTest, RefusedValuesFailThePostOnlyAndTheNextRowGoesIn) {
 
 TEST_P(ErrorsTest, UnknownDataSourceLeavesTheConnectionClosed) {
     dbaccess::Connection other;
-    other.setConnectionString(kConnectionPrefix + "no_such_data_source");
+    other.setConnectionString(dbaccess::SystemConnectionString("no_such_data_source"));
     EXPECT_THROW(other.open(), dbaccess::Error);
     EXPECT_FALSE(other.connected());
 }

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "dbaccess/ConnectionString.h"
-#include "dbaccess/DriverTraits.h"
 #include "dbaccess/RecordHelpers.h"
+#include "dbaccess/odbc/DriverQuirks.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
-#include "dbaccess/DriverTraits.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/ErrorKinds.h"
 #include "dbaccess/Param.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/Session.h"
 #include "dbaccess/Value.h"
+#include "dbaccess/odbc/DriverQuirks.h"
 #include "tests/common/TestDatabase.h"
 
 namespace {
@@ -164,7 +164,7 @@ TEST(ErrorKinds, EachServersCodesAreReadForWhatTheyMeanForTheWritesAfterThem) {
     EXPECT_TRUE(dbaccess::Error("gone", "08001").isConnectionFailure());
 }
 
-TEST(DriverTraits, DriversAreToldHowLongToWait) {
+TEST(DriverQuirks, DriversAreToldHowLongToWait) {
     using namespace std::chrono_literals;
     const dbaccess::Timeouts timeouts{15s, 7s};
     const dbaccess::KeyValues mariadb = dbaccess::ExtraConnectAttributes("/usr/lib/odbc/libmaodbc.so", {}, timeouts);

@@ -7,9 +7,10 @@
 #include <filesystem>
 
 #include "dbaccess/Connection.h"
+#include "dbaccess/ConnectionString.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
-#include "dbaccess/SqliteFile.h"
+#include "dbaccess/sqlite/SqliteFile.h"
 #include "tests/common/ScratchFolder.h"
 #include "tests/common/TestDatabase.h"
 
@@ -22,7 +23,7 @@ protected:
     // Opens path as the system's connection strings name it; the error text, or "" on success.
     static std::string OpenError(const std::string& path) {
         dbaccess::Connection connection;
-        connection.setConnectionString(tests::kConnectionPrefix + path);
+        connection.setConnectionString(dbaccess::SystemConnectionString(path));
         try {
             connection.open();
             dbaccess::Query query(&connection);
@@ -73,7 +74,7 @@ TEST_F(SqliteFileTest, EmptyFilesAndDatabasesOpen) {
     EXPECT_EQ(OpenError(empty), "");
     // Once a table is written the file carries the SQLite header, and still opens.
     dbaccess::Connection connection;
-    connection.setConnectionString(tests::kConnectionPrefix + empty);
+    connection.setConnectionString(dbaccess::SystemConnectionString(empty));
     connection.open();
     dbaccess::Query query(&connection);
     query.setSql("create table t (x int)");

@@ -32,11 +32,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tests::kConnectionPrefix;
 
-const char* const kNativeDriver = "sqlite3 (native)";
+// Whether the connection is served by the native SQLite engine.
+bool ServedNatively(const dbaccess::Connection& connection) {
+    return connection.engineName().find("(native)") != std::string::npos;
+}
 
-std::string ConnectionStringFor(const std::string& path) { return kConnectionPrefix + dbaccess::QuoteOdbcValue(path); }
+std::string ConnectionStringFor(const std::string& path) { return dbaccess::SystemConnectionString(path); }
 
 fs::path TestFolder() {
     const fs::path folder = fs::temp_directory_path() / "converter-tests";
@@ -108,7 +110,8 @@ TEST_F(SqliteNativeTest, DoublesReadBackAndCopyToTheLastBit) {
 }
 
 // A conflict clause of ROLLBACK makes SQLite undo the whole open transaction, not just the
-// refused row: the rows written since the last commit are reported lost, not as posted.
+// refused row: the rows written since the last commit, and the row itself, are reported lost,
+// not as posted.
 TEST_F(SqliteNativeTest, AnErrorThatRollsTheTransactionBackLosesThePendingRowsLoudly) {
     tests::Exec(database, "create table src (id int, n int)");
     tests::Exec(database, "insert into src values (1, 10), (2, 20), (3, 30), (2, 99)");
@@ -129,7 +132,7 @@ TEST_F(SqliteNativeTest, AnErrorThatRollsTheTransactionBackLosesThePendingRowsLo
     } catch (const dbaccess::UnkeptRowsError& e) {
         lost = e.lostRows();
     }
-    EXPECT_EQ(lost, 3);
+    EXPECT_EQ(lost, 4);
     EXPECT_FALSE(destination.inTransaction());
     dbaccess::Query count(&destination);
     count.setSql("select count(*) from dst");
@@ -145,7 +148,7 @@ TEST(SqliteNativePathTest, FilePathsWithOdbcPunctuationOpen) {
             dbaccess::Connection connection;
             connection.setConnectionString(ConnectionStringFor(path.string()));
             ASSERT_NO_THROW(connection.open()) << name;
-            EXPECT_EQ(connection.traits().identity.driverName, kNativeDriver);
+            EXPECT_TRUE(ServedNatively(connection)) << connection.engineName();
             dbaccess::Query query(&connection);
             query.setSql("create table t (n int)");
             query.execSql();
@@ -187,7 +190,7 @@ TEST(SqliteNativePathTest, MissingFilesAreNotCreatedAndOtherFilesFailAtOpen) {
     std::ofstream(text) << "This is a text file, not an SQLite database.\n";
     const OdbcIniOverride ini("[missing_sqlite]\nDriver=SQLite3\nDatabase=" + missing.string() + "\n");
     for (const std::string& connectionString :
-         {ConnectionStringFor(missing.string()), kConnectionPrefix + "missing_sqlite",
+         {ConnectionStringFor(missing.string()), dbaccess::SystemConnectionString("missing_sqlite"),
           ConnectionStringFor(text.string())}) {
         dbaccess::Connection connection;
         connection.setConnectionString(connectionString);
@@ -208,13 +211,14 @@ TEST_F(SqliteNativeTest, DataSourcesAndEngineSettingChooseTheEngine) {
     };
     for (const Case& c :
          {Case{ConnectionStringFor(file), true}, Case{ConnectionStringFor(file) + ";Engine=ODBC", false},
-          Case{kConnectionPrefix + "native_sqlite", true}, Case{kConnectionPrefix + "native_sqlite;Engine=ODBC", false},
-          Case{kConnectionPrefix + "odbc_sqlite", false}}) {
+          Case{dbaccess::SystemConnectionString("native_sqlite"), true},
+          Case{dbaccess::SystemConnectionString("native_sqlite", {{"Engine", "ODBC"}}), false},
+          Case{dbaccess::SystemConnectionString("odbc_sqlite"), false}}) {
         dbaccess::Connection other;
         other.setConnectionString(c.connectionString);
         ASSERT_NO_THROW(other.open()) << c.connectionString;
-        EXPECT_EQ(other.traits().identity.driverName == kNativeDriver, c.native) << c.connectionString;
-        EXPECT_EQ(other.traits().identity.dbmsName, "SQLite") << c.connectionString;
+        EXPECT_EQ(ServedNatively(other), c.native) << c.connectionString;
+        EXPECT_EQ(other.traits().product, "SQLite") << c.connectionString;
     }
 }
 

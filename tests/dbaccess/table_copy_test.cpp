@@ -2,8 +2,13 @@
 // refused rows named by their keys, large values among small ones.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dbaccess/Connection.h"
@@ -186,6 +191,101 @@ TEST_P(TableCopyTest, AConnectionLostWhileRowsAreWrittenLosesEveryUncommittedRow
     count.setSql("select count(*) from dst");
     count.open();
     EXPECT_EQ(count.field(0).asInteger(), 0);
+}
+
+// The threads of this process, by their ids.
+std::set<std::string> ThreadIds() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename().string());
+    return ids;
+}
+
+// Rows are written from one thread of the writer's own, whatever their number: no thread per
+// batch.
+TEST_P(TableCopyTest, ATableIsWrittenByOneThreadWhateverItsRowCount) {
+    tests::Exec(*sourceDatabase, "create table src (id int primary key, name varchar(20))");
+    tests::Exec(database(), "create table dst (id int primary key, name varchar(20))");
+    for (int from = 1; from <= 20000; from += 1000) {
+        std::string values;
+        for (int i = from; i < from + 1000; ++i)
+            values += (values.empty() ? "(" : ", (") + std::to_string(i) + ", 'n')";
+        tests::Exec(*sourceDatabase, "insert into src values " + values);
+    }
+    const std::set<std::string> before = ThreadIds();
+    std::set<std::string> seen;
+    {
+        dbaccess::TableReader reader(source, "src");
+        dbaccess::TableWriter writer(connection, "dst");
+        reader.openAll();
+        for (bool first = true; reader.next(); first = false) {
+            if (first) writer.matchColumns(reader.columns(), {});
+            writer.write(reader.row());
+            for (const std::string& id : ThreadIds())
+                if (!before.contains(id)) seen.insert(id);
+        }
+        writer.finish();
+    }
+    EXPECT_EQ(Scalar("select count(*) from dst"), "20000");
+    EXPECT_LE(seen.size(), 1u) << "threads started by the copy of 40 batches";
+}
+
+// The reading side fails with an error that is no database error while a batch is being written
+// (a slow trigger holds it for about a second): the writer lets that batch end before it rolls
+// back, so nothing of the table is kept and the connection serves the next statement.
+TEST_P(TableCopyTest, AFailureOfTheReadingSideRollsBackAfterTheBatchInFlight) {
+    tests::Exec(*sourceDatabase, "create table src (id int primary key, name varchar(20))");
+    tests::Exec(database(), "create table dst (id int primary key, name varchar(20))");
+    switch (backend()) {
+        case tests::Backend::SQLite:
+            tests::Exec(database(), "create table spin (n int)");
+            tests::Exec(
+                database(),
+                "insert into spin with recursive c(x) as (select 1 union all select x + 1 from c where x < 5000) "
+                "select x from c");
+            tests::Exec(database(),
+                        "create trigger slow before insert on dst when new.id = 1 begin "
+                        "select count(*) from spin a, spin b; end");
+            break;
+        case tests::Backend::MariaDB:
+            // The log is not transactional: it keeps the batch's end through the rollback.
+            tests::Exec(database(), "create table batch_log (what varchar(10)) engine=Aria transactional=0");
+            tests::Exec(database(),
+                        "create trigger slow before insert on dst for each row begin "
+                        "if new.id = 1 then do sleep(1); end if; "
+                        "if new.id = 500 then insert into batch_log values ('ended'); end if; end");
+            break;
+        case tests::Backend::PostgreSQL:
+            tests::Exec(database(),
+                        "create function slow() returns trigger as $$ begin if new.id = 1 then perform pg_sleep(1); "
+                        "end if; return new; end $$ language plpgsql");
+            tests::Exec(database(), "create trigger slow before insert on dst for each row execute function slow()");
+            break;
+    }
+    std::string values;
+    for (int i = 1; i <= 600; ++i) values += (values.empty() ? "(" : ", (") + std::to_string(i) + ", 'n')";
+    tests::Exec(*sourceDatabase, "insert into src values " + values);
+
+    try {
+        dbaccess::TableReader reader(source, "src");
+        dbaccess::TableWriter writer(connection, "dst");
+        reader.openAll();
+        for (int row = 1; reader.next(); ++row) {
+            if (row == 1) writer.matchColumns(reader.columns(), {});
+            writer.write(reader.row());
+            // The first 500 rows went to the writer's thread with the 501st; it is writing them
+            // a moment later.
+            if (row == 501) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (row == 510) throw std::runtime_error("the source's rows cannot be decoded");
+        }
+        ADD_FAILURE() << "the reading side did not fail";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the source's rows cannot be decoded");
+    }
+    EXPECT_EQ(Scalar("select count(*) from dst"), "0");
+    if (backend() == tests::Backend::MariaDB) {
+        EXPECT_EQ(Scalar("select what from batch_log"), "ended");
+    }
 }
 
 INSTANTIATE_BACKENDS(TableCopyTest);

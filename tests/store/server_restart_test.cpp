@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 
+#include "dbaccess/ConnectionString.h"
 #include "dbaccess/Query.h"
 #include "store/NorvakDB.h"
 #include "store/Retry.h"
@@ -41,7 +42,7 @@ protected:
         ASSERT_TRUE(server_->start());  // an earlier case may have left it stopped
         trace_ = std::make_unique<TraceCapture>();
         store_ = std::make_unique<TNorvakDB>();
-        store_->Connection->setConnectionString(tests::kConnectionPrefix + kDataSource);
+        store_->Connection->setConnectionString(dbaccess::SystemConnectionString(kDataSource));
         store_->Connection->open();
         store_->CheckTables();
         store_->Query1->setSql("delete from transactions");

@@ -1,20 +1,16 @@
-#include "dbaccess/DriverTraits.h"
+#include "dbaccess/odbc/DriverQuirks.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
-#include "dbaccess/Names.h"
+#include "dbaccess/servers/ServerDescriptions.h"
+#include "support/LetterCase.h"
 
 namespace dbaccess {
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
+bool Contains(const std::string& text, const char* part) {
+    return support::Lower(text).find(part) != std::string::npos;
 }
-
-bool Contains(const std::string& text, const char* part) { return Lower(text).find(part) != std::string::npos; }
 
 // Rows psqlODBC reads ahead through its server cursor: memory holds this many rows.
 constexpr const char* kPsqlOdbcFetchRows = "100";
@@ -29,43 +25,40 @@ DriverFamily FamilyOfDriver(const std::string& library) {
     return DriverFamily::Other;
 }
 
-DriverTraits DescribeDriver(DriverIdentity identity) {
-    DriverTraits traits;
-    traits.identifierQuote = identity.identifierQuote == " " ? "" : identity.identifierQuote;
-    const std::string& dbms = identity.dbmsName;
-    if (Contains(dbms, "sqlite")) {
-        traits.enforcesDeclaredSizes = false;
-        traits.blobsAsHexText = FamilyOfDriver(identity.driverName) == DriverFamily::Sqlite;
-        traits.keepsTransactionOnStatementError = true;
-        traits.errorCodes = ErrorCodes::Sqlite;
-        // The SQLite driver frees the statement it is asked to cancel, even while it runs.
-    } else if (Contains(dbms, "mariadb") || Contains(dbms, "mysql")) {
-        // MariaDB Connector/ODBC streams results from 3.1.17 on.
-        traits.streamsResults =
-            FamilyOfDriver(identity.driverName) != DriverFamily::MariaDb || identity.driverVersion >= "03.01.0017";
-        traits.parameterArraysPayOff = true;
-        traits.keepsTransactionOnStatementError = true;
-        traits.insertDefaultsClause = " () VALUES ()";
-        traits.errorCodes = ErrorCodes::MariaDb;
-        // Its SQLCancel kills the query over a connection of its own, which waits without end
-        // for a frozen server: the I/O timeout ends a blocked call instead.
-    } else if (Contains(dbms, "postgresql")) {
-        // A refused statement aborts the whole transaction, unless the driver undoes it alone:
-        // psqlODBC does, and streams through a server cursor, as ExtraConnectAttributes asks it to.
-        const bool psqlOdbc = FamilyOfDriver(identity.driverName) == DriverFamily::PsqlOdbc;
-        traits.streamsResults = psqlOdbc;
-        traits.keepsTransactionOnStatementError = psqlOdbc;
-        traits.parameterArraysPayOff = true;
-        traits.multiRowInserts = true;
-        traits.errorCodes = ErrorCodes::PostgreSql;
-    } else if (Contains(dbms, "sql server")) {
-        traits.comparesLongTexts = false;
-        // A cancel is an attention packet on the statement's own connection.
-        traits.cancelsFromAnotherThread = true;
-        traits.queryTimeoutWaitsForAnswer = true;
+DescribedDriver DescribeDriver(const DriverInfo& info) {
+    DescribedDriver described{DescribeServer(info.dbmsName), {}};
+    ServerTraits& server = described.server;
+    DriverQuirks& quirks = described.quirks;
+    // A driver whose server quotes no identifiers answers with a blank.
+    server.identifierQuote = info.identifierQuote == " " ? "" : info.identifierQuote;
+    const DriverFamily family = FamilyOfDriver(info.driverName);
+    switch (server.errorCodes) {
+        case ErrorCodes::Sqlite:
+            // The SQLite driver frees the statement it is asked to cancel, even while it runs.
+            quirks.blobsAsHexText = family == DriverFamily::Sqlite;
+            break;
+        case ErrorCodes::MariaDb:
+            // MariaDB Connector/ODBC streams results from 3.1.17 on, and sends a parameter array
+            // in one round trip. Its SQLCancel kills the query over a connection of its own,
+            // which waits without end for a frozen server: the I/O timeout ends a blocked call.
+            server.streamsResults = family != DriverFamily::MariaDb || info.driverVersion >= "03.01.0017";
+            quirks.manyRows = ManyRows::Array;
+            break;
+        case ErrorCodes::PostgreSql:
+            // psqlODBC streams through a server cursor and undoes a refused statement alone, as
+            // ExtraConnectAttributes asks it to; it runs a parameter array row by row.
+            server.streamsResults = family == DriverFamily::PsqlOdbc;
+            server.keepsTransactionOnStatementError = family == DriverFamily::PsqlOdbc;
+            quirks.manyRows = ManyRows::MultiRowInsert;
+            break;
+        case ErrorCodes::SqlServer:
+            // A cancel is an attention packet on the statement's own connection.
+            quirks.cancelsFromAnotherThread = true;
+            quirks.queryTimeoutWaitsForAnswer = true;
+            break;
+        case ErrorCodes::Generic: break;
     }
-    traits.identity = std::move(identity);
-    return traits;
+    return described;
 }
 
 KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValues& given, const Timeouts& timeouts) {

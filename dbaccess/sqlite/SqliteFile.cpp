@@ -1,4 +1,4 @@
-#include "dbaccess/SqliteFile.h"
+#include "dbaccess/sqlite/SqliteFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
