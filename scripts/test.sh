@@ -30,3 +30,7 @@ bash scripts/odbc-config.sh "$root/build/asan/odbc"
 
 export CONVERTER_REQUIRE_MARIADB=1 CONVERTER_REQUIRE_POSTGRESQL=1
 ctest --preset asan
+
+# The Debian packages, built from the release build and checked (lintian, their files, the
+# programs run from them).
+bash scripts/package-check.sh

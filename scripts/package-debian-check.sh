@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The packages as an operator meets them: makes a fresh Debian 12 root with debootstrap,
+# installs both packages there with apt from their files (apt brings their dependencies and
+# the recommended ODBC drivers), checks that the drivers came, that every program answers
+# --version and that `man converter-cli` shows its page, then removes the packages with
+# `apt-get purge` and `apt-get autoremove --purge` and checks that the root holds exactly the
+# files it held before the install.
+# Needs root and the Debian mirror (debootstrap's own default); takes a few minutes.
+#   Usage: package-debian-check.sh [CONVERTER_DEB NORVAK_STORE_DEV_DEB]  (default: build them)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+if [ $# -eq 2 ]; then
+  packages=("$1" "$2")
+else
+  mapfile -t packages < <(bash scripts/package.sh)
+fi
+version=$(dpkg-deb -f "${packages[0]}" Version)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/converter-debian12.XXXXXX")
+target=$work/root
+cleanup() {
+  if mountpoint -q "$target/proc"; then umount "$target/proc"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+step() { printf '%s %s\n' "$(date +%T)" "$*"; }
+inroot() {
+  chroot "$target" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    DEBIAN_FRONTEND=noninteractive "$@"
+}
+# Every file and folder of the root, apt's and dpkg's own records and caches left out.
+snapshot() {
+  inroot find / -xdev \( -path /proc -o -path /tmp -o -path /var/cache -o -path /var/log \
+    -o -path /var/lib/apt -o -path /var/lib/dpkg \) -prune -o -print | sort
+}
+
+step "debootstrap bookworm"
+debootstrap --variant=minbase bookworm "$target" >"$work/debootstrap.log" ||
+  { tail -20 "$work/debootstrap.log"; exit 1; }
+mount -t proc proc "$target/proc"
+inroot apt-get update -qq
+inroot apt-get install -y -qq man-db >/dev/null
+snapshot >"$work/before"
+
+step "apt-get install ${packages[*]##*/}"
+cp "${packages[@]}" "$target/tmp/"
+names=()
+for package in "${packages[@]}"; do names+=("/tmp/${package##*/}"); done
+inroot apt-get install -y -qq "${names[@]}" >"$work/install.log" || { tail -30 "$work/install.log"; exit 1; }
+
+failures=0
+fail() {
+  echo "package-debian-check: $*" >&2
+  failures=$((failures + 1))
+}
+for driver in odbc-mariadb tdsodbc odbc-postgresql libsqliteodbc; do
+  inroot dpkg-query -W -f='${Status}\n' "$driver" 2>/dev/null | grep -q 'install ok installed' ||
+    fail "apt did not install the recommended $driver"
+done
+for program in converter converter-cli norvak-host scramble-password; do
+  shown=$(inroot env QT_QPA_PLATFORM=offscreen "$program" --version 2>/dev/null | head -1 || true)
+  [ "$shown" = "$program $version" ] || fail "$program --version shows '$shown', not '$program $version'"
+done
+inroot man -P cat converter-cli 2>/dev/null | grep -q -- '--verify' || fail "man converter-cli shows no page"
+
+step "apt-get purge, autoremove"
+inroot apt-get purge -y -qq converter norvak-store-dev >/dev/null
+inroot apt-get autoremove --purge -y -qq >/dev/null
+snapshot >"$work/after"
+diff "$work/before" "$work/after" >"$work/left" || fail "the removal left the root changed:
+$(head -40 "$work/left")"
+
+if [ "$failures" -gt 0 ]; then
+  echo "package-debian-check: $failures failure(s)" >&2
+  exit 1
+fi
+step "package-debian-check: installed with every dependency, ran, removed without a trace"
