@@ -20,8 +20,11 @@ version=$(dpkg-deb -f "${packages[0]}" Version)
 work=$(mktemp -d "${TMPDIR:-/tmp}/converter-debian12.XXXXXX")
 target=$work/root
 cleanup() {
-  if mountpoint -q "$target/proc"; then umount "$target/proc"; fi
-  rm -rf "$work"
+  local mounted busy=0
+  for mounted in "$target/dev/pts" "$target/proc"; do
+    if mountpoint -q "$mounted"; then umount "$mounted" || busy=1; fi
+  done
+  if [ "$busy" -eq 0 ]; then rm -rf --one-file-system "$work"; else echo "left $work: a mount is busy" >&2; fi
 }
 trap cleanup EXIT
 
@@ -30,18 +33,24 @@ inroot() {
   chroot "$target" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
     DEBIAN_FRONTEND=noninteractive "$@"
 }
-# Every file and folder of the root, apt's and dpkg's own records and caches left out.
+# Every file and folder of the root; left out: apt's and dpkg's own records and caches, logs,
+# and /run, the running system's state (a tmpfs on a booted machine).
 snapshot() {
-  inroot find / -xdev \( -path /proc -o -path /tmp -o -path /var/cache -o -path /var/log \
+  inroot find / -xdev \( -path /proc -o -path /run -o -path /tmp -o -path /var/cache -o -path /var/log \
     -o -path /var/lib/apt -o -path /var/lib/dpkg \) -prune -o -print | sort
 }
 
+# The root of a Debian 12 server: the required and important packages (apt, systemd, ...) and
+# the manual reader, with what they recommend, as the Debian installer leaves a system. Without
+# those recommends apt would keep a package that the install brings and one of them recommends
+# (dbus, manpages) when the install is removed.
 step "debootstrap bookworm"
-debootstrap --variant=minbase bookworm "$target" >"$work/debootstrap.log" ||
-  { tail -20 "$work/debootstrap.log"; exit 1; }
+debootstrap bookworm "$target" >"$work/debootstrap.log" || { tail -20 "$work/debootstrap.log"; exit 1; }
 mount -t proc proc "$target/proc"
+mount -t devpts devpts "$target/dev/pts"
 inroot apt-get update -qq
 inroot apt-get install -y -qq man-db >/dev/null
+inroot apt-get install -y -qq --fix-policy >/dev/null
 snapshot >"$work/before"
 
 step "apt-get install ${packages[*]##*/}"

@@ -1,12 +1,14 @@
 // Renders the converter window during and after a demo run into image files, for the
 // documentation.
 //   converter-screenshot SOURCE DEST DURING_IMAGE AFTER_IMAGE
-// Opens both data sources (each login prompt answered with Esc), chooses Pictera, presses
-// "Go!", saves the window once the last table is between a quarter and three quarters copied,
-// and again as it stands when the run has ended. Each picture carries the list of the window's
-// controls (app/WindowControls.h), for the test that keeps the pictures current.
+// Opens both data sources (each login prompt answered with Esc), chooses Pictera and "Verify
+// after copy", presses "Go!", saves the window once the last table is between a quarter and
+// three quarters copied, and again as it stands when the run has ended. Each picture carries
+// the list of the window's controls (app/WindowControls.h), for the test that keeps the
+// pictures current.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -61,6 +63,7 @@ int main(int argc, char* argv[]) {
     form.edtDest->setText(arguments[2]);
     form.Button4->click();
     form.RadioPictera->click();
+    form.chkVerify->click();
     form.Button1->click();
     bool during = false;
     while (form.runInProgress()) {
