@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The packages as an operator meets them: makes a fresh Debian 12 root with debootstrap,
 # installs both packages there with apt from their files (apt brings their dependencies and
-# the recommended ODBC drivers), checks that the drivers came, that every program answers
-# --version and that `man converter-cli` shows its page, then removes the packages with
-# `apt-get purge` and `apt-get autoremove --purge` and checks that the root holds exactly the
-# files it held before the install.
+# the recommended ODBC drivers), checks that the drivers came under the names README uses, that
+# every program answers --version and that `man converter-cli` shows its page, then removes the
+# packages with `apt-get purge` and `apt-get autoremove --purge` and checks that the root holds
+# exactly the files it held before the install.
 # Needs root and the Debian mirror (debootstrap's own default); takes a few minutes.
 #   Usage: package-debian-check.sh [CONVERTER_DEB NORVAK_STORE_DEV_DEB]  (default: build them)
 set -euo pipefail
@@ -67,6 +67,11 @@ fail() {
 for driver in odbc-mariadb tdsodbc odbc-postgresql libsqliteodbc; do
   inroot dpkg-query -W -f='${Status}\n' "$driver" 2>/dev/null | grep -q 'install ok installed' ||
     fail "apt did not install the recommended $driver"
+done
+# The driver names README's walk-through puts in odbc.ini, as the drivers register them.
+registered=$(inroot odbcinst -q -d)
+for driver in 'MariaDB Unicode' FreeTDS; do
+  grep -qxF "[$driver]" <<<"$registered" || fail "no ODBC driver named '$driver': $registered"
 done
 for program in converter converter-cli norvak-host scramble-password; do
   shown=$(inroot env QT_QPA_PLATFORM=offscreen "$program" --version 2>/dev/null | head -1 || true)
