@@ -7,19 +7,27 @@
 
 #include "app/mfunit.h"
 #include "support/Startup.h"
+#include "support/Version.h"
 
 int main(int argc, char* argv[]) {
     InitSupportModules();
     QApplication application(argc, argv);
     QApplication::setApplicationName("converter");
+    QApplication::setApplicationVersion(support::Version());
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("MySQL to SQL Server converter");
+    parser.setApplicationDescription(
+        "MySQL to SQL Server converter: the window that copies the tables of a Pictera or Norvak\n"
+        "database from one ODBC data source to another, with live counts, Cancel, an optional\n"
+        "emptying of each destination table and an optional verify after each table. It starts\n"
+        "with the data source names given here typed in; converter-cli runs the same copy without\n"
+        "a window.");
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption source("source", "Source data source name (or SQLite file path).", "NAME");
     const QCommandLineOption dest("dest", "Destination data source name (or SQLite file path).", "NAME");
     parser.addOptions({source, dest});
-    parser.process(application);  // --help prints the options and ends; a wrong option ends with status 1
+    parser.process(application);  // --help and --version print and end; a wrong option ends with status 1
 
     TForm1 Form1;
     Form1.edtSrc->setText(parser.value(source));

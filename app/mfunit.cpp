@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <utility>
 
 #include "app/DataSourcePicker.h"
 #include "app/ErrorBox.h"
@@ -24,6 +25,7 @@
 #include "app/login.h"
 #include "dbaccess/ConnectionString.h"
 #include "schema/CheckTables.h"
+#include "support/Version.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setWindowTitle("MySQL to SQL Server converter");
     app::ApplyWindowLook(this);
     createControls();
+    nameControls();
     layOutControls();
     setTabOrder();
     resetRunLabels();
@@ -103,12 +106,52 @@ void TForm1::createControls() {
     Label7 = new QLabel(this);
     CheckBox1 = new QCheckBox("Delete from destination tables", this);
     chkVerify = new QCheckBox("Verify after copy", this);
+    lblAbout = new QLabel(QString("Version ") + support::Version(), this);
 
     connect(radioItems_, &QButtonGroup::idClicked, this, &TForm1::RadioGroup1Click);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+}
+
+// Each control is named after its member, so that tools and tests find it by name and the
+// list of the window's controls (app/WindowControls.h) reads like this class.
+void TForm1::nameControls() {
+    const std::pair<QWidget*, const char*> names[] = {
+        {RadioGroup1, "RadioGroup1"},
+        {RadioPictera, "RadioPictera"},
+        {RadioNorvak, "RadioNorvak"},
+        {GroupBox1, "GroupBox1"},
+        {Label1, "Label1"},
+        {edtSrc, "edtSrc"},
+        {btnSrcPick, "btnSrcPick"},
+        {Button3, "Button3"},
+        {GroupBox2, "GroupBox2"},
+        {Label3, "Label3"},
+        {edtDest, "edtDest"},
+        {btnDestPick, "btnDestPick"},
+        {Button4, "Button4"},
+        {Label5, "Label5"},
+        {ListBox1, "ListBox1"},
+        {lblTableBar, "lblTableBar"},
+        {prgTable, "prgTable"},
+        {lblTableFigures, "lblTableFigures"},
+        {lblRunBar, "lblRunBar"},
+        {prgRun, "prgRun"},
+        {lblRunFigures, "lblRunFigures"},
+        {Button1, "Button1"},
+        {Button2, "Button2"},
+        {Label2, "Label2"},
+        {Label6, "Label6"},
+        {PostTime, "PostTime"},
+        {SeekTime, "SeekTime"},
+        {Label7, "Label7"},
+        {CheckBox1, "CheckBox1"},
+        {chkVerify, "chkVerify"},
+        {lblAbout, "lblAbout"},
+    };
+    for (const auto& [control, name] : names) control->setObjectName(name);
 }
 
 void TForm1::layOutControls() {
@@ -128,6 +171,7 @@ void TForm1::layOutControls() {
     }
     auto* dataSources = new QGridLayout;
     dataSources->addWidget(RadioGroup1, 0, 0);
+    dataSources->addWidget(lblAbout, 0, 1, Qt::AlignRight | Qt::AlignTop);
     dataSources->addWidget(GroupBox1, 1, 0);
     dataSources->addWidget(GroupBox2, 1, 1);
     dataSources->setColumnStretch(0, 1);

@@ -68,6 +68,7 @@ public:
     QLabel* Label7;
     QCheckBox* CheckBox1;
     QCheckBox* chkVerify;  // "Verify after copy"
+    QLabel* lblAbout;      // the release, "Version 1.2.3"
 
     dbaccess::Connection connSrc;
     dbaccess::Connection connDest;
@@ -85,6 +86,7 @@ protected:
 private:
     friend class app::WindowProgress;
     void createControls();
+    void nameControls();
     void layOutControls();
     void placeOnScreen();
     void setTabOrder();

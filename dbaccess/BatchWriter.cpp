@@ -41,8 +41,7 @@ void BatchWriter::write(InsertBatch& batch) {
             connection_.beginTransaction();
         writeRows(batch, statement);
         pendingBytes_ += batch.valueBytes();
-        if (connection_.inTransaction() && (pending_ >= kRowsPerCommit || pendingBytes_ >= kBytesPerCommit))
-            commit();
+        if (connection_.inTransaction() && (pending_ >= kRowsPerCommit || pendingBytes_ >= kBytesPerCommit)) commit();
     } catch (const Error& e) {
         const bool transactionLost = connection_.inTransaction() && !connection_.session().transactionOpenAfter(e);
         end(e, static_cast<long long>(batch.size() - handled_), transactionLost ? "Transaction rolled back: " : "");
@@ -112,8 +111,8 @@ void BatchWriter::writeOneByOne(InsertBatch& batch, Statement* statement) {
             // A value cut to fit is an error though the row is written with it.
             const bool kept = e.kind() == ErrorKind::ValueCut;
             if (kept && inTransaction) ++pending_;
-            report({e.what(), e.sqlState(), std::move(row.key), FieldsOf(batch.columns(), std::move(row.values)),
-                    kept});
+            report(
+                {e.what(), e.sqlState(), std::move(row.key), FieldsOf(batch.columns(), std::move(row.values)), kept});
         }
         ++handled_;
     }

@@ -25,6 +25,9 @@ packages=(
   libfmt-dev nlohmann-json3-dev jq
   # command-line parsing of converter-cli and norvak-host
   libcli11-dev
+  # the Debian packages: manual pages from each program's --help, the package tools and their
+  # checker, the completion's functions (and its test), a fresh Debian root for the install check
+  help2man dpkg-dev lintian bash-completion debootstrap
 )
 
 missing=()

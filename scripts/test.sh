@@ -36,3 +36,7 @@ cmake --preset tsan
 cmake --build --preset tsan --target dbaccess_table_copy_test
 bash scripts/odbc-config.sh "$root/build/tsan/odbc"
 ctest --preset tsan -R '^dbaccess_table_copy_test$'
+
+# The Debian packages, built from the release build and checked (lintian, their files, the
+# programs run from them).
+bash scripts/package-check.sh

@@ -12,8 +12,25 @@
 
 #include "support/HiddenInput.h"
 #include "support/PasswordScrambler.h"
+#include "support/Version.h"
 
 namespace {
+
+const char* const kUsage =
+    "Usage: scramble-password [--help | --version]\n"
+    "Prints the stored form of a database password: the value of the UserPass (or VizPassword)\n"
+    "setting of the kiosk's settings file. The password is read from the terminal without echo,\n"
+    "typed twice, or as the first line of standard input when that is not a terminal; never from\n"
+    "the command line, where other users could see it. It may hold printable ASCII characters only.\n"
+    "\n"
+    "Options:\n"
+    "  --help       show this text\n"
+    "  --version    show the program's version\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the stored form was printed\n"
+    "  1  no password was read, the two typed differ, or the password holds other characters\n"
+    "  2  a wrong command line\n";
 
 std::optional<std::string> ReadPassword() {
     if (!isatty(STDIN_FILENO)) {
@@ -31,9 +48,18 @@ std::optional<std::string> ReadPassword() {
 
 }  // namespace
 
-int main(int argc, char**) {
+int main(int argc, char** argv) {
+    const std::string option = argc == 2 ? argv[1] : "";
+    if (option == "--help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (option == "--version") {
+        std::cout << support::VersionLine("scramble-password") << '\n';
+        return 0;
+    }
     if (argc != 1) {
-        std::cerr << "usage: scramble-password  (the password is read from the terminal or standard input)\n";
+        std::cerr << kUsage;
         return 2;
     }
     const auto password = ReadPassword();

@@ -44,8 +44,15 @@ std::string CliUsage() {
 
 Copies the nine tables of the chosen database type from the source ODBC data source to the
 destination, as "Go!" in the converter window does, and writes the window's message lines to
-standard output.
+standard output. Passwords never go on the command line: they come from the environment
+(below), or are asked for on the terminal without echo when a user name is given. On a
+terminal a progress line is shown on standard error. Ctrl-C (or SIGTERM) cancels the run as
+"Cancel!" does, even while a call waits for a server (a second Ctrl-C ends the program at
+once). Before it changes anything the run refuses a destination that is the source itself and
+a source that lacks tables of the chosen type. The run's lines end with a summary: per table
+rows attempted, posted, errors and seconds, then the totals and the run's duration.
 
+Options:
   --type TYPE          pictera (0) or norvak (1)
   --source DSN         source data source name (or the path of a SQLite database file)
   --dest DSN           destination data source name (or SQLite file path)
@@ -58,8 +65,8 @@ standard output.
                        (not with --delete)
   --rejects FILE       write each refused row to FILE as a JSON line (table, key, SQLSTATE,
                        message, values); with --resume the lines are appended
-  --json               JSON lines on standard output (progress events, every message line,
-                       the summary); the human lines then go to standard error
+  --json               write JSON lines on standard output (progress events, every message
+                       line, the summary); the human lines then go to standard error
   --source-user NAME   user name for the source (otherwise the data source's own)
   --dest-user NAME     user name for the destination
   --max-errors N       stop a table after N row errors (default: no limit)
@@ -67,14 +74,7 @@ standard output.
                        (default 60; connecting gives up after 15)
   --verbose            also list each source statement on standard error
   --help               this text
-
-Passwords never go on the command line: they are read from CONVERTER_SOURCE_PASSWORD and
-CONVERTER_DEST_PASSWORD, or asked for on the terminal without echo when a user name is given.
-On a terminal a progress line is shown on standard error. Ctrl-C (or SIGTERM) cancels the run
-as "Cancel!" does, even while a call waits for a server (a second Ctrl-C ends the program at
-once). Before it changes anything the run refuses a destination that is the source itself and
-a source that lacks tables of the chosen type. The run's lines end with a summary: per table
-rows attempted, posted, errors and seconds, then the totals and the run's duration.
+  --version            the program's version
 
 Exit status:
   0    the run ended with no error
@@ -83,6 +83,13 @@ Exit status:
   3    every table copied, but a verified destination differs from its source
   4    the run was refused before it changed anything
   130  the run was cancelled
+
+Environment:
+  CONVERTER_SOURCE_PASSWORD  the source's password, with --source-user
+  CONVERTER_DEST_PASSWORD    the destination's password, with --dest-user
+  ODBCSYSINI, ODBCINI        the ODBC configuration: the folder of odbcinst.ini and the
+                             system's odbc.ini, and the user's odbc.ini file
+  CONVERTER_ENGINE           odbc: reach every data source through its ODBC driver
 )";
 }
 
@@ -107,7 +114,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     auto* timeoutOption = app.add_option("--timeout", timeout);
     for (auto [name, flag] : {std::pair{"--delete", &options.deleteFirst}, std::pair{"--verbose", &options.verbose},
                               std::pair{"--verify", &options.verify}, std::pair{"--resume", &options.resume},
-                              std::pair{"--json", &options.json}, std::pair{"-h,--help", &options.help}})
+                              std::pair{"--json", &options.json}, std::pair{"-h,--help", &options.help},
+                              std::pair{"--version", &options.version}})
         app.add_flag(name, *flag)->disable_flag_override();
 
     // CLI11 reads the arguments from the back.
@@ -123,7 +131,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     if (maxErrorsOption->count() > 0) options.maxErrors = ParseCount("--max-errors", maxErrors, LLONG_MAX);
     if (timeoutOption->count() > 0) options.timeoutSeconds = ParseCount("--timeout", timeout, kLongestTimeout);
     if (app.count("--type") > 0) options.type = ParseType(type);
-    if (options.help) return options;
+    if (options.help || options.version) return options;
     if (options.type < 0) throw std::invalid_argument("--type is required");
     if (options.source.empty() || options.destination.empty())
         throw std::invalid_argument("--source and --dest are required");

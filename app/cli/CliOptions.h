@@ -22,6 +22,7 @@ struct CliOptions {
     long long maxErrors = 0;                  // 0: no limit
     std::optional<long long> timeoutSeconds;  // the wait for the server's answer to one call
     bool help = false;
+    bool version = false;
 };
 
 // Throws std::invalid_argument with a message for the user when the line is wrong.

@@ -19,6 +19,7 @@
 #include "dbaccess/Error.h"
 #include "schema/CheckTables.h"
 #include "support/PasswordPrompt.h"
+#include "support/Version.h"
 
 namespace {
 
@@ -76,6 +77,10 @@ int main(int argc, char* argv[]) {
     }
     if (options.help) {
         std::cout << app::CliUsage();
+        return app::kExitSuccess;
+    }
+    if (options.version) {
+        std::cout << support::VersionLine("converter-cli") << "\n";
         return app::kExitSuccess;
     }
 

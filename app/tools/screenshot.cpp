@@ -1,12 +1,16 @@
 // Renders the converter window during and after a demo run into image files, for the
 // documentation.
 //   converter-screenshot SOURCE DEST DURING_IMAGE AFTER_IMAGE
-// Opens both data sources (each login prompt answered with Esc), chooses Pictera, presses
-// "Go!", saves the window once the last table is between a quarter and three quarters copied,
-// and again as it stands when the run has ended.
+// Opens both data sources (each login prompt answered with Esc), chooses Pictera and "Verify
+// after copy", presses "Go!", saves the window once the last table is between a quarter and
+// three quarters copied, and again as it stands when the run has ended. Each picture carries
+// the list of the window's controls (app/WindowControls.h), for the test that keeps the
+// pictures current.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -15,6 +19,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/WindowControls.h"
 #include "app/mfunit.h"
 
 namespace {
@@ -25,6 +30,12 @@ bool LastTableUnderWay(const TForm1& form) {
     const int range = bar->maximum() - bar->minimum();
     return form.Label2->text().endsWith(" images") && range > 0 && bar->value() > range / 4 &&
            bar->value() < range * 3 / 4;
+}
+
+bool SavePicture(TForm1& form, const QString& controls, const QString& path) {
+    QImage picture = form.grab().toImage();
+    picture.setText(app::kControlListKey, controls);
+    return picture.save(path);
 }
 
 }  // namespace
@@ -38,6 +49,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     TForm1 form;
+    const QString controls = app::ControlList(form);  // as the window starts, before the run changes its labels
     form.show();
 
     QTimer closeLogins;
@@ -51,14 +63,15 @@ int main(int argc, char* argv[]) {
     form.edtDest->setText(arguments[2]);
     form.Button4->click();
     form.RadioPictera->click();
+    form.chkVerify->click();
     form.Button1->click();
     bool during = false;
     while (form.runInProgress()) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!during && LastTableUnderWay(form)) during = form.grab().save(arguments[3]);
+        if (!during && LastTableUnderWay(form)) during = SavePicture(form, controls, arguments[3]);
     }
     closeLogins.stop();
     QApplication::processEvents();
     if (!during) std::fprintf(stderr, "converter-screenshot: the run ended before the last table was under way\n");
-    return during && form.grab().save(arguments[4]) ? 0 : 1;
+    return during && SavePicture(form, controls, arguments[4]) ? 0 : 1;
 }

@@ -11,13 +11,14 @@
 namespace store {
 
 const char* const kHostUsage =
-    "usage: norvak-host [options] DATA_SOURCE\n"
-    "       norvak-host [options] --settings FILE\n"
+    "Usage: norvak-host [options] DATA_SOURCE\n"
+    "  or:  norvak-host [options] --settings FILE\n"
     "Runs one dispense cycle of the kiosk software against a Norvak database and prints each step:\n"
     "processing rules, cassette counts, a new and a completed transaction, the card update and load,\n"
     "the host and terminal totals and a status row. Each run writes one test transaction with a\n"
     "receipt number of its own, a test card and a status row; --delete-test removes them.\n"
     "\n"
+    "Options:\n"
     "  DATA_SOURCE          ODBC data source name, or the path of a SQLite database file\n"
     "  --settings FILE      open the store as the kiosk does: data source \"norvak\", user name and\n"
     "                       scrambled password from section [Settings] of FILE\n"
@@ -36,8 +37,17 @@ const char* const kHostUsage =
     "  --trace DIR          write the store's trace log (norvak-host.log, .idx) into DIR\n"
     "  --retry-pause MS     pause between attempts of a failing operation (default 2000)\n"
     "  --help, -h           show this text\n"
+    "  --version            show the program's version\n"
     "\n"
-    "Exit status: 0 every step succeeded, 1 a step failed, 2 usage or connection error.\n";
+    "Exit status:\n"
+    "  0  every step succeeded\n"
+    "  1  a step failed\n"
+    "  2  a wrong command line, or a connection error\n"
+    "\n"
+    "Environment:\n"
+    "  NORVAK_PASSWORD      the password, with --user\n"
+    "  ODBCSYSINI, ODBCINI  the ODBC configuration: the folder of odbcinst.ini and the system's\n"
+    "                       odbc.ini, and the user's odbc.ini file\n";
 
 namespace {
 
@@ -119,6 +129,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     app.allow_extras();   // unknown options and a second data source are reported below
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("-h,--help", options.help);
+    app.add_flag("--version", options.version);
     app.add_flag("--check-tables", options.checkTables);
     app.add_flag("--delete-test", options.deleteTest);
     std::map<std::string, std::string> texts;
@@ -130,7 +141,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         error = e.what();
         return std::nullopt;
     }
-    if (options.help) return options;
+    if (options.help || options.version) return options;
     for (const std::string& extra : app.remaining()) {
         error = extra.rfind("-", 0) == 0 ? "unknown option " + extra : "more than one data source given";
         return std::nullopt;

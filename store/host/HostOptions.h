@@ -23,12 +23,13 @@ struct HostOptions {
     bool checkTables = false;
     bool deleteTest = false;  // delete the rows of earlier runs instead of running a cycle
     bool help = false;
+    bool version = false;
     std::string traceFolder;  // empty: no trace log
     int retryPauseMs = 2000;
 };
 
 // Parses argv; on a usage error returns nothing and puts the reason in error. With --help
-// nothing else is checked.
+// or --version nothing else is checked.
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error);
 
 extern const char* const kHostUsage;

@@ -17,6 +17,7 @@
 #include "store/host/HostOptions.h"
 #include "store/host/TestRows.h"
 #include "support/TraceStuff.h"
+#include "support/Version.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::cout << store::kHostUsage;
+        return 0;
+    }
+    if (options->version) {
+        std::cout << support::VersionLine("norvak-host") << "\n";
         return 0;
     }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "tests/common/RunProgram.h"
 
@@ -43,6 +45,20 @@ TEST_F(InstallTest, ProgramsRunByTheirNames) {
         EXPECT_TRUE(fs::exists(prefix_ / "share/applications/converter.desktop"));
         EXPECT_TRUE(fs::exists(prefix_ / "share/icons/hicolor/scalable/apps/converter.svg"));
     }
+}
+
+// Each program tells the project's release, and its manual page and the completion come with it.
+TEST_F(InstallTest, ProgramsTellTheReleaseAndComeWithManualPages) {
+    std::vector<std::string> programs{"converter-cli", "norvak-host", "scramble-password"};
+    if (WITH_WINDOW) programs.push_back("converter");
+    for (const std::string& program : programs) {
+        const auto run = Shell("QT_QPA_PLATFORM=offscreen " + program + " --version 2>/dev/null");
+        EXPECT_EQ(run.status, 0) << program;
+        EXPECT_EQ(run.output, program + " " + PROJECT_VERSION + "\n");
+        EXPECT_TRUE(fs::exists(prefix_ / "share/man/man1" / (program + ".1.gz"))) << program;
+    }
+    for (const char* program : {"converter-cli", "norvak-host"})
+        EXPECT_TRUE(fs::exists(prefix_ / "share/bash-completion/completions" / program)) << program;
 }
 
 TEST_F(InstallTest, PasswordTableStaysOut) {

@@ -190,7 +190,7 @@ TEST(HostTool, HelpGoesToStandardOutput) {
     for (const char* flag : {"--help", "-h"}) {
         const auto run = tests::RunProgram(NORVAK_HOST_PATH, {flag}, {}, tests::Streams::OutputOnly);
         EXPECT_EQ(run.status, 0) << flag;
-        EXPECT_EQ(run.output.rfind("usage: norvak-host", 0), 0u) << run.output;
+        EXPECT_EQ(run.output.rfind("Usage: norvak-host", 0), 0u) << run.output;
         EXPECT_TRUE(Contains(run.output, "--delete-test")) << run.output;
     }
 }
