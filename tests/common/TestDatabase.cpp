@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 #include "dbaccess/Connection.h"
 #include "dbaccess/ConnectionString.h"
@@ -18,6 +19,31 @@ namespace {
 
 // The data source of the PostgreSQL back-end's private test server.
 const char* const kPostgreSqlDataSource = "postgresql_test";
+// The data source of the SQL Server test server and the login its start script made. The data
+// source holds no login (FreeTDS reads none from it): connection strings carry it.
+const char* const kSqlServerDataSource = "sqlserver_test";
+const char* const kSqlServerUser = "tds_test";
+const char* const kSqlServerPassword = "Tds-Test-1";
+
+// The connection string that reaches the server of a server back-end.
+std::string ServerConnectionString(Backend backend, const std::string& mariadbDataSource) {
+    switch (backend) {
+        case Backend::PostgreSQL: return kConnectionPrefix + kPostgreSqlDataSource;
+        case Backend::SQLServer:
+            return kConnectionPrefix + kSqlServerDataSource + ";User ID=" + dbaccess::QuoteOdbcValue(kSqlServerUser) +
+                   ";Password=" + dbaccess::QuoteOdbcValue(kSqlServerPassword);
+        default: return kConnectionPrefix + mariadbDataSource;
+    }
+}
+
+// The variable that makes a back-end's cases fail instead of skipping without its server.
+const char* RequireVariable(Backend backend) {
+    switch (backend) {
+        case Backend::PostgreSQL: return "CONVERTER_REQUIRE_POSTGRESQL";
+        case Backend::SQLServer: return "CONVERTER_REQUIRE_SQLSERVER";
+        default: return "CONVERTER_REQUIRE_MARIADB";
+    }
+}
 
 std::string UniqueName() {
     static std::atomic<int> counter{0};
@@ -38,6 +64,29 @@ void ExecOn(const std::string& connectionString, const std::string& sql) {
     query.execSql();
 }
 
+// Drops a SQL Server database. SQL Server refuses to drop a database another session is in
+// (a connection a failed test left open), so those sessions are ended first.
+void DropSqlServerDatabase(const std::string& serverConnectionString, const std::string& name) {
+    dbaccess::Connection connection;
+    connection.setConnectionString(serverConnectionString);
+    connection.open();
+    dbaccess::Query sessions(&connection);
+    sessions.setSql(
+        "SELECT session_id FROM sys.dm_exec_sessions WHERE database_id = DB_ID(?) AND session_id <> @@SPID");
+    sessions.setParams({dbaccess::Param::text(name)});
+    sessions.open();
+    std::vector<long long> ids;
+    for (; !sessions.eof(); sessions.next()) ids.push_back(sessions.field(0).asInteger());
+    sessions.close();
+    dbaccess::Query statement(&connection);
+    for (const long long id : ids) {
+        statement.setSql("KILL " + std::to_string(id));
+        statement.execSql();
+    }
+    statement.setSql("DROP DATABASE IF EXISTS " + name);
+    statement.execSql();
+}
+
 }  // namespace
 
 std::string BackendName(Backend backend) {
@@ -45,6 +94,7 @@ std::string BackendName(Backend backend) {
         case Backend::SQLite: return "SQLite";
         case Backend::MariaDB: return "MariaDB";
         case Backend::PostgreSQL: return "PostgreSQL";
+        case Backend::SQLServer: return "SqlServer";
     }
     return "?";
 }
@@ -54,11 +104,8 @@ std::string TargetName(const Target& target) {
 }
 
 std::vector<Target> AllTargets() {
-    return {{Backend::SQLite, Engine::Native},
-            {Backend::SQLite, Engine::Odbc},
-            {Backend::MariaDB, Engine::Native},
-            {Backend::MariaDB, Engine::Odbc},
-            {Backend::PostgreSQL, Engine::Odbc}};
+    return {{Backend::SQLite, Engine::Native}, {Backend::SQLite, Engine::Odbc},     {Backend::MariaDB, Engine::Native},
+            {Backend::MariaDB, Engine::Odbc},  {Backend::PostgreSQL, Engine::Odbc}, {Backend::SQLServer, Engine::Odbc}};
 }
 
 std::string NorvakNotApplicable(Backend backend) {
@@ -68,7 +115,7 @@ std::string NorvakNotApplicable(Backend backend) {
 }
 
 TestDatabase::TestDatabase(Backend backend, Engine engine, const std::string& mariadbDataSource)
-    : backend_(backend), server_(backend == Backend::PostgreSQL ? kPostgreSqlDataSource : mariadbDataSource) {
+    : backend_(backend), server_(ServerConnectionString(backend, mariadbDataSource)) {
     // The connection attribute that makes a connection use the ODBC engine.
     const std::string engineChoice = engine == Engine::Odbc ? ";Engine=ODBC" : "";
     const std::string name = UniqueName();
@@ -82,11 +129,11 @@ TestDatabase::TestDatabase(Backend backend, Engine engine, const std::string& ma
     }
     location_ = name;
     try {
-        ExecOn(kConnectionPrefix + server_, "CREATE DATABASE " + name);
+        ExecOn(server_, "CREATE DATABASE " + name);
     } catch (const dbaccess::Error& e) {
         throw std::runtime_error(BackendName(backend) + " test server unavailable: " + e.what());
     }
-    connectionString_ = kConnectionPrefix + server_ + ";Database=" + name + engineChoice;
+    connectionString_ = server_ + ";Database=" + name + engineChoice;
 }
 
 TestDatabase::~TestDatabase() {
@@ -94,9 +141,11 @@ TestDatabase::~TestDatabase() {
         if (backend_ == Backend::SQLite)
             std::filesystem::remove(location_);
         else if (backend_ == Backend::MariaDB)
-            ExecOn(kConnectionPrefix + server_, "DROP DATABASE IF EXISTS " + location_);
+            ExecOn(server_, "DROP DATABASE IF EXISTS " + location_);
+        else if (backend_ == Backend::SQLServer)
+            DropSqlServerDatabase(server_, location_);
         else  // connections a test left open do not keep the database
-            ExecOn(kConnectionPrefix + server_, "DROP DATABASE IF EXISTS " + location_ + " WITH (FORCE)");
+            ExecOn(server_, "DROP DATABASE IF EXISTS " + location_ + " WITH (FORCE)");
     } catch (...) {
         // Leftovers of a failed clean-up are harmless: names are unique per process.
     }
@@ -114,8 +163,7 @@ void BackendTest::SetUp() {
     try {
         database_ = std::make_unique<TestDatabase>(backend(), engine());
     } catch (const std::runtime_error& e) {
-        const char* require = std::getenv(backend() == Backend::PostgreSQL ? "CONVERTER_REQUIRE_POSTGRESQL"
-                                                                           : "CONVERTER_REQUIRE_MARIADB");
+        const char* require = std::getenv(RequireVariable(backend()));
         if (require && std::string(require) == "1") FAIL() << e.what();
         GTEST_SKIP() << e.what();
     }
