@@ -60,6 +60,10 @@ DriverTraits DescribeDriver(DriverIdentity identity) {
         traits.errorCodes = ErrorCodes::PostgreSql;
     } else if (Contains(dbms, "sql server")) {
         traits.comparesLongTexts = false;
+        // Its catalog procedures answer for the connection's own database. A catalog named makes
+        // FreeTDS call them as <database>.dbo.sp_tables, which servers that only speak its
+        // protocol may not resolve.
+        traits.namesCatalogInCatalogCalls = false;
         // A cancel is an attention packet on the statement's own connection.
         traits.cancelsFromAnotherThread = true;
         traits.queryTimeoutWaitsForAnswer = true;

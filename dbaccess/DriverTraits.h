@@ -42,6 +42,9 @@ struct DriverTraits {
     bool keepsTransactionOnStatementError = false;
     // Long texts may be compared with "=" to name a row.
     bool comparesLongTexts = true;
+    // The catalog functions (tables, columns, keys) are given the session's own database as
+    // their catalog: without one some drivers (MariaDB's) answer for every database.
+    bool namesCatalogInCatalogCalls = true;
     // How an INSERT that assigns no column ends after the table name.
     std::string insertDefaultsClause = " DEFAULT VALUES";
     // Whose native error codes the driver reports, to tell what an error means.
