@@ -14,6 +14,7 @@
 #include "dbaccess/TableWriter.h"
 #include "schema/CheckTables.h"
 #include "tests/app/EngineFixture.h"
+#include "tests/common/ServerSessions.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -44,6 +45,8 @@ protected:
         if (backend() == tests::Backend::PostgreSQL)  // the socket folder spelled another way
             return {tests::kConnectionPrefix + "postgresql_test;Database=" + source().location() + ";Servername=" +
                     dbaccess::QuoteOdbcValue(dbaccess::DataSourceSetting("postgresql_test", "Servername") + "/.")};
+        if (backend() == tests::Backend::SQLServer)  // the server by another of its names
+            return {source().connectionString() + ";Server=localhost"};
         const std::filesystem::path file = source().location();
         const std::string link = file.string() + ".link.db", hard = file.string() + ".hard.db";
         std::filesystem::create_symlink(file, link);
@@ -133,6 +136,9 @@ TEST_P(RunGuardsTest, SourceColumnsTheDestinationLacksAreWarnedOfOnceBeforeTheTa
 // A destination that takes no writes ends each table at its first write with one line, and
 // the counts say that nothing was posted.
 TEST_P(RunGuardsTest, AReadOnlyDestinationEndsEachTableWithOneLine) {
+    if (backend() == tests::Backend::SQLServer)
+        GTEST_SKIP() << "SQL Server has no read-only session setting; its read-only database (ALTER DATABASE ... SET "
+                        "READ_ONLY) is not supported by the SQL Server test server";
     createTables(app::kPictera);
     tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
     insertKeys(source(), "images", KeyRange(1, 1200));
@@ -228,7 +234,7 @@ TEST_P(RunGuardsTest, ASourceLostMidTableClosesWithThePostedCountAndTheNextTable
     std::string sourceSession;
     afterOpen = [&](dbaccess::Connection& source, dbaccess::Connection&) {
         dbaccess::Query id(&source);
-        id.setSql("SELECT CONNECTION_ID()");
+        id.setSql(tests::SessionIdQuery(backend()));
         id.open();
         sourceSession = id.field(0).asString();
     };
@@ -236,7 +242,7 @@ TEST_P(RunGuardsTest, ASourceLostMidTableClosesWithThePostedCountAndTheNextTable
     progress.onRow = [&](const app::TableCounters& counters) {
         if (cut || counters.attempted != 700) return;
         cut = true;
-        tests::Exec(source(), "KILL " + sourceSession);
+        tests::Exec(source(), tests::EndSessionSql(backend(), sourceSession));
     };
 
     const app::RunResult result = run();

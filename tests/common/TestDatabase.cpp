@@ -128,10 +128,18 @@ TestDatabase::TestDatabase(Backend backend, Engine engine, const std::string& ma
         return;
     }
     location_ = name;
-    try {
-        ExecOn(server_, "CREATE DATABASE " + name);
-    } catch (const dbaccess::Error& e) {
-        throw std::runtime_error(BackendName(backend) + " test server unavailable: " + e.what());
+    // The SQL Server test server now and then refuses a CREATE DATABASE that meets another
+    // session's change of its catalog ("tuple concurrently updated"); a second try succeeds.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            ExecOn(server_, "CREATE DATABASE " + name);
+            break;
+        } catch (const dbaccess::Error& e) {
+            const bool concurrentCatalogChange =
+                std::string(e.what()).find("tuple concurrently updated") != std::string::npos;
+            if (backend == Backend::SQLServer && concurrentCatalogChange && attempt < 3) continue;
+            throw std::runtime_error(BackendName(backend) + " test server unavailable: " + e.what());
+        }
     }
     connectionString_ = server_ + ";Database=" + name + engineChoice;
 }
