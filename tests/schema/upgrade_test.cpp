@@ -219,8 +219,9 @@ TEST_P(OlderDatabase, FailingRuleRowTestEndsTheCheck) {
 // A SQL Server table list that holds "sysconstraints" (every SQL Server database has it; the
 // SQL Server test server has none, so a table of that name stands for it) makes the check
 // create each table as dbo.<name>, and the rest of the check finds them there.
-TEST_P(OlderDatabase, SqlServerTablesAreCreatedInTheDboSchema) {
-    if (backend() != tests::Backend::SQLServer) GTEST_SKIP() << "the dbo schema is SQL Server's";
+class SqlServerDatabase : public OlderDatabase {};
+
+TEST_P(SqlServerDatabase, TablesAreCreatedInTheDboSchema) {
     NorvakDatabase db(database().connectionString());
     db.Exec("create table sysconstraints (id integer)");
 
@@ -235,5 +236,8 @@ TEST_P(OlderDatabase, SqlServerTablesAreCreatedInTheDboSchema) {
 }
 
 INSTANTIATE_BACKENDS(OlderDatabase);
+INSTANTIATE_TEST_SUITE_P(SqlServer, SqlServerDatabase,
+                         ::testing::Values(tests::Target{tests::Backend::SQLServer, tests::Engine::Odbc}),
+                         [](const auto& info) { return tests::TargetName(info.param); });
 
 }  // namespace
