@@ -23,6 +23,21 @@ SQLSMALLINT DefaultSqlType(FieldType type) {
     }
 }
 
+// A long value's type in its long form, whatever its column declared: bound as a (W)VARCHAR or
+// VARBINARY, FreeTDS declares the parameter at most 8000 bytes long, and SQL Server cuts the
+// value to that without a word.
+SQLSMALLINT LongForm(SQLSMALLINT sqlType) {
+    switch (sqlType) {
+        case SQL_CHAR:
+        case SQL_VARCHAR: return SQL_LONGVARCHAR;
+        case SQL_WCHAR:
+        case SQL_WVARCHAR: return SQL_WLONGVARCHAR;
+        case SQL_BINARY:
+        case SQL_VARBINARY: return SQL_LONGVARBINARY;
+        default: return sqlType;
+    }
+}
+
 }  // namespace
 
 SQLSMALLINT CTypeOf(FieldType type) {
@@ -41,8 +56,9 @@ SQLSMALLINT CTypeOf(FieldType type) {
 ParamShape ShapeOf(const ValueType& type) {
     // Date-times travel as their text form (see Value.h).
     if (IsDateKind(type.type)) return {SQL_C_CHAR, SQL_TYPE_TIMESTAMP, 19, 0};
-    const auto sqlType =
+    auto sqlType =
         static_cast<SQLSMALLINT>(type.sqlType == SQL_UNKNOWN_TYPE ? DefaultSqlType(type.type) : type.sqlType);
+    if (IsLargeObject(type.type)) sqlType = LongForm(sqlType);
     switch (type.type) {
         case FieldType::Float: return {SQL_C_DOUBLE, SQL_DOUBLE, 0, 0};
         case FieldType::Decimal:
