@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "app/engine/TableLists.h"
@@ -45,8 +46,13 @@ protected:
         if (backend() == tests::Backend::PostgreSQL)  // the socket folder spelled another way
             return {tests::kConnectionPrefix + "postgresql_test;Database=" + source().location() + ";Servername=" +
                     dbaccess::QuoteOdbcValue(dbaccess::DataSourceSetting("postgresql_test", "Servername") + "/.")};
-        if (backend() == tests::Backend::SQLServer)  // the server by another of its names
-            return {source().connectionString() + ";Server=localhost"};
+        if (backend() == tests::Backend::SQLServer) {  // its name in other letter case
+            std::string name = source().location();
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+            return {tests::kConnectionPrefix + tests::kSqlServerDataSource +
+                    ";User ID=" + dbaccess::QuoteOdbcValue(tests::kSqlServerLogin.user) +
+                    ";Password=" + dbaccess::QuoteOdbcValue(tests::kSqlServerLogin.password) + ";Database=" + name};
+        }
         const std::filesystem::path file = source().location();
         const std::string link = file.string() + ".link.db", hard = file.string() + ".hard.db";
         std::filesystem::create_symlink(file, link);

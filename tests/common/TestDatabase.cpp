@@ -19,19 +19,15 @@ namespace {
 
 // The data source of the PostgreSQL back-end's private test server.
 const char* const kPostgreSqlDataSource = "postgresql_test";
-// The data source of the SQL Server test server and the login its start script made. The data
-// source holds no login (FreeTDS reads none from it): connection strings carry it.
-const char* const kSqlServerDataSource = "sqlserver_test";
-const char* const kSqlServerUser = "tds_test";
-const char* const kSqlServerPassword = "Tds-Test-1";
 
 // The connection string that reaches the server of a server back-end.
 std::string ServerConnectionString(Backend backend, const std::string& mariadbDataSource) {
     switch (backend) {
         case Backend::PostgreSQL: return kConnectionPrefix + kPostgreSqlDataSource;
         case Backend::SQLServer:
-            return kConnectionPrefix + kSqlServerDataSource + ";User ID=" + dbaccess::QuoteOdbcValue(kSqlServerUser) +
-                   ";Password=" + dbaccess::QuoteOdbcValue(kSqlServerPassword);
+            return kConnectionPrefix + kSqlServerDataSource +
+                   ";User ID=" + dbaccess::QuoteOdbcValue(kSqlServerLogin.user) +
+                   ";Password=" + dbaccess::QuoteOdbcValue(kSqlServerLogin.password);
         default: return kConnectionPrefix + mariadbDataSource;
     }
 }

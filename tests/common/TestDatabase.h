@@ -44,6 +44,14 @@ std::string NorvakNotApplicable(Backend backend);
 inline const std::string kConnectionPrefix = "Provider=MSDASQL.1;Persist Security Info=True;Option=149505;Data Source=";
 // The data source of the shared MariaDB test server.
 inline const std::string kMariaDbDataSource = "mariadb_test";
+// The data source of the SQL Server test server, and the login its start script made (the data
+// source holds none: FreeTDS reads no login from it).
+inline const std::string kSqlServerDataSource = "sqlserver_test";
+struct Login {
+    std::string user;
+    std::string password;
+};
+inline const Login kSqlServerLogin{"tds_test", "Tds-Test-1"};
 
 class TestDatabase {
 public:
