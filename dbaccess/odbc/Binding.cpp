@@ -67,6 +67,11 @@ ParamShape ShapeOf(const ValueType& type) {
     }
 }
 
+SQLULEN BoundSize(const ParamShape& shape, SQLULEN length) {
+    if (shape.sqlType == SQL_DECIMAL || shape.sqlType == SQL_NUMERIC) return shape.size;
+    return std::max<SQLULEN>(shape.size, std::max<SQLULEN>(length, 1));
+}
+
 void BindValues(SQLHSTMT stmt, const std::vector<BoundValue>& values, std::vector<SQLLEN>& indicators) {
     indicators.assign(values.size(), 0);
     for (size_t i = 0; i < values.size(); ++i) {
@@ -82,7 +87,7 @@ void BindValues(SQLHSTMT stmt, const std::vector<BoundValue>& values, std::vecto
             default:
                 data = storage->bytes.data();
                 length = static_cast<SQLLEN>(storage->bytes.size());
-                size = std::max<SQLULEN>(size, std::max<SQLULEN>(static_cast<SQLULEN>(length), 1));
+                size = BoundSize(shape, static_cast<SQLULEN>(length));
         }
         indicators[i] = value.null ? SQL_NULL_DATA : length;
         const auto number = static_cast<SQLUSMALLINT>(i + 1);
