@@ -12,6 +12,8 @@ packages=(
   qt6-base-dev fonts-liberation xvfb xauth x11-apps
   # ODBC and the drivers it talks to
   unixodbc unixodbc-dev libsqliteodbc sqlite3 odbc-mariadb tdsodbc odbc-postgresql
+  # FreeTDS's tools (tsql, freebcp) and headers (odbcss.h: bulk copy through its ODBC driver)
+  freetds-bin freetds-dev
   # the native engines' client libraries
   libmariadb-dev libsqlite3-dev
   # the servers used by tests and benchmarks: MySQL-family and PostgreSQL

@@ -2,7 +2,10 @@
 # Writes the project's odbcinst.ini (drivers by full path) and odbc.ini (demo and test
 # data sources) into DIR. Select them with ODBCSYSINI=DIR ODBCINI=DIR/odbc.ini.
 # The MariaDB and PostgreSQL test data sources point at the private servers of
-# scripts/mariadb-server.sh and scripts/postgresql-server.sh.
+# scripts/mariadb-server.sh and scripts/postgresql-server.sh; the SQL Server one, written only
+# while CONVERTER_SQLSERVER_PORT is set, at the SQL-Server-compatible test server that
+# scripts/test.sh starts on that port of 127.0.0.1 (the tests log in through their connection
+# strings).
 # CONVERTER_ODBC_TRACE=FILE makes the driver manager log every ODBC call into FILE.
 set -euo pipefail
 dir=${1:?usage: odbc-config.sh DIR}
@@ -57,3 +60,17 @@ Database=convtest
 Username=convtest
 Password=convtest
 INI
+
+if [ -n "${CONVERTER_SQLSERVER_PORT:-}" ]; then
+  cat >> "$dir/odbc.ini" <<INI
+
+[sqlserver_test]
+Description=SQL-Server-compatible test server (../shared/tds-server)
+Driver=FreeTDS
+Server=127.0.0.1
+Port=$CONVERTER_SQLSERVER_PORT
+Database=master
+TDS_Version=7.4
+ClientCharset=UTF-8
+INI
+fi

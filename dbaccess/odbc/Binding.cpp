@@ -23,6 +23,21 @@ SQLSMALLINT DefaultSqlType(FieldType type) {
     }
 }
 
+// A long value's type in its long form, whatever its column declared: bound as a (W)VARCHAR or
+// VARBINARY, FreeTDS declares the parameter at most 8000 bytes long, and SQL Server cuts the
+// value to that without a word.
+SQLSMALLINT LongForm(SQLSMALLINT sqlType) {
+    switch (sqlType) {
+        case SQL_CHAR:
+        case SQL_VARCHAR: return SQL_LONGVARCHAR;
+        case SQL_WCHAR:
+        case SQL_WVARCHAR: return SQL_WLONGVARCHAR;
+        case SQL_BINARY:
+        case SQL_VARBINARY: return SQL_LONGVARBINARY;
+        default: return sqlType;
+    }
+}
+
 }  // namespace
 
 SQLSMALLINT CTypeOf(FieldType type) {
@@ -41,14 +56,20 @@ SQLSMALLINT CTypeOf(FieldType type) {
 ParamShape ShapeOf(const ValueType& type) {
     // Date-times travel as their text form (see Value.h).
     if (IsDateKind(type.type)) return {SQL_C_CHAR, SQL_TYPE_TIMESTAMP, 19, 0};
-    const auto sqlType =
+    auto sqlType =
         static_cast<SQLSMALLINT>(type.sqlType == SQL_UNKNOWN_TYPE ? DefaultSqlType(type.type) : type.sqlType);
+    if (IsLargeObject(type.type)) sqlType = LongForm(sqlType);
     switch (type.type) {
         case FieldType::Float: return {SQL_C_DOUBLE, SQL_DOUBLE, 0, 0};
         case FieldType::Decimal:
             return {SQL_C_CHAR, sqlType, type.size > 0 ? type.size : 38, static_cast<SQLSMALLINT>(type.digits)};
         default: return {CTypeOf(type.type), sqlType, 0, 0};
     }
+}
+
+SQLULEN BoundSize(const ParamShape& shape, SQLULEN length) {
+    if (shape.sqlType == SQL_DECIMAL || shape.sqlType == SQL_NUMERIC) return shape.size;
+    return std::max<SQLULEN>(shape.size, std::max<SQLULEN>(length, 1));
 }
 
 void BindValues(SQLHSTMT stmt, const std::vector<BoundValue>& values, std::vector<SQLLEN>& indicators) {
@@ -66,7 +87,7 @@ void BindValues(SQLHSTMT stmt, const std::vector<BoundValue>& values, std::vecto
             default:
                 data = storage->bytes.data();
                 length = static_cast<SQLLEN>(storage->bytes.size());
-                size = std::max<SQLULEN>(size, std::max<SQLULEN>(static_cast<SQLULEN>(length), 1));
+                size = BoundSize(shape, static_cast<SQLULEN>(length));
         }
         indicators[i] = value.null ? SQL_NULL_DATA : length;
         const auto number = static_cast<SQLUSMALLINT>(i + 1);

@@ -20,6 +20,10 @@ struct ParamShape {
     SQLSMALLINT digits;
 };
 ParamShape ShapeOf(const ValueType& type);
+// The column size a value of `length` bytes is bound with: a text's or bytes' own length where
+// it is larger than the type's size; a decimal's precision as it is, since its text (sign and
+// point included) is longer than its digits and drivers refuse a precision above 38.
+SQLULEN BoundSize(const ParamShape& shape, SQLULEN length);
 
 // Binds `values` to the statement's markers, in order. The values and `indicators` must
 // outlive the statement's execution.

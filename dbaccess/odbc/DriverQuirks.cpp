@@ -52,6 +52,10 @@ DescribedDriver DescribeDriver(const DriverInfo& info) {
             quirks.manyRows = ManyRows::MultiRowInsert;
             break;
         case ErrorCodes::SqlServer:
+            // Its catalog procedures answer for the connection's own database. A catalog named
+            // makes FreeTDS call them as <database>.dbo.sp_tables, which servers that only speak
+            // its protocol may not resolve.
+            quirks.namesCatalogInCatalogCalls = false;
             // A cancel is an attention packet on the statement's own connection.
             quirks.cancelsFromAnotherThread = true;
             quirks.queryTimeoutWaitsForAnswer = true;

@@ -34,6 +34,9 @@ struct DriverQuirks {
     // Its query timeout bounds the wait for the server's answer, on the client side (a
     // server-side statement time limit would end long legitimate reads).
     bool queryTimeoutWaitsForAnswer = false;
+    // The catalog functions (tables, columns, keys) are given the session's own database as
+    // their catalog: without one some drivers (MariaDB's) answer for every database.
+    bool namesCatalogInCatalogCalls = true;
     // How its statements send many rows: as parameter arrays where the driver sends an array in
     // one round trip, as one INSERT listing the rows where it runs an array row by row.
     ManyRows manyRows = ManyRows::OneByOne;

@@ -182,8 +182,8 @@ public:
     }
 
 private:
-    // The catalog argument of the catalog functions: the session's own database. With none
-    // named some drivers (MariaDB's) answer for every database on the server.
+    // The catalog argument of the catalog functions: the session's own database, or none where
+    // the driver answers for that database without it.
     class Catalog {
     public:
         explicit Catalog(std::string name) : name_(std::move(name)) {}
@@ -194,6 +194,7 @@ private:
         std::string name_;
     };
     Catalog currentCatalog() {
+        if (!quirks_.namesCatalogInCatalogCalls) return Catalog({});
         char name[256] = {0};
         SQLINTEGER length = 0;
         if (!SQL_SUCCEEDED(SQLGetConnectAttr(dbc_.get(), SQL_ATTR_CURRENT_CATALOG, name, sizeof name, &length)))

@@ -58,7 +58,7 @@ std::vector<ArrayColumn> FillColumns(const Rows& rows) {
 // statement runs with a parameter array).
 void BindElement(const OdbcLink& link, SQLHSTMT stmt, SQLUSMALLINT number, ArrayColumn& column, size_t row,
                  const std::string& context) {
-    const SQLULEN size = std::max<SQLULEN>(column.shape.size, static_cast<SQLULEN>(column.width));
+    const SQLULEN size = BoundSize(column.shape, static_cast<SQLULEN>(column.width));
     link.check(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, column.shape.cType, column.shape.sqlType, size,
                                 column.shape.digits, column.data.data() + static_cast<size_t>(column.width) * row,
                                 column.width, &column.indicators[row]),

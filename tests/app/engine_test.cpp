@@ -67,10 +67,11 @@ TEST_P(CopyRunTest, EachTableReportsTheSourcesRowCountBeforeItsRowsOrNothingWhen
     createTables(app::kPictera);
     tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
     // contracts is there but cannot be read: a view of a table that is gone (PostgreSQL keeps
-    // a view's tables, so there a view whose every read fails).
+    // a view's tables, and so does the SQL Server test server, where SQL Server itself drops
+    // them; there a view whose every read fails).
     tests::Exec(source(), "CREATE TABLE gone (id INTEGER, name VARCHAR(40))");
     tests::Exec(source(), "DROP TABLE contracts");
-    if (backend() == tests::Backend::PostgreSQL) {
+    if (backend() == tests::Backend::PostgreSQL || backend() == tests::Backend::SQLServer) {
         tests::Exec(source(), "INSERT INTO gone VALUES (1, 'not a number')");
         tests::Exec(source(), "CREATE VIEW contracts AS SELECT * FROM gone WHERE CAST(name AS INTEGER) > 0");
     } else {

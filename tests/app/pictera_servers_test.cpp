@@ -21,13 +21,13 @@ enum class Kind { Key, Integer, Moment, Real, Amount, ShortText, Code, LongText,
 
 tests::TypeNames TypesOf(Kind kind) {
     switch (kind) {
-        case Kind::Key: return {"BIGINT", "BIGINT", "BIGINT"};
-        case Kind::Integer: return {"INTEGER", "INTEGER", "INTEGER"};
+        case Kind::Key: return {"BIGINT", "BIGINT", "BIGINT", "BIGINT"};
+        case Kind::Integer: return {"INTEGER", "INTEGER", "INTEGER", "INTEGER"};
         case Kind::Moment: return tests::kDateTimeType;
         case Kind::Real: return tests::kDoubleType;
-        case Kind::Amount: return {"DECIMAL(12,2)", "DECIMAL(12,2)", "NUMERIC(12,2)"};
-        case Kind::ShortText: return {"VARCHAR(40)", "VARCHAR(40)", "VARCHAR(40)"};
-        case Kind::Code: return {"CHAR(32)", "CHAR(32)", "CHAR(32)"};
+        case Kind::Amount: return {"DECIMAL(12,2)", "DECIMAL(12,2)", "NUMERIC(12,2)", "DECIMAL(12,2)"};
+        case Kind::ShortText: return {"VARCHAR(40)", "VARCHAR(40)", "VARCHAR(40)", "NVARCHAR(40)"};
+        case Kind::Code: return {"CHAR(32)", "CHAR(32)", "CHAR(32)", "CHAR(32)"};
         case Kind::LongText: return tests::kLongTextType;
         case Kind::Blob: return tests::kBlobType;
     }

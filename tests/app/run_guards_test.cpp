@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,7 +19,9 @@
 #include "dbaccess/TableWriter.h"
 #include "dbaccess/odbc/DataSources.h"
 #include "schema/CheckTables.h"
+#include "support/LetterCase.h"
 #include "tests/app/EngineFixture.h"
+#include "tests/common/ServerSessions.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -59,6 +62,11 @@ protected:
                 "postgresql_test",
                 {{"Database", source().location()},
                  {"Servername", dbaccess::DataSourceSetting("postgresql_test", "Servername") + "/."}})};
+        if (backend() == tests::Backend::SQLServer)  // its name in other letter case
+            return {dbaccess::SystemConnectionString(tests::kSqlServerDataSource,
+                                                     {{"User ID", tests::kSqlServerLogin.user},
+                                                      {"Password", tests::kSqlServerLogin.password},
+                                                      {"Database", support::Upper(source().location())}})};
         const std::filesystem::path file = source().location();
         const std::string link = file.string() + ".link.db", hard = file.string() + ".hard.db";
         std::filesystem::create_symlink(file, link);
@@ -148,6 +156,9 @@ TEST_P(RunGuardsTest, SourceColumnsTheDestinationLacksAreWarnedOfOnceBeforeTheTa
 // A destination that takes no writes ends each table at its first write with one line, and
 // the counts say that nothing was posted.
 TEST_P(RunGuardsTest, AReadOnlyDestinationEndsEachTableWithOneLine) {
+    if (backend() == tests::Backend::SQLServer)
+        GTEST_SKIP() << "SQL Server has no read-only session setting; its read-only database (ALTER DATABASE ... SET "
+                        "READ_ONLY) is not supported by the SQL Server test server";
     createTables(app::kPictera);
     tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
     insertKeys(source(), "images", KeyRange(1, 1200));
@@ -256,7 +267,7 @@ TEST_P(RunGuardsTest, ASourceLostMidTableClosesWithThePostedCountAndTheNextTable
     std::string sourceSession;
     afterOpen = [&](dbaccess::Connection& source, dbaccess::Connection&) {
         dbaccess::Query id(&source);
-        id.setSql("SELECT CONNECTION_ID()");
+        id.setSql(tests::SessionIdQuery(backend()));
         id.open();
         sourceSession = id.field(0).asString();
     };
@@ -264,7 +275,7 @@ TEST_P(RunGuardsTest, ASourceLostMidTableClosesWithThePostedCountAndTheNextTable
     progress.onRow = [&](const app::TableCounters& counters) {
         if (cut || counters.attempted != 700) return;
         cut = true;
-        tests::Exec(source(), "KILL " + sourceSession);
+        tests::Exec(source(), tests::EndSessionSql(backend(), sourceSession));
     };
 
     const app::RunResult result = run();

@@ -18,17 +18,17 @@ struct ColumnKind {
 };
 
 const ColumnKind kColumns[] = {
-    {"id", {"INTEGER", "INTEGER", "INTEGER"}},
-    {"big", {"BIGINT", "BIGINT", "BIGINT"}},
-    {"small", {"SMALLINT", "SMALLINT", "SMALLINT"}},
-    {"real_value", {"DOUBLE", "DOUBLE", "DOUBLE PRECISION"}},
-    {"amount", {"DECIMAL(18,4)", "DECIMAL(18,4)", "NUMERIC(18,4)"}},
-    {"short_text", {"VARCHAR(40)", "VARCHAR(40)", "VARCHAR(40)"}},
-    {"long_text", {"TEXT", "LONGTEXT", "TEXT"}},
-    {"raw", {"VARBINARY(16)", "VARBINARY(16)", "BYTEA"}},
-    {"blob_value", {"BLOB", "LONGBLOB", "BYTEA"}},
-    {"day", {"DATE", "DATE", "DATE"}},
-    {"moment", {"DATETIME", "DATETIME", "TIMESTAMP"}},
+    {"id", {"INTEGER", "INTEGER", "INTEGER", "INTEGER"}},
+    {"big", {"BIGINT", "BIGINT", "BIGINT", "BIGINT"}},
+    {"small", {"SMALLINT", "SMALLINT", "SMALLINT", "SMALLINT"}},
+    {"real_value", {"DOUBLE", "DOUBLE", "DOUBLE PRECISION", "FLOAT"}},
+    {"amount", {"DECIMAL(18,4)", "DECIMAL(18,4)", "NUMERIC(18,4)", "DECIMAL(18,4)"}},
+    {"short_text", {"VARCHAR(40)", "VARCHAR(40)", "VARCHAR(40)", "NVARCHAR(40)"}},
+    {"long_text", {"TEXT", "LONGTEXT", "TEXT", "NVARCHAR(MAX)"}},
+    {"raw", {"VARBINARY(16)", "VARBINARY(16)", "BYTEA", "VARBINARY(16)"}},
+    {"blob_value", {"BLOB", "LONGBLOB", "BYTEA", "VARBINARY(MAX)"}},
+    {"day", {"DATE", "DATE", "DATE", "DATE"}},
+    {"moment", {"DATETIME", "DATETIME", "TIMESTAMP", "DATETIME2"}},
 };
 
 std::string RandomBytes(std::size_t size) {

@@ -32,6 +32,11 @@ protected:
                             "CREATE TRIGGER rename_camera BEFORE INSERT ON cameras FOR EACH ROW "
                             "EXECUTE FUNCTION rename_camera()");
                 break;
+            case tests::Backend::SQLServer:
+                tests::Exec(destination(),
+                            "CREATE TRIGGER rename_camera ON cameras AFTER INSERT AS "
+                            "UPDATE cameras SET name = 'renamed' WHERE id IN (SELECT id FROM inserted)");
+                break;
         }
     }
 };

@@ -4,14 +4,17 @@
 // scripts/mariadb-server.sh, reached through the "mariadb_test" data source), each through the
 // native engine and through the ODBC engine; and PostgreSQL (a database of its own on the
 // private server of scripts/postgresql-server.sh, through the "postgresql_test" data source),
-// which only the ODBC engine serves.
+// which only the ODBC engine serves; and SQL Server (a database of its own on the test server
+// that scripts/test.sh starts from ../shared/tds-server, through the FreeTDS "sqlserver_test"
+// data source), also through the ODBC engine only.
 //
 //   class MyTest : public BackendTest {};
 //   TEST_P(MyTest, Something) { dbaccess::Connection c; Connect(c, database()); ... }
 //   INSTANTIATE_BACKENDS(MyTest);
 //
 // Without a running server, a back-end's cases are skipped, unless CONVERTER_REQUIRE_MARIADB=1
-// (MariaDB) or CONVERTER_REQUIRE_POSTGRESQL=1 (PostgreSQL) asks for them to fail instead.
+// (MariaDB), CONVERTER_REQUIRE_POSTGRESQL=1 (PostgreSQL) or CONVERTER_REQUIRE_SQLSERVER=1
+// (SQL Server) asks for them to fail instead.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +26,7 @@
 
 namespace tests {
 
-enum class Backend { SQLite, MariaDB, PostgreSQL };
+enum class Backend { SQLite, MariaDB, PostgreSQL, SQLServer };
 enum class Engine { Native, Odbc };
 
 // A back-end and the engine a connection reaches it through.
@@ -39,6 +42,14 @@ std::string NorvakNotApplicable(Backend backend);
 
 // The data source of the shared MariaDB test server.
 inline const std::string kMariaDbDataSource = "mariadb_test";
+// The data source of the SQL Server test server, and the login its start script made (the data
+// source holds none: FreeTDS reads no login from it).
+inline const std::string kSqlServerDataSource = "sqlserver_test";
+struct Login {
+    std::string user;
+    std::string password;
+};
+inline const Login kSqlServerLogin{"tds_test", "Tds-Test-1"};
 
 class TestDatabase {
 public:
@@ -58,7 +69,7 @@ public:
 
 private:
     Backend backend_;
-    std::string server_;  // MariaDB and PostgreSQL: the data source of its server
+    std::string server_;  // a server back-end: the connection string of its server
     std::string location_;
     std::string connectionString_;
 };

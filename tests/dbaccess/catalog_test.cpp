@@ -56,6 +56,7 @@ TEST_P(CatalogTest, TheServerDescriptionNamesTheServer) {
         case tests::Backend::SQLite: EXPECT_EQ(dbms, "SQLite"); break;
         case tests::Backend::MariaDB: EXPECT_TRUE(dbms == "MariaDB" || dbms == "MySQL") << dbms; break;
         case tests::Backend::PostgreSQL: EXPECT_EQ(dbms, "PostgreSQL"); break;
+        case tests::Backend::SQLServer: EXPECT_EQ(dbms, "Microsoft SQL Server"); break;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "dbaccess/Session.h"
 #include "dbaccess/Value.h"
 #include "dbaccess/odbc/DriverQuirks.h"
+#include "tests/common/ServerSessions.h"
 #include "tests/common/TestDatabase.h"
 
 namespace {
@@ -72,10 +73,9 @@ TEST_P(SessionFactsTest, ALostSessionIsReplacedBeforeTheNextUse) {
     if (backend() == Backend::SQLite) GTEST_SKIP() << "an SQLite file cannot be disconnected";
     dbaccess::Connection connection;
     open(connection, database().connectionString());
-    const bool postgres = backend() == Backend::PostgreSQL;
-    const char* const sessionId = postgres ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()";
+    const std::string sessionId = tests::SessionIdQuery(backend());
     const std::string id = text(connection, sessionId);
-    tests::Exec(database(), postgres ? "SELECT pg_terminate_backend(" + id + ")" : "KILL " + id);
+    tests::Exec(database(), tests::EndSessionSql(backend(), id));
 
     try {
         text(connection, "SELECT 1");

@@ -15,6 +15,7 @@
 #include "dbaccess/Query.h"
 #include "dbaccess/TableReader.h"
 #include "dbaccess/TableWriter.h"
+#include "tests/common/ServerSessions.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/dbaccess/Schema.h"
 
@@ -129,7 +130,9 @@ TEST_P(TableCopyTest, ALargeValueAmongSmallOnesArrivesWhole) {
     }
     EXPECT_TRUE(Copy("src", "dst").empty());
     EXPECT_EQ(Scalar("select count(*) from dst"), "40");
-    EXPECT_EQ(Scalar("select sum(length(data)) from dst"), std::to_string(39 * 1000 + 6 * 1024 * 1024));
+    const char* byteLength = backend() == tests::Backend::SQLServer ? "datalength" : "length";
+    EXPECT_EQ(Scalar(std::string("select sum(") + byteLength + "(data)) from dst"),
+              std::to_string(39 * 1000 + 6 * 1024 * 1024));
     for (int id : {1, 20, 40}) {
         const std::string expected(id == 20 ? 6 * 1024 * 1024 : 1000, static_cast<char>('a' + id % 26));
         EXPECT_TRUE(Scalar("select data from dst where id = " + std::to_string(id)) == expected) << "row " << id;
@@ -158,13 +161,12 @@ TEST_P(TableCopyTest, KeyBoundsRowCountAndDeletingFromAKey) {
 // written since the last commit is told as lost, and none is kept.
 TEST_P(TableCopyTest, AConnectionLostWhileRowsAreWrittenLosesEveryUncommittedRow) {
     if (backend() == tests::Backend::SQLite) GTEST_SKIP() << "an SQLite file has no connection to lose";
-    const bool postgresql = backend() == tests::Backend::PostgreSQL;
     tests::Exec(*sourceDatabase, "create table src (id int primary key, name varchar(20))");
     std::string values;
     for (int i = 1; i <= 1200; ++i) values += (values.empty() ? "(" : ", (") + std::to_string(i) + ", 'n')";
     tests::Exec(*sourceDatabase, "insert into src values " + values);
     tests::Exec(database(), "create table dst (id int primary key, name varchar(20))");
-    const std::string id = Scalar(postgresql ? "select pg_backend_pid()" : "select connection_id()");
+    const std::string id = Scalar(tests::SessionIdQuery(backend()));
 
     dbaccess::TableReader reader(source, "src");
     dbaccess::TableWriter writer(connection, "dst");
@@ -175,9 +177,7 @@ TEST_P(TableCopyTest, AConnectionLostWhileRowsAreWrittenLosesEveryUncommittedRow
             if (first) writer.matchColumns(reader.columns(), {});
             writer.write(reader.row());
             // Two batches of rows are on their way by now.
-            if (++written == 1100)
-                tests::Exec(database(),
-                            postgresql ? "select pg_terminate_backend(" + id + ")" : "kill connection " + id);
+            if (++written == 1100) tests::Exec(database(), tests::EndSessionSql(backend(), id));
         }
         writer.finish();
         ADD_FAILURE() << "the lost connection went unnoticed";
@@ -260,6 +260,11 @@ TEST_P(TableCopyTest, AFailureOfTheReadingSideRollsBackAfterTheBatchInFlight) {
                         "create function slow() returns trigger as $$ begin if new.id = 1 then perform pg_sleep(1); "
                         "end if; return new; end $$ language plpgsql");
             tests::Exec(database(), "create trigger slow before insert on dst for each row execute function slow()");
+            break;
+        case tests::Backend::SQLServer:  // (a loop: the test server has no WAITFOR)
+            tests::Exec(database(),
+                        "create trigger slow on dst after insert as begin if exists (select 1 from inserted "
+                        "where id = 1) begin declare @i int = 0; while @i < 300000 set @i = @i + 1; end end");
             break;
     }
     std::string values;

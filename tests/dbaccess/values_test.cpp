@@ -6,6 +6,7 @@
 
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
+#include "dbaccess/Session.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/dbaccess/Schema.h"
 
@@ -110,9 +111,11 @@ TEST_P(ValuesTest, ValuesAtTheEdgesOfTheirKindsRoundTrip) {
     // text: both keep 15 significant digits.
     const bool exactNumbers = backend() != tests::Backend::SQLite;
     tests::Exec(database(), "create table edges (id int primary key, big bigint, wide decimal(" +
-                                std::string(exactNumbers ? "38,10" : "15,4") +
-                                "), f double precision, t varchar(4000), b " + tests::kBlobType.on(backend()) +
-                                ", dt " + tests::kDateTimeType.on(backend()) + ")");
+                                std::string(exactNumbers ? "38,10" : "15,4") + "), f double precision, t " +
+                                // SQL Server's varchar holds its code page only, and its nvarchar(4000) 4000
+                                // UTF-16 units, half as many four-byte characters
+                                (backend() == tests::Backend::SQLServer ? "nvarchar(max)" : "varchar(4000)") + ", b " +
+                                tests::kBlobType.on(backend()) + ", dt " + tests::kDateTimeType.on(backend()) + ")");
     std::string faces, mixed;
     for (int i = 0; i < 4000; ++i) faces += "\xF0\x9F\x98\x80";                       // U+1F600, four bytes
     for (int i = 0; i < 1000; ++i) mixed += "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // 1 to 4 bytes
@@ -178,6 +181,25 @@ TEST_P(ValuesTest, ValuesAtTheEdgesOfTheirKindsRoundTrip) {
                   support::FormatDbDateTime(support::EncodeDateTime(rows[i].stamp)));
     }
     EXPECT_EQ(i, rows.size());
+}
+
+// A decimal of the widest precision, bound as the text it travels as: the text (sign and point
+// included) is longer than the precision, which still goes to the driver as it is.
+TEST_P(ValuesTest, AWideDecimalIsBoundWithItsOwnPrecision) {
+    if (backend() == tests::Backend::SQLite) GTEST_SKIP() << "SQLite keeps decimals as 8-byte floating point";
+    tests::Exec(database(), "create table wide (d decimal(38,10))");
+    dbaccess::Connection connection;
+    tests::Connect(connection, database());
+    const std::string widest = "-9999999999999999999999999999.9999999999";
+    dbaccess::BoundValue value{{dbaccess::FieldType::Decimal, 0, 38, 10}, {}, false};
+    value.storage.bytes = widest;
+
+    connection.session().execute("insert into wide values (?)", {value});
+
+    dbaccess::Query read(&connection);
+    read.setSql("select d from wide");
+    read.open();
+    EXPECT_EQ(read.field(0).asString(), widest);
 }
 
 // A table larger than one fetch block reads every row once, in order.

@@ -103,7 +103,8 @@ TEST_P(NewDatabase, CreatesEveryTableWithItsColumnsIndexesAndRows) {
         EXPECT_EQ(db().SingleNumber(std::string("select count(*) from ") + table), 0) << table;
 
     EXPECT_EQ(db().SingleNumber("select count(*) from status_desc where caution_flag=1"), 106);
-    EXPECT_EQ(db().Rows("select status, caution_flag from status_desc where status in "
+    // status is char(4): SQL Server pads it with blanks, the others keep it as written.
+    EXPECT_EQ(db().Rows("select rtrim(status), caution_flag from status_desc where status in "
                         "('000N','0211','1003','1110','1111','1112','1113','4A') order by status"),
               (std::vector<std::string>{"000N|0", "0211|1", "1003|1", "1110|0", "1111|0", "1112|1", "1113|0", "4A|1"}));
     EXPECT_EQ(db().Single("select short_desc from status_desc where status='1005'"), "Card reader error");

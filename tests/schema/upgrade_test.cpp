@@ -202,6 +202,7 @@ TEST_P(OlderDatabase, TransactionsUpgradeBeforeTranFieldDescExists) {
 // An error in the unguarded auth_params row tests ends the whole check and reaches the caller.
 // Here the data source lists "sysconstraints" but has no "dbo" schema, so every create fails.
 TEST_P(OlderDatabase, FailingRuleRowTestEndsTheCheck) {
+    if (backend() == tests::Backend::SQLServer) GTEST_SKIP() << "every SQL Server database has a dbo schema";
     NorvakDatabase db(database().connectionString());
     db.Exec("create table sysconstraints (id integer)");
 
@@ -215,6 +216,28 @@ TEST_P(OlderDatabase, FailingRuleRowTestEndsTheCheck) {
     EXPECT_EQ(db.Rows("select * from sysconstraints").size(), 0u);
 }
 
+// A SQL Server table list that holds "sysconstraints" (every SQL Server database has it; the
+// SQL Server test server has none, so a table of that name stands for it) makes the check
+// create each table as dbo.<name>, and the rest of the check finds them there.
+class SqlServerDatabase : public OlderDatabase {};
+
+TEST_P(SqlServerDatabase, TablesAreCreatedInTheDboSchema) {
+    NorvakDatabase db(database().connectionString());
+    db.Exec("create table sysconstraints (id integer)");
+
+    db.RunCheck();
+    db.RunCheck();
+
+    EXPECT_EQ(db.SingleNumber("select count(*) from sys.tables t join sys.schemas s on s.schema_id = t.schema_id "
+                              "where s.name = 'dbo' and t.name in ('auth_params', 'transactions', 'user_roles')"),
+              3);
+    EXPECT_EQ(db.SingleNumber("select count(*) from dbo.auth_params"), 7);
+    EXPECT_EQ(db.SingleNumber("select count(*) from user_roles"), 2);
+}
+
 INSTANTIATE_BACKENDS(OlderDatabase);
+INSTANTIATE_TEST_SUITE_P(SqlServer, SqlServerDatabase,
+                         ::testing::Values(tests::Target{tests::Backend::SQLServer, tests::Engine::Odbc}),
+                         [](const auto& info) { return tests::TargetName(info.param); });
 
 }  // namespace

@@ -38,21 +38,28 @@ protected:
     }
     // The data source arguments for this back-end's database.
     std::vector<std::string> SourceArgs() {
-        if (backend() == tests::Backend::SQLite) return {database().location()};
-        return {"mariadb_test", "--database", database().location()};
+        switch (backend()) {
+            case tests::Backend::SQLite: return {database().location()};
+            case tests::Backend::SQLServer:
+                return {tests::kSqlServerDataSource, "--database", database().location(), "--user",
+                        tests::kSqlServerLogin.user};
+            default: return {tests::kMariaDbDataSource, "--database", database().location()};
+        }
     }
-    std::vector<std::string> SourceArgs(std::vector<std::string> more) {
+    // Runs the tool on this back-end's database with `more` arguments.
+    tests::ProgramRun RunOnDatabase(std::vector<std::string> more) {
         auto args = SourceArgs();
         args.insert(args.end(), more.begin(), more.end());
-        return args;
+        if (backend() != tests::Backend::SQLServer) return RunHost(args);
+        return RunHost(args, {{"NORVAK_PASSWORD", tests::kSqlServerLogin.password}});
     }
 };
 
 TEST_P(HostToolTest, OneDispenseCycle) {
     const auto traceFolder = std::filesystem::temp_directory_path() / ("norvak-host-test-" + database().location());
     std::filesystem::create_directories(traceFolder.string());
-    const auto run = RunHost(SourceArgs({"--device", "1", "--cassettes", "1,2", "--card", "4455", "--bank", "12",
-                                         "--amount", "40.00", "--trace", traceFolder.string()}));
+    const auto run = RunOnDatabase({"--device", "1", "--cassettes", "1,2", "--card", "4455", "--bank", "12", "--amount",
+                                    "40.00", "--trace", traceFolder.string()});
 
     EXPECT_EQ(run.status, 0) << run.output;
     for (const char* step :
@@ -63,7 +70,7 @@ TEST_P(HostToolTest, OneDispenseCycle) {
         EXPECT_TRUE(Contains(run.output, step)) << step << "\n" << run.output;
 
     EXPECT_EQ(rows("select tran_status, tran_code, dev_id, card_nbr, receipt_nbr from transactions"),
-              (std::vector<Lines>{{"12", "TEST", "1", rows("select card_nbr from cards")[0][0], "000000"}}));
+              (std::vector<Lines>{{"12", "TEST", "1", scalar("select card_nbr from cards"), "000000"}}));
     EXPECT_EQ(scalar("select card_status from cards where card_nbr=4455"), "CL");
     EXPECT_EQ(scalar("select count(*) from dev_statuses where dev_id=1"), "1");
 
@@ -88,8 +95,8 @@ TEST_P(HostToolTest, RunsOnTheDatabasesOwnCassettesAndDeletesWhatTheyWrote) {
         "added_count from bill_counts order by cassette_id";
     const auto countsBefore = rows(counts);
 
-    const auto first = RunHost(SourceArgs({"--retry-pause", "0"}));
-    const auto second = RunHost(SourceArgs({"--retry-pause", "0"}));
+    const auto first = RunOnDatabase({"--retry-pause", "0"});
+    const auto second = RunOnDatabase({"--retry-pause", "0"});
 
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(second.status, 0) << second.output;
@@ -101,7 +108,7 @@ TEST_P(HostToolTest, RunsOnTheDatabasesOwnCassettesAndDeletesWhatTheyWrote) {
               (std::vector<Lines>{{"000001"}, {"000002"}}));
     EXPECT_EQ(rows(counts), countsBefore) << "the cycle writes back the counts it read";
 
-    const auto cleanup = RunHost(SourceArgs({"--delete-test"}));
+    const auto cleanup = RunOnDatabase({"--delete-test"});
 
     EXPECT_EQ(cleanup.status, 0) << cleanup.output;
     EXPECT_TRUE(Contains(cleanup.output, "Deleted 2 test transaction(s), 2 test card(s), 2 status row(s)."))
@@ -114,7 +121,7 @@ TEST_P(HostToolTest, RunsOnTheDatabasesOwnCassettesAndDeletesWhatTheyWrote) {
 
 TEST_P(HostToolTest, FailingStepsGiveExitStatusOneAndTheirReasons) {
     exec("drop table transactions");
-    const auto run = RunHost(SourceArgs({"--retry-pause", "0", "--card", "4455"}));
+    const auto run = RunOnDatabase({"--retry-pause", "0", "--card", "4455"});
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(Contains(run.output, "InsertUpdateTran (new request): FAILED: Error in UpdateTran: ")) << run.output;
     EXPECT_TRUE(Contains(run.output, "transactions")) << "the reason names the missing table\n" << run.output;
@@ -128,8 +135,16 @@ TEST_P(HostToolTest, OpensTheStoreFromASettingsFile) {
     std::filesystem::create_directories(folder);
     std::string odbcIni = "[norvak]\n";
     std::string user = "kiosk";
+    std::string password = "Pa1lx";
     if (backend() == tests::Backend::SQLite) {
         odbcIni += "Driver=SQLite3\nDatabase=" + database().location() + "\n";
+    } else if (backend() == tests::Backend::SQLServer) {
+        char port[32] = {0};
+        SQLGetPrivateProfileString(tests::kSqlServerDataSource.c_str(), "Port", "", port, sizeof port, "odbc.ini");
+        odbcIni += "Driver=FreeTDS\nServer=127.0.0.1\nPort=" + std::string(port) +
+                   "\nDatabase=" + database().location() + "\nTDS_Version=7.4\nClientCharset=UTF-8\n";
+        user = tests::kSqlServerLogin.user;
+        password = tests::kSqlServerLogin.password;
     } else {
         char socket[1024] = {0};
         SQLGetPrivateProfileString("mariadb_test", "SOCKET", "", socket, sizeof socket, "odbc.ini");
@@ -146,7 +161,7 @@ TEST_P(HostToolTest, OpensTheStoreFromASettingsFile) {
     };
     const std::vector<std::pair<std::string, std::string>> environment = {{"ODBCINI", (folder / "odbc.ini").string()}};
 
-    const auto run = RunHost({"--settings", writeSettings("kiosk.ini", "Pa1lx"), "--retry-pause", "0"}, environment);
+    const auto run = RunHost({"--settings", writeSettings("kiosk.ini", password), "--retry-pause", "0"}, environment);
 
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(Contains(run.output, "Connected to norvak (")) << run.output;

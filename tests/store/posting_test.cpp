@@ -77,8 +77,9 @@ TEST_P(PostingTest, InsertThenEditTheSameRequest) {
     EXPECT_EQ(lines(), (Lines{"Entering InsertUpdateTran", "  Cassette disp=1 2 0 0 0 6",
                               "Date/Time=2024-03-05 14:07:09, dev=5", "Editing record", "Posted."}));
 
+    // tran_code is char(4): SQL Server pads it with blanks, the others keep it as written.
     const auto stored = rows(
-        "select date_time, dev_id, tran_status, error_code, tran_code, receipt_nbr, "
+        "select date_time, dev_id, tran_status, error_code, rtrim(tran_code), receipt_nbr, "
         "cassette_1_disp, cassette_6_disp, amt_req, amt_auth, track2 from transactions");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0][0], "2024-03-05 14:07:09");
