@@ -13,30 +13,30 @@ constexpr std::size_t kKeptStatements = 8;
 
 }  // namespace
 
-BatchWriter::BatchWriter(Connection& connection, long long maxRefused)
-    : connection_(connection), maxRefused_(maxRefused) {}
+BatchWriter::BatchWriter(Connection& connection, std::string table, long long maxRefused)
+    : connection_(connection), table_(std::move(table)), maxRefused_(maxRefused) {}
 
 BatchWriter::~BatchWriter() = default;
 
-Statement* BatchWriter::statementFor(const std::string& sql) {
+// The batch's statement: the engine's bulk load where it has one for rows of every column,
+// else the batch's INSERT.
+Statement* BatchWriter::statementFor(const InsertBatch& batch) {
+    const std::string& sql = batch.sql();
     if (sql.empty()) return nullptr;  // the batch holds rows refused before they were sent only
-    std::unique_ptr<Statement>& statement = statements_[sql];
-    if (!statement) {
-        if (statements_.size() > kKeptStatements) {
-            std::unique_ptr<Statement> fresh = connection_.session().prepare(sql);
-            statements_.clear();
-            return (statements_[sql] = std::move(fresh)).get();
-        }
-        statement = connection_.session().prepare(sql);
-    }
-    return statement.get();
+    if (const auto kept = statements_.find(sql); kept != statements_.end()) return kept->second.get();
+    if (statements_.size() >= kKeptStatements) statements_.clear();
+    Session& session = connection_.session();
+    std::unique_ptr<Statement> statement;
+    if (batch.wholeRows()) statement = session.prepareBulk(table_, batch.columns(), sql);
+    if (!statement) statement = session.prepare(sql);
+    return (statements_[sql] = std::move(statement)).get();
 }
 
 void BatchWriter::write(InsertBatch& batch) {
     if (state_ != State::Writing) return drop(batch);
     handled_ = 0;
     try {
-        Statement* statement = statementFor(batch.sql());
+        Statement* statement = statementFor(batch);
         if (statement && statement->keepsTransactionWhenRefused() && !connection_.inTransaction())
             connection_.beginTransaction();
         writeRows(batch, statement);
@@ -56,14 +56,19 @@ void BatchWriter::writeRows(InsertBatch& batch, Statement* statement) {
     if (!together) return writeOneByOne(batch, statement);
     // A refused parameter array may have written some of its rows: it runs inside a savepoint.
     // A refused INSERT that lists every row wrote none and needs none.
-    Session& session = connection_.session();
-    const bool savepoint = statement->manyRows() == ManyRows::Array;
-    if (savepoint) session.execute(std::string("SAVEPOINT ") + kSavepoint, {});
+    const bool savepoint = LeavesPartialRows(statement->manyRows());
+    if (savepoint) savepointStatement(&ServerTraits::SavepointSql::set);
     if (!writeTogether(batch, *statement)) {
-        if (savepoint) session.execute(std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint, {});
+        if (savepoint) savepointStatement(&ServerTraits::SavepointSql::rollBack);
         writeOneByOne(batch, statement);
     }
-    if (savepoint) session.execute(std::string("RELEASE SAVEPOINT ") + kSavepoint, {});
+    if (savepoint) savepointStatement(&ServerTraits::SavepointSql::release);
+}
+
+// Sets the batch's savepoint, rolls back to it or releases it, as the server writes it.
+void BatchWriter::savepointStatement(std::string ServerTraits::SavepointSql::*verb) {
+    const std::string& text = connection_.traits().savepoint.*verb;
+    if (!text.empty()) connection_.session().execute(text + kSavepoint, {});
 }
 
 bool BatchWriter::writeTogether(InsertBatch& batch, Statement& statement) {
@@ -75,8 +80,8 @@ bool BatchWriter::writeTogether(InsertBatch& batch, Statement& statement) {
         written = statement.runMany(rows);
     } catch (const Error&) {
         // None of the batch's rows is kept: back to before them, where the transaction allows it.
-        if (statement.manyRows() == ManyRows::Array) try {
-                connection_.session().execute(std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint, {});
+        if (LeavesPartialRows(statement.manyRows())) try {
+                savepointStatement(&ServerTraits::SavepointSql::rollBack);
             } catch (const Error&) {
                 // The transaction went with the error; nothing of the batch is left either way.
             }

@@ -1,9 +1,10 @@
 #pragma once
 // Writes the batches of one table's bulk copy into the destination, in order, from the thread
 // that has the destination's connection while the copy runs:
-// - each batch the fastest way its statement knows (a parameter array inside a savepoint, one
-//   INSERT listing its rows, or row by row); a batch the server refuses is written again row by
-//   row, so that each refused row is known by its own error and every other row is kept;
+// - each batch the fastest way its statement knows (the server's bulk load or a parameter array,
+//   inside a savepoint, one INSERT listing its rows, or row by row); a batch the server refuses is
+//   written again row by row, so that each refused row is known by its own error and every other
+//   row is kept;
 // - inside a transaction committed every kRowsPerCommit rows or kBytesPerCommit bytes where a
 //   refused row undoes only itself, else each row commits on its own;
 // - up to the most refused rows allowed: the rows after the last one allowed are not attempted;
@@ -36,7 +37,7 @@ public:
     static constexpr std::size_t kBytesPerCommit = 64 * 1024 * 1024;
 
     // `maxRefused`: the most refused rows allowed, 0 for no limit.
-    BatchWriter(Connection& connection, long long maxRefused);
+    BatchWriter(Connection& connection, std::string table, long long maxRefused);
     ~BatchWriter();
     BatchWriter(const BatchWriter&) = delete;
     BatchWriter& operator=(const BatchWriter&) = delete;
@@ -62,16 +63,18 @@ public:
 private:
     enum class State { Writing, LimitReached, Failed };
 
-    Statement* statementFor(const std::string& sql);
+    Statement* statementFor(const InsertBatch& batch);
     void writeRows(InsertBatch& batch, Statement* statement);
     bool writeTogether(InsertBatch& batch, Statement& statement);
     void writeOneByOne(InsertBatch& batch, Statement* statement);
+    void savepointStatement(std::string ServerTraits::SavepointSql::*verb);
     void report(RefusedRow row);
     void commit();
     void end(const Error& error, long long unwritten, const char* what);
     void drop(const InsertBatch& batch);
 
     Connection& connection_;
+    const std::string table_;
     const long long maxRefused_;
     std::map<std::string, std::unique_ptr<Statement>> statements_;
     long long pending_ = 0;         // rows written in the open transaction

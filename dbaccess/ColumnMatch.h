@@ -29,6 +29,8 @@ public:
     void match(const std::vector<ColumnInfo>& source);
     bool matched() const { return matched_; }
     const ColumnInfo& column(std::size_t position) const { return row_[position].info(); }
+    // How many columns the destination has.
+    std::size_t size() const { return row_.size(); }
 
     // The row's values converted to the destination's types. A value a column cannot take
     // raises dbaccess::Error naming the column.

@@ -2,6 +2,7 @@
 
 #include "dbaccess/servers/MariaDbServer.h"
 #include "dbaccess/servers/PostgreSqlServer.h"
+#include "dbaccess/servers/SqlServer.h"
 #include "dbaccess/servers/SqliteServer.h"
 
 namespace dbaccess {
@@ -15,7 +16,7 @@ ErrorKind KindOf(ErrorCodes codes, const std::string& sqlState, long nativeCode)
         case ErrorCodes::Sqlite: return SqliteErrorKind(nativeCode);
         case ErrorCodes::MariaDb: return MariaDbErrorKind(nativeCode);
         case ErrorCodes::PostgreSql: return PostgreSqlErrorKind(sqlState);
-        case ErrorCodes::SqlServer:
+        case ErrorCodes::SqlServer: return SqlServerErrorKind(nativeCode);
         case ErrorCodes::Generic: break;
     }
     return ErrorKind::Refused;

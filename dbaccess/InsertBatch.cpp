@@ -19,11 +19,12 @@ bool InsertBatch::fits(const std::string& sql, const std::vector<BoundValue>& va
     return rowWidth * (rows_.size() - refusals_ + 1) <= budgetBytes_;
 }
 
-void InsertBatch::add(const std::string& sql, const std::vector<ColumnInfo>& columns, std::string key,
+void InsertBatch::add(const std::string& sql, const std::vector<ColumnInfo>& columns, bool wholeRow, std::string key,
                       std::vector<BoundValue> values) {
     if (sql_.empty()) {
         sql_ = sql;
         columns_ = columns;
+        wholeRows_ = wholeRow;
         widths_.assign(values.size(), 0);
     }
     for (std::size_t c = 0; c < values.size(); ++c) {

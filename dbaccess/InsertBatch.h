@@ -36,11 +36,14 @@ public:
     // Whether a row of these values for the statement `sql` can join within the row and byte
     // limits. A row always fits a batch that holds no row to write.
     bool fits(const std::string& sql, const std::vector<BoundValue>& values) const;
-    void add(const std::string& sql, const std::vector<ColumnInfo>& columns, std::string key,
+    // `wholeRow`: the statement assigns every column of the table.
+    void add(const std::string& sql, const std::vector<ColumnInfo>& columns, bool wholeRow, std::string key,
              std::vector<BoundValue> values);
     // A row refused before it was sent, in its place among the others.
     void addRefused(RefusedRow refused);
 
+    // Whether the statement assigns every column of the table, in the table's order.
+    bool wholeRows() const { return wholeRows_; }
     std::vector<QueuedRow>& rows() { return rows_; }
     std::size_t size() const { return rows_.size(); }
     bool full() const { return rows_.size() >= kMaxRows; }
@@ -53,6 +56,7 @@ private:
     std::size_t budgetBytes_;
     std::string sql_;
     std::vector<ColumnInfo> columns_;
+    bool wholeRows_ = false;
     std::vector<QueuedRow> rows_;
     std::vector<std::size_t> widths_;  // widest queued value of each column
     std::size_t refusals_ = 0;

@@ -6,6 +6,7 @@
 #include "dbaccess/Error.h"
 #include "dbaccess/Names.h"
 #include "dbaccess/RowWriter.h"
+#include "dbaccess/SelectedTable.h"
 #include "dbaccess/Session.h"
 
 namespace dbaccess {
@@ -62,6 +63,7 @@ void Query::open() {
     std::unique_ptr<Cursor> cursor = connection_->session().query(sql_, BoundParams(params_), ReadMode::Buffered);
     if (cursor->columns().empty()) throw Error(StatementContext("The statement returns no rows to open:", sql_));
     baseTable_ = cursor->baseTable();
+    if (baseTable_.empty()) baseTable_ = SelectedTable(sql_);
     fields_.clear();
     fields_.reserve(cursor->columns().size());
     for (const ColumnInfo& info : cursor->columns()) fields_.emplace_back(this, info);

@@ -52,7 +52,8 @@ public:
     void next();
     QueryState state() const { return state_; }
 
-    // Row changes, to the table the row set reads from (as the driver names it). append()
+    // Row changes, to the table the row set reads from (as the driver names it, else the one
+    // table its SELECT reads). append()
     // starts an empty row; edit() the current row; post() writes it (INSERT of the assigned
     // columns, or UPDATE of the changed columns naming the row by its primary key, else by its
     // original values); cancel() drops the pending change.
@@ -85,7 +86,7 @@ private:
     bool eof_ = true;
     bool hasRow_ = false;
     std::vector<Field> fields_;
-    std::string baseTable_;  // the table of the row set's columns, as the driver names it
+    std::string baseTable_;  // the table of the row set's columns, as the driver or the statement names it
     std::unique_ptr<Cursor> cursor_;
     std::unique_ptr<RowWriter> writer_;
     StoredRow savedRow_;  // the current row before append/edit: for cancel, and to name an edited row

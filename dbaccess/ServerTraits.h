@@ -28,6 +28,13 @@ struct ServerTraits {
     bool comparesLongTexts = true;
     // How an INSERT that assigns no column ends after the table name.
     std::string insertDefaultsClause = " DEFAULT VALUES";
+    // The statements that set a savepoint, roll back to it and release it, before its name; no
+    // release statement where the server has none.
+    struct SavepointSql {
+        std::string set = "SAVEPOINT ";
+        std::string rollBack = "ROLLBACK TO SAVEPOINT ";
+        std::string release = "RELEASE SAVEPOINT ";
+    } savepoint;
     // Whose native error codes the session reports, to tell what an error means.
     ErrorCodes errorCodes = ErrorCodes::Generic;
     // The largest packet the server accepts, which bounds one statement with its values

@@ -49,7 +49,12 @@ enum class ManyRows {
     OneByOne,        // a statement per row: rows are written with run()
     Array,           // a parameter array per call; a refused array may have written some of its rows
     MultiRowInsert,  // one INSERT listing every row; a refused one wrote none of them
+    Bulk,            // the server's bulk load; a refused load may have written some of its rows
 };
+
+// Whether a refused runMany of this kind may have written some of its rows, so that it must run
+// inside a savepoint.
+inline bool LeavesPartialRows(ManyRows way) { return way == ManyRows::Array || way == ManyRows::Bulk; }
 
 // A statement prepared once and run with new values.
 class Statement {
@@ -89,6 +94,14 @@ public:
     // Runs a statement that returns no rows; returns the affected row count (-1 unknown).
     virtual std::int64_t execute(const std::string& sql, const std::vector<BoundValue>& params) = 0;
     virtual std::unique_ptr<Statement> prepare(const std::string& sql) = 0;
+    // A statement that loads many rows into every column of `table` (`columns`, in the table's
+    // order) faster than `insertSql` can, and writes single rows with `insertSql`; nothing where
+    // the engine has no such way.
+    virtual std::unique_ptr<Statement> prepareBulk(const std::string& /*table*/,
+                                                   const std::vector<ColumnInfo>& /*columns*/,
+                                                   const std::string& /*insertSql*/) {
+        return nullptr;
+    }
 
     virtual void setAutoCommit(bool on) = 0;
     virtual void endTransaction(bool commit) = 0;

@@ -42,7 +42,7 @@ TableWriter::TableWriter(Connection& destination, std::string table, long long m
       columns_(DescribeColumns(connection_, table_)),
       packetLimit_(connection_.traits().maxPacketBytes),
       statements_(std::make_unique<RowWriter>(connection_, table_)),
-      writer_(std::make_unique<BatchWriter>(connection_, maxRefusedRows)),
+      writer_(std::make_unique<BatchWriter>(connection_, table_, maxRefusedRows)),
       thread_(std::make_unique<WorkerThread>(kWaitingBatches)) {}
 
 TableWriter::~TableWriter() {
@@ -88,7 +88,7 @@ const std::string& TableWriter::insertSqlFor(const std::vector<std::size_t>& col
 void TableWriter::queue(const std::string& sql, std::string key, std::vector<BoundValue> values) {
     if (batch_ && !batch_->fits(sql, values)) submit();
     if (!batch_) batch_ = std::make_unique<InsertBatch>(packetLimit_.batchBudget(InsertBatch::kBudgetBytes));
-    batch_->add(sql, lastInfos_, std::move(key), std::move(values));
+    batch_->add(sql, lastInfos_, lastColumns_.size() == columns_.size(), std::move(key), std::move(values));
 }
 
 void TableWriter::queueRefused(RefusedRow row) {

@@ -38,6 +38,16 @@ SQLSMALLINT LongForm(SQLSMALLINT sqlType) {
     }
 }
 
+// A text type in its wide form.
+SQLSMALLINT WideForm(SQLSMALLINT sqlType) {
+    switch (sqlType) {
+        case SQL_CHAR: return SQL_WCHAR;
+        case SQL_VARCHAR: return SQL_WVARCHAR;
+        case SQL_LONGVARCHAR: return SQL_WLONGVARCHAR;
+        default: return sqlType;
+    }
+}
+
 }  // namespace
 
 SQLSMALLINT CTypeOf(FieldType type) {
@@ -53,12 +63,15 @@ SQLSMALLINT CTypeOf(FieldType type) {
     }
 }
 
-ParamShape ShapeOf(const ValueType& type) {
+ParamShape ShapeOf(const ValueType& type, BindStyle style) {
     // Date-times travel as their text form (see Value.h).
-    if (IsDateKind(type.type)) return {SQL_C_CHAR, SQL_TYPE_TIMESTAMP, 19, 0};
+    if (IsDateKind(type.type) && !style.dateTimesAsText) return {SQL_C_CHAR, SQL_TYPE_TIMESTAMP, 19, 0};
+    if (IsDateKind(type.type))
+        return {SQL_C_CHAR, static_cast<SQLSMALLINT>(style.wideText ? SQL_WVARCHAR : SQL_VARCHAR), 0, 0};
     auto sqlType =
         static_cast<SQLSMALLINT>(type.sqlType == SQL_UNKNOWN_TYPE ? DefaultSqlType(type.type) : type.sqlType);
     if (IsLargeObject(type.type)) sqlType = LongForm(sqlType);
+    if (style.wideText) sqlType = WideForm(sqlType);
     switch (type.type) {
         case FieldType::Float: return {SQL_C_DOUBLE, SQL_DOUBLE, 0, 0};
         case FieldType::Decimal:
@@ -67,16 +80,29 @@ ParamShape ShapeOf(const ValueType& type) {
     }
 }
 
+std::string ParamText(const BoundValue& value, BindStyle style) {
+    const std::string& text = value.storage.bytes;  // "yyyy-mm-dd hh:nn:ss" for a date-time
+    if (!style.dateTimesAsText || value.null) return text;
+    switch (value.type.type) {
+        case FieldType::Date: return text.substr(0, 10);
+        case FieldType::Time: return text.substr(11);
+        case FieldType::DateTime: return text.substr(0, 10) + "T" + text.substr(11);
+        default: return text;
+    }
+}
+
 SQLULEN BoundSize(const ParamShape& shape, SQLULEN length) {
     if (shape.sqlType == SQL_DECIMAL || shape.sqlType == SQL_NUMERIC) return shape.size;
     return std::max<SQLULEN>(shape.size, std::max<SQLULEN>(length, 1));
 }
 
-void BindValues(SQLHSTMT stmt, const std::vector<BoundValue>& values, std::vector<SQLLEN>& indicators) {
+void BindValues(SQLHSTMT stmt, const std::vector<BoundValue>& values, BindStyle style, ParamBuffers& buffers) {
+    std::vector<SQLLEN>& indicators = buffers.indicators;
     indicators.assign(values.size(), 0);
+    buffers.texts.assign(values.size(), {});
     for (size_t i = 0; i < values.size(); ++i) {
         const BoundValue& value = values[i];
-        const ParamShape shape = ShapeOf(value.type);
+        const ParamShape shape = ShapeOf(value.type, style);
         auto* storage = const_cast<Field::Storage*>(&value.storage);
         SQLPOINTER data = nullptr;
         SQLLEN length = 0;
@@ -84,10 +110,16 @@ void BindValues(SQLHSTMT stmt, const std::vector<BoundValue>& values, std::vecto
         switch (shape.cType) {
             case SQL_C_SBIGINT: data = &storage->integer; break;
             case SQL_C_DOUBLE: data = &storage->real; break;
-            default:
-                data = storage->bytes.data();
-                length = static_cast<SQLLEN>(storage->bytes.size());
+            default: {
+                std::string* text = &storage->bytes;
+                if (IsDateKind(value.type.type) && style.dateTimesAsText) {
+                    buffers.texts[i] = ParamText(value, style);
+                    text = &buffers.texts[i];
+                }
+                data = text->data();
+                length = static_cast<SQLLEN>(text->size());
                 size = BoundSize(shape, static_cast<SQLULEN>(length));
+            }
         }
         indicators[i] = value.null ? SQL_NULL_DATA : length;
         const auto number = static_cast<SQLUSMALLINT>(i + 1);

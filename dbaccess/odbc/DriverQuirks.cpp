@@ -22,6 +22,7 @@ DriverFamily FamilyOfDriver(const std::string& library) {
     for (const char* name : {"maodbc", "mariadb", "myodbc", "mysql"})
         if (Contains(library, name)) return DriverFamily::MariaDb;
     if (Contains(library, "psqlodbc")) return DriverFamily::PsqlOdbc;
+    if (Contains(library, "tdsodbc")) return DriverFamily::FreeTds;
     return DriverFamily::Other;
 }
 
@@ -59,6 +60,12 @@ DescribedDriver DescribeDriver(const DriverInfo& info) {
             // A cancel is an attention packet on the statement's own connection.
             quirks.cancelsFromAnotherThread = true;
             quirks.queryTimeoutWaitsForAnswer = true;
+            // FreeTDS sends a parameter array in one round trip and names a refused row in it.
+            quirks.manyRows = ManyRows::Array;
+            if (family == DriverFamily::FreeTds) {
+                quirks.bindStyle = {true, true};
+                quirks.bulkCopy = CONVERTER_FREETDS_BULK;
+            }
             break;
         case ErrorCodes::Generic: break;
     }
@@ -95,6 +102,7 @@ KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValu
             // bytea is a long binary both ways, never a large object.
             extra.emplace_back("ByteaAsLongVarBinary", "1");
             break;
+        case DriverFamily::FreeTds:
         case DriverFamily::Other: break;
     }
     return extra;

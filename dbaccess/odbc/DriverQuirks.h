@@ -9,12 +9,13 @@
 #include "dbaccess/ServerTraits.h"
 #include "dbaccess/Session.h"
 #include "dbaccess/Timeouts.h"
+#include "dbaccess/odbc/Binding.h"
 
 namespace dbaccess {
 
 // The driver families the engine knows: the SQLite driver, MariaDB's and MySQL's
-// Connector/ODBC, psqlODBC.
-enum class DriverFamily { Other, Sqlite, MariaDb, PsqlOdbc };
+// Connector/ODBC, psqlODBC, FreeTDS.
+enum class DriverFamily { Other, Sqlite, MariaDb, PsqlOdbc, FreeTds };
 DriverFamily FamilyOfDriver(const std::string& library);
 
 // What a connected driver says of itself and its server (SQLGetInfo).
@@ -37,6 +38,10 @@ struct DriverQuirks {
     // The catalog functions (tables, columns, keys) are given the session's own database as
     // their catalog: without one some drivers (MariaDB's) answer for every database.
     bool namesCatalogInCatalogCalls = true;
+    // How it wants parameters described.
+    BindStyle bindStyle;
+    // It loads rows in bulk (FreeTDS's bulk copy, where the build has it).
+    bool bulkCopy = false;
     // How its statements send many rows: as parameter arrays where the driver sends an array in
     // one round trip, as one INSERT listing the rows where it runs an array row by row.
     ManyRows manyRows = ManyRows::OneByOne;

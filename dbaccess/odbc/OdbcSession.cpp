@@ -7,6 +7,9 @@
 #include "dbaccess/Error.h"
 #include "dbaccess/Names.h"
 #include "dbaccess/odbc/Binding.h"
+#if CONVERTER_FREETDS_BULK
+#include "dbaccess/odbc/BulkCopy.h"
+#endif
 #include "dbaccess/odbc/DataSources.h"
 #include "dbaccess/odbc/DriverQuirks.h"
 #include "dbaccess/odbc/OdbcCall.h"
@@ -15,6 +18,7 @@
 #include "dbaccess/odbc/OdbcStatement.h"
 #include "dbaccess/servers/MariaDbServer.h"
 #include "dbaccess/servers/PostgreSqlServer.h"
+#include "dbaccess/servers/SqlServer.h"
 #include "dbaccess/servers/SqliteServer.h"
 
 namespace dbaccess {
@@ -51,7 +55,7 @@ public:
         DescribedDriver described = DescribeDriver(driver_);
         traits_ = std::move(described.server);
         quirks_ = described.quirks;
-        link_ = std::make_shared<OdbcLink>(traits_.errorCodes, quirks_, timeouts.io);
+        link_ = std::make_shared<OdbcLink>(dbc_.get(), traits_.errorCodes, quirks_, timeouts.io);
     }
     ~OdbcSession() override {
         SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
@@ -69,7 +73,7 @@ public:
             }
             case ErrorCodes::Sqlite: identity_ = SqliteIdentity(*this); break;
             case ErrorCodes::PostgreSql: identity_ = PostgreSqlIdentity(*this); break;
-            case ErrorCodes::SqlServer:
+            case ErrorCodes::SqlServer: identity_ = SqlServerIdentity(*this); break;
             case ErrorCodes::Generic:
                 if (const std::string server = GetInfoText(dbc_.get(), SQL_SERVER_NAME); !server.empty()) {
                     identity_.kind = DatabaseIdentity::Kind::Server;
@@ -96,6 +100,15 @@ public:
         return count;
     }
 
+    std::unique_ptr<Statement> prepareBulk(const std::string& table, const std::vector<ColumnInfo>& columns,
+                                           const std::string& insertSql) override {
+#if CONVERTER_FREETDS_BULK
+        if (quirks_.bulkCopy && !link_->bulkCopiesSpent())
+            return std::make_unique<OdbcBulkCopy>(dbc_.get(), link_, table, columns, prepare(insertSql));
+#endif
+        return nullptr;
+    }
+
     std::unique_ptr<Statement> prepare(const std::string& sql) override {
         return std::make_unique<OdbcStatement>(dbc_.get(), sql, link_, quirks_.manyRows,
                                                traits_.keepsTransactionOnStatementError);
@@ -114,10 +127,16 @@ public:
         link_->check(rc, SQL_HANDLE_DBC, dbc_.get(), context);
     }
 
-    bool transactionOpenAfter(const Error& error) override { return !RollsBackTransaction(traits_.errorCodes, error); }
+    // SQL Server keeps its transaction after most errors and ends it after some: it is asked.
+    bool transactionOpenAfter(const Error& error) override {
+        if (RollsBackTransaction(traits_.errorCodes, error)) return false;
+        return traits_.errorCodes != ErrorCodes::SqlServer || SqlServerTransactionOpen(*this);
+    }
 
-    // Drivers that cannot tell are taken as connected.
+    // Drivers that cannot tell are taken as connected. A connection whose bulk copies are spent
+    // is taken as lost too: only a new one loads again.
     bool lost() override {
+        if (link_->bulkCopiesSpent()) return true;
         SQLUINTEGER dead = SQL_CD_FALSE;
         return SQL_SUCCEEDED(SQLGetConnectAttr(dbc_.get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
                dead == SQL_CD_TRUE;
@@ -207,14 +226,14 @@ private:
         OdbcHandle stmt = AllocHandle(SQL_HANDLE_STMT, dbc_.get());
         link_->setUp(stmt.get());
         const std::string context = StatementContext("executing", sql);
-        std::vector<SQLLEN> indicators;
+        ParamBuffers buffers;
         SQLRETURN rc;
         if (params.empty()) {
             const OdbcLink::Running running(*link_, stmt.get());
             rc = SQLExecDirect(stmt.get(), (SQLCHAR*)sql.c_str(), SQL_NTS);
         } else {
             link_->check(SQLPrepare(stmt.get(), (SQLCHAR*)sql.c_str(), SQL_NTS), SQL_HANDLE_STMT, stmt.get(), context);
-            BindValues(stmt.get(), params, indicators);
+            BindValues(stmt.get(), params, link_->bindStyle(), buffers);
             const OdbcLink::Running running(*link_, stmt.get());
             rc = SQLExecute(stmt.get());
         }
@@ -270,6 +289,9 @@ std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqlit
                       0);
     SQLSetConnectAttr(dbc.get(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(target.timeouts.io.count()),
                       0);
+#if CONVERTER_FREETDS_BULK
+    if (FamilyOfDriver(driverLibrary) == DriverFamily::FreeTds) AllowBulkCopies(dbc.get());
+#endif
     const std::string text = BuildOdbcString(odbc);
     SQLCHAR out[2048];
     SQLSMALLINT outLength = 0;

@@ -21,12 +21,19 @@ struct ArrayColumn {
 
 using Rows = std::vector<const std::vector<BoundValue>*>;
 
-ArrayColumn FillColumn(const Rows& rows, size_t c) {
+ArrayColumn FillColumn(const Rows& rows, size_t c, BindStyle style) {
     ArrayColumn column;
-    column.shape = ShapeOf((*rows.front())[c].type);
+    column.shape = ShapeOf((*rows.front())[c].type, style);
+    // Date-times sent as text of their own form are written out once.
+    std::vector<std::string> texts;
+    if (style.dateTimesAsText)
+        for (const auto* row : rows) texts.push_back(ParamText((*row)[c], style));
+    const auto bytesOf = [&](size_t r) -> const std::string& {
+        return texts.empty() ? (*rows[r])[c].storage.bytes : texts[r];
+    };
     const bool fixed = column.shape.cType == SQL_C_SBIGINT || column.shape.cType == SQL_C_DOUBLE;
-    for (const auto* row : rows)
-        column.width = std::max<SQLLEN>(column.width, fixed ? 8 : static_cast<SQLLEN>((*row)[c].storage.bytes.size()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        column.width = std::max<SQLLEN>(column.width, fixed ? 8 : static_cast<SQLLEN>(bytesOf(r).size()));
     column.data.assign(static_cast<size_t>(column.width) * rows.size(), 0);
     column.indicators.resize(rows.size());
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -41,16 +48,17 @@ ArrayColumn FillColumn(const Rows& rows, size_t c) {
             std::memcpy(element, &value.storage.real, 8);
             column.indicators[r] = 0;
         } else {
-            std::memcpy(element, value.storage.bytes.data(), value.storage.bytes.size());
-            column.indicators[r] = static_cast<SQLLEN>(value.storage.bytes.size());
+            const std::string& bytes = bytesOf(r);
+            std::memcpy(element, bytes.data(), bytes.size());
+            column.indicators[r] = static_cast<SQLLEN>(bytes.size());
         }
     }
     return column;
 }
 
-std::vector<ArrayColumn> FillColumns(const Rows& rows) {
+std::vector<ArrayColumn> FillColumns(const Rows& rows, BindStyle style) {
     std::vector<ArrayColumn> columns;
-    for (size_t c = 0; c < rows.front()->size(); ++c) columns.push_back(FillColumn(rows, c));
+    for (size_t c = 0; c < rows.front()->size(); ++c) columns.push_back(FillColumn(rows, c, style));
     return columns;
 }
 
@@ -86,7 +94,7 @@ OdbcHandle OdbcStatement::prepare(const std::string& sql) const {
 
 std::int64_t OdbcStatement::run(const std::vector<BoundValue>& values) {
     SQLHSTMT stmt = stmt_.get();
-    BindValues(stmt, values, indicators_);
+    BindValues(stmt, values, link_->bindStyle(), buffers_);
     SQLRETURN rc;
     {
         const OdbcLink::Running running(*link_, stmt);
@@ -113,7 +121,8 @@ bool OdbcStatement::runMany(const Rows& rows) {
     switch (manyRows_) {
         case ManyRows::Array: return runArrays(rows);
         case ManyRows::MultiRowInsert: return runMultiRow(rows);
-        case ManyRows::OneByOne: break;
+        case ManyRows::OneByOne:
+        case ManyRows::Bulk: break;
     }
     return Statement::runMany(rows);
 }
@@ -141,7 +150,7 @@ bool OdbcStatement::executeBound(SQLHSTMT stmt, const std::string& context) {
 
 bool OdbcStatement::runArrays(const Rows& rows) {
     const SQLULEN count = rows.size();
-    std::vector<ArrayColumn> columns = FillColumns(rows);
+    std::vector<ArrayColumn> columns = FillColumns(rows, link_->bindStyle());
     SQLHSTMT stmt = stmt_.get();
     std::vector<SQLUSMALLINT> status(count, SQL_PARAM_UNUSED);
     SQLULEN processed = 0;
@@ -172,7 +181,7 @@ bool OdbcStatement::runMultiRow(const Rows& rows) {
         }
         SQLHSTMT stmt = multiRowStmt_.get();
         const std::string context = StatementContext("writing " + std::to_string(part.size()) + " rows with", sql_);
-        std::vector<ArrayColumn> columns = FillColumns(part);
+        std::vector<ArrayColumn> columns = FillColumns(part, link_->bindStyle());
         SQLUSMALLINT number = 1;
         for (size_t r = 0; r < part.size(); ++r)
             for (ArrayColumn& column : columns) BindElement(*link_, stmt, number++, column, r, context);

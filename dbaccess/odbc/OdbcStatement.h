@@ -40,7 +40,7 @@ private:
     OdbcHandle stmt_;
     OdbcHandle multiRowStmt_;  // the multi-row form of the last row count used
     size_t multiRowCount_ = 0;
-    std::vector<SQLLEN> indicators_;
+    ParamBuffers buffers_;
 };
 
 }  // namespace dbaccess

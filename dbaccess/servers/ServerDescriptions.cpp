@@ -16,17 +16,19 @@ struct KnownServer {
     bool comparesLongTexts;
     const char* insertDefaultsClause;
     ErrorCodes errorCodes;
+    bool transactSqlSavepoints;  // SAVE TRANSACTION and ROLLBACK TRANSACTION, nothing to release
 };
 
-// A PostgreSQL server aborts the whole transaction on a refused statement; SQL Server ends it
-// on some errors (a driver that undoes a statement alone says so itself). SQL Server cannot
-// compare text columns with "=". SQLite keeps values of any length in any column.
+// A PostgreSQL server aborts the whole transaction on a refused statement (a driver that undoes
+// a statement alone says so itself). SQL Server keeps it after most refused statements and ends
+// it on a deadlock and some severe errors, which the session asks it after each error. SQL
+// Server cannot compare text columns with "=". SQLite keeps values of any length in any column.
 constexpr std::array<KnownServer, 5> kKnownServers{{
-    {"sqlite", "SQLite", "\"", false, true, true, " DEFAULT VALUES", ErrorCodes::Sqlite},
-    {"mariadb", "MariaDB", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb},
-    {"mysql", "MySQL", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb},
-    {"postgresql", "PostgreSQL", "\"", true, false, true, " DEFAULT VALUES", ErrorCodes::PostgreSql},
-    {"sql server", "Microsoft SQL Server", "\"", true, false, false, " DEFAULT VALUES", ErrorCodes::SqlServer},
+    {"sqlite", "SQLite", "\"", false, true, true, " DEFAULT VALUES", ErrorCodes::Sqlite, false},
+    {"mariadb", "MariaDB", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb, false},
+    {"mysql", "MySQL", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb, false},
+    {"postgresql", "PostgreSQL", "\"", true, false, true, " DEFAULT VALUES", ErrorCodes::PostgreSql, false},
+    {"sql server", "Microsoft SQL Server", "\"", true, true, false, " DEFAULT VALUES", ErrorCodes::SqlServer, true},
 }};
 
 }  // namespace
@@ -44,6 +46,7 @@ ServerTraits DescribeServer(const std::string& product) {
         traits.comparesLongTexts = known.comparesLongTexts;
         traits.insertDefaultsClause = known.insertDefaultsClause;
         traits.errorCodes = known.errorCodes;
+        if (known.transactSqlSavepoints) traits.savepoint = {"SAVE TRANSACTION ", "ROLLBACK TRANSACTION ", ""};
         break;
     }
     return traits;

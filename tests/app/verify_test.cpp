@@ -11,8 +11,8 @@ using ::testing::StartsWith;
 
 class VerifyTest : public EngineTest {
 protected:
-    // A destination trigger that renames every camera written.
-    void renameInsertedCameras() {
+    // A destination that changes every camera's name written: a trigger renames it.
+    void changeInsertedCameraNames() {
         switch (destination().backend()) {
             case tests::Backend::SQLite:
                 tests::Exec(destination(),
@@ -33,9 +33,11 @@ protected:
                             "EXECUTE FUNCTION rename_camera()");
                 break;
             case tests::Backend::SQLServer:
-                tests::Exec(destination(),
-                            "CREATE TRIGGER rename_camera ON cameras AFTER INSERT AS "
-                            "UPDATE cameras SET name = 'renamed' WHERE id IN (SELECT id FROM inserted)");
+                // Rows reach SQL Server by bulk load, which fires triggers on SQL Server (the load
+                // asks it to) but not on the test server: a char column, which pads each name
+                // with blanks, changes the values there instead.
+                tests::Exec(destination(), "DROP TABLE cameras");
+                tests::Exec(destination(), "CREATE TABLE cameras (id INTEGER, name CHAR(20))");
                 break;
         }
     }
@@ -62,7 +64,7 @@ TEST_P(VerifyTest, AnIdenticalCopyIsVerifiedTableByTable) {
 TEST_P(VerifyTest, AValueChangedByADestinationTriggerFailsTheTable) {
     createTables(app::kPictera);
     tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
-    renameInsertedCameras();
+    changeInsertedCameraNames();
 
     const auto result = run(app::RunOptions{.verify = true});
 

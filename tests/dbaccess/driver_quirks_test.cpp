@@ -54,11 +54,13 @@ TEST(DriverDescription, EachKnownServerAndDriver) {
          ManyRows::MultiRowInsert,
          "\"",
          " DEFAULT VALUES"},
+        // SQL Server keeps its transaction after most refused statements (the session asks it after
+        // each); FreeTDS sends a parameter array in one round trip.
         {{"Microsoft SQL Server", "libtdsodbc.so", "01.03.0017", "\""},
          "Microsoft SQL Server",
          true,
-         false,
-         ManyRows::OneByOne,
+         true,
+         ManyRows::Array,
          "\"",
          " DEFAULT VALUES"},
         // A driver whose server quotes no identifiers answers with a blank.

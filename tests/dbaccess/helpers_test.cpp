@@ -3,6 +3,7 @@
 
 #include "dbaccess/ConnectionString.h"
 #include "dbaccess/RecordHelpers.h"
+#include "dbaccess/SelectedTable.h"
 #include "dbaccess/odbc/DriverQuirks.h"
 
 namespace {
@@ -57,6 +58,25 @@ TEST(DriverOptionFlags, CompressionOnlyWhereAskedFor) {
                           Case{"/usr/lib/odbc/libmaodbc.so", "fast", false, "fast"},
                           Case{"/usr/lib/odbc/libtdsodbc.so", "149505", false, "149505"}})
         EXPECT_EQ(dbaccess::DriverOptionFlags(c.library, c.flags, c.asked), c.expected) << c.library << " " << c.flags;
+}
+
+// The table a row set writes to where the driver names none: the one table of its SELECT.
+TEST(SelectedTable, TheOneTableOfASelect) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"select * from devices where dev_id = 'a'", "devices"},
+        {"SELECT dev_id, name FROM dbo.devices WHERE x = ? ORDER BY 1", "dbo.devices"},
+        {"select * from [cassette counts] c where c.id = 1", "[cassette counts]"},
+        {"select * from \"t\" as x", "\"t\""},
+        {"select 'from other' as f, (select max(id) from b) from a where s = 'x from y'", "a"},
+        {"select * from bill_counts\nwhere id = (select max(id) from bill_counts)", "bill_counts"},
+        {"select * from a, b", ""},
+        {"select * from a join b on a.id = b.id", ""},
+        {"select * from (select * from a) s", ""},
+        {"select * from a union select * from b", ""},
+        {"select 1", ""},
+        {"delete from a", ""},
+    };
+    for (const auto& [sql, table] : cases) EXPECT_EQ(dbaccess::SelectedTable(sql), table) << sql;
 }
 
 }  // namespace
