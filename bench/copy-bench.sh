@@ -148,3 +148,64 @@ pg_anchor=$seconds
 ratio "MariaDB -> PostgreSQL / pgloader" "$pg_ours" "$pg_anchor"
 echo "bench_pg: $(pg -d bench_pg -c 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images' | tr '|' ' ') (rows, blob bytes)"
 echo "bench_pgloader: $(pg -d bench_pgloader -c 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM bench_src.images' | tr '|' ' ') (rows, blob bytes)"
+
+# --- MariaDB -> SQL Server, on the SQL-Server-compatible test server of ../shared/tds-server
+# (started in a folder of the run's own, then stopped): converter-cli (bulk loads through
+# FreeTDS) beside the mariadb client's export loaded by freebcp (timed together), and beside the
+# converter writing one row a statement (RowsPerStatement=1), on 20,000 of the rows.
+tds_script=$root/../shared/tds-server/tds-server.sh
+if [ ! -f "$tds_script" ]; then
+  echo
+  echo "no $tds_script beside the repository: MariaDB -> SQL Server is not measured"
+  exit 0
+fi
+tds_dir=$(mktemp -d "${TMPDIR:-/tmp}/converter-bench-sqlserver.XXXXXX")
+chmod 755 "$tds_dir"
+tds_port=$((20000 + RANDOM % 40000))
+stop_tds() { bash "$tds_script" stop "$tds_dir/server" >/dev/null || true; rm -rf "$tds_dir"; }
+trap 'stop_private_server; stop_tds' EXIT
+bash "$tds_script" start "$tds_dir/server" "$tds_port" >/dev/null
+mssql() { isql -b -q mssql_bench_master tds_test Tds-Test-1 >/dev/null; }
+# mssql_source NAME DATABASE [SETTING]: a FreeTDS data source of the test server.
+mssql_source() {
+  printf '\n[%s]\nDriver=FreeTDS\nServer=127.0.0.1\nPort=%s\nDatabase=%s\nTDS_Version=7.4\nClientCharset=UTF-8\n%s\n' \
+    "$1" "$tds_port" "$2" "${3:-}" >> "$data/odbc.ini"
+}
+mssql_source mssql_bench_master master
+mssql_source bench_mssql bench_mssql
+mssql_source bench_mssql_bcp bench_mssql_bcp
+mssql_source bench_mssql_single bench_mssql_single RowsPerStatement=1
+for db in bench_mssql bench_mssql_bcp bench_mssql_single; do
+  echo "CREATE DATABASE $db" | mssql
+  { echo "USE $db"; tables 'VARBINARY(MAX)' | tr -d '\n' | sed 's/;/;\n/g' | sed 's/ DATETIME,/ DATETIME2(0),/'; } | mssql
+done
+maria -e "DROP DATABASE IF EXISTS bench_src_small; CREATE DATABASE bench_src_small"
+tables LONGBLOB | maria bench_src_small
+maria bench_src_small -e "INSERT INTO images SELECT * FROM bench_src.images WHERE capture_seq_nbr <= 20000"
+printf '\n[bench_src_small]\nDriver=MariaDB\nSOCKET=%s\nDATABASE=bench_src_small\nUSER=convtest\nPASSWORD=convtest\n' \
+  "$socket" >> "$data/odbc.ini"
+
+echo
+export CONVERTER_DEST_PASSWORD=Tds-Test-1
+measure "converter-cli MariaDB -> SQL Server" "${copy[@]}" bench_src --dest bench_mssql --dest-user tds_test
+mssql_ours=$seconds
+measure "mariadb export + freebcp MariaDB -> SQL Server" bash -c "
+  mariadb --socket='$socket' -uconvtest -pconvtest -B -N bench_src -e \"SELECT capture_seq_nbr, camera_id,
+    captured_at, width, height, format, file_size, checksum, exposure_ms, HEX(image_data) FROM images\" \
+    > '$data/images.tsv' &&
+  freebcp images in '$data/images.tsv' -c -t '\t' -r '\n' -b 50000 -S 127.0.0.1:$tds_port -U tds_test \
+    -P Tds-Test-1 -D bench_mssql_bcp >/dev/null"
+mssql_anchor=$seconds
+rows_all=$rows
+rows=20000
+measure "converter-cli one row a statement (20,000 rows)" "${copy[@]}" bench_src_small --dest bench_mssql_single \
+  --dest-user tds_test
+mssql_single=$seconds
+rows=$rows_all
+ratio "MariaDB -> SQL Server / export + freebcp" "$mssql_ours" "$mssql_anchor"
+awk -v a="$mssql_ours" -v b="$mssql_single" -v n="$rows" \
+  'BEGIN {printf "  %-46s %.2fx\n", "rows/s against one row a statement", (n / a) / (20000 / b)}'
+count() { echo "USE $1
+SELECT COUNT(*), SUM(CAST(DATALENGTH(image_data) AS BIGINT)) FROM images" | isql -b -q -d' ' -c mssql_bench_master \
+  tds_test Tds-Test-1 | grep -E '^[0-9]'; }
+for db in bench_mssql bench_mssql_bcp bench_mssql_single; do echo "$db: $(count $db) (rows, blob bytes)"; done

@@ -50,11 +50,16 @@ short ShortColumn(SQLHSTMT stmt, SQLUSMALLINT column) {
 
 class OdbcSession : public Session {
 public:
-    OdbcSession(OdbcHandle dbc, DriverInfo driver, const Timeouts& timeouts)
+    // `rowPerStatement`: rows are written one to a statement, never loaded or sent in arrays.
+    OdbcSession(OdbcHandle dbc, DriverInfo driver, const Timeouts& timeouts, bool rowPerStatement)
         : dbc_(std::move(dbc)), driver_(std::move(driver)) {
         DescribedDriver described = DescribeDriver(driver_);
         traits_ = std::move(described.server);
         quirks_ = described.quirks;
+        if (rowPerStatement) {
+            quirks_.manyRows = ManyRows::OneByOne;
+            quirks_.bulkCopy = false;
+        }
         link_ = std::make_shared<OdbcLink>(dbc_.get(), traits_.errorCodes, quirks_, timeouts.io);
     }
     ~OdbcSession() override {
@@ -300,7 +305,10 @@ std::unique_ptr<Session> OpenOdbcSession(const ConnectTarget& target, bool sqlit
     Check(rc, SQL_HANDLE_DBC, dbc.get(), "connecting to data source '" + target.dataSource + "'");
     DriverInfo driver{GetInfoText(dbc.get(), SQL_DBMS_NAME), GetInfoText(dbc.get(), SQL_DRIVER_NAME),
                       GetInfoText(dbc.get(), SQL_DRIVER_VER), GetInfoText(dbc.get(), SQL_IDENTIFIER_QUOTE_CHAR)};
-    auto session = std::make_unique<OdbcSession>(std::move(dbc), std::move(driver), target.timeouts);
+    // A data source may ask for the plainest way of writing: one row to a statement.
+    const bool rowPerStatement = FindKey(target.attributes, "RowsPerStatement") == "1" ||
+                                 (!sqliteFile && DataSourceSetting(target.dataSource, "RowsPerStatement") == "1");
+    auto session = std::make_unique<OdbcSession>(std::move(dbc), std::move(driver), target.timeouts, rowPerStatement);
     session->describeDatabase();
     return session;
 }

@@ -260,7 +260,7 @@ TEST_P(RunGuardsTest, ATableStopsAtTheMostRowErrorsAllowed) {
 // The source's connection is cut in the middle of a table: the table's closing line gives the
 // rows posted, which the destination holds, and the next table copies over a new connection.
 TEST_P(RunGuardsTest, ASourceLostMidTableClosesWithThePostedCountAndTheNextTableReconnects) {
-    if (backend() != tests::Backend::MariaDB) GTEST_SKIP() << "an SQLite read cannot be cut from outside";
+    if (backend() == tests::Backend::SQLite) GTEST_SKIP() << "an SQLite read cannot be cut from outside";
     createTables(app::kPictera);
     insertKeys(source(), "invtags", KeyRange(1, 1200));
     insertKeys(source(), "licenses", KeyRange(1, 10));
