@@ -1,7 +1,8 @@
 // The nine Pictera tables copied between servers of different kinds, each side's tables in its
-// own types (PostgreSQL: bytea, timestamp, double precision, numeric, text and varchar):
-// MariaDB -> PostgreSQL and PostgreSQL -> SQLite. Every row arrives exactly, every table
-// verifies.
+// own types (PostgreSQL: bytea, timestamp, double precision, numeric, text and varchar; SQL
+// Server: varbinary(max), datetime2, float, nvarchar): into SQL Server from MariaDB, out of it
+// into SQLite, MariaDB and PostgreSQL, and MariaDB -> PostgreSQL -> SQLite. Every row arrives
+// exactly, every table verifies.
 
 #include <gmock/gmock.h>
 
@@ -100,13 +101,9 @@ dbaccess::Param SourceValue(const Column& column, long long n, std::mt19937& ran
 
 }  // namespace
 
-// The source's back-end is the test parameter; the destination is the next server along.
+// The source's back-end is the test parameter; the destination is the fixture's.
 class PicteraAcrossServersTest : public EngineTest {
 protected:
-    tests::Backend destinationBackend() const override {
-        return backend() == tests::Backend::MariaDB ? tests::Backend::PostgreSQL : tests::Backend::SQLite;
-    }
-
     void createTables() {
         for (std::string_view entry : app::TableListFor(app::kPictera)) {
             const std::string table(entry);
@@ -165,27 +162,53 @@ protected:
         std::sort(rows.begin(), rows.end());
         return rows;
     }
+
+    void expectEveryTableArrivesExactlyAndVerifies() {
+        createTables();
+        fillSource(1200);
+
+        const auto result = run(app::RunOptions{.verify = true});
+
+        ASSERT_EQ(result.errors, 0) << ::testing::PrintToString(progress.lines);
+        for (std::string_view entry : app::TableListFor(app::kPictera)) {
+            const std::string table(entry);
+            const long long rows = table == "images" ? 1202 : 22;
+            EXPECT_EQ(tableLines(table).back(), "Verified: " + std::to_string(rows) + " rows, checksum equal");
+            const auto copied = Rows(destination(), table);
+            EXPECT_EQ(copied.size(), static_cast<std::size_t>(rows)) << table;
+            EXPECT_TRUE(copied == Rows(source(), table)) << table;
+        }
+        EXPECT_EQ(countRows(destination(), "images", "capture_seq_nbr IS NULL"), 2);
+    }
 };
 
-TEST_P(PicteraAcrossServersTest, EveryTableArrivesExactlyAndVerifies) {
-    createTables();
-    fillSource(1200);
+template <tests::Backend Destination>
+class PicteraInto : public PicteraAcrossServersTest {
+protected:
+    tests::Backend destinationBackend() const override { return Destination; }
+};
+using PicteraIntoSqlite = PicteraInto<tests::Backend::SQLite>;
+using PicteraIntoMariaDb = PicteraInto<tests::Backend::MariaDB>;
+using PicteraIntoPostgreSql = PicteraInto<tests::Backend::PostgreSQL>;
+using PicteraIntoSqlServer = PicteraInto<tests::Backend::SQLServer>;
 
-    const auto result = run(app::RunOptions{.verify = true});
+TEST_P(PicteraIntoSqlite, EveryTableArrivesExactlyAndVerifies) { expectEveryTableArrivesExactlyAndVerifies(); }
+TEST_P(PicteraIntoMariaDb, EveryTableArrivesExactlyAndVerifies) { expectEveryTableArrivesExactlyAndVerifies(); }
+TEST_P(PicteraIntoPostgreSql, EveryTableArrivesExactlyAndVerifies) { expectEveryTableArrivesExactlyAndVerifies(); }
+TEST_P(PicteraIntoSqlServer, EveryTableArrivesExactlyAndVerifies) { expectEveryTableArrivesExactlyAndVerifies(); }
 
-    ASSERT_EQ(result.errors, 0) << ::testing::PrintToString(progress.lines);
-    for (std::string_view entry : app::TableListFor(app::kPictera)) {
-        const std::string table(entry);
-        const long long rows = table == "images" ? 1202 : 22;
-        EXPECT_EQ(tableLines(table).back(), "Verified: " + std::to_string(rows) + " rows, checksum equal");
-        const auto copied = Rows(destination(), table);
-        EXPECT_EQ(copied.size(), static_cast<std::size_t>(rows)) << table;
-        EXPECT_TRUE(copied == Rows(source(), table)) << table;
-    }
-    EXPECT_EQ(countRows(destination(), "images", "capture_seq_nbr IS NULL"), 2);
+namespace {
+
+const tests::Target kMariaDb{tests::Backend::MariaDB, tests::Engine::Native};
+const tests::Target kPostgreSql{tests::Backend::PostgreSQL, tests::Engine::Odbc};
+const tests::Target kSqlServer{tests::Backend::SQLServer, tests::Engine::Odbc};
+std::string SourceName(const ::testing::TestParamInfo<tests::Target>& info) {
+    return "From" + tests::TargetName(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, PicteraAcrossServersTest,
-                         ::testing::Values(tests::Target{tests::Backend::MariaDB, tests::Engine::Native},
-                                           tests::Target{tests::Backend::PostgreSQL, tests::Engine::Odbc}),
-                         [](const auto& info) { return tests::TargetName(info.param); });
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Servers, PicteraIntoSqlite, ::testing::Values(kPostgreSql, kSqlServer), SourceName);
+INSTANTIATE_TEST_SUITE_P(Servers, PicteraIntoMariaDb, ::testing::Values(kSqlServer), SourceName);
+INSTANTIATE_TEST_SUITE_P(Servers, PicteraIntoPostgreSql, ::testing::Values(kMariaDb, kSqlServer), SourceName);
+INSTANTIATE_TEST_SUITE_P(Servers, PicteraIntoSqlServer, ::testing::Values(kMariaDb), SourceName);
