@@ -5,8 +5,10 @@
 # through the native engines and through the ODBC engine (CONVERTER_ENGINE=odbc), next to
 # SQLite's in-engine copy (ATTACH + INSERT ... SELECT) and mariadb-dump | mariadb, with the
 # ratios of speeds. Then two memory cases: a keyless table of ROWS rows (rt_lookup) read from
-# MariaDB, and 1,000 images of 1 KB with one 4 MB image copied into MariaDB. Last, MariaDB ->
-# PostgreSQL through psqlODBC beside pgloader.
+# MariaDB, and 1,000 images of 1 KB with one 4 MB image copied into MariaDB. Then MariaDB ->
+# PostgreSQL through psqlODBC beside pgloader, and last MariaDB -> SQL Server (the test server of
+# ../shared/tds-server, where it is) beside the mariadb client's export loaded by freebcp and
+# beside one row a statement, and the rows read back out of SQL Server.
 #   copy-bench.sh [ROWS]          (default 1000000)
 # Builds a Release converter-cli in build/bench; uses the private MariaDB server (started when
 # none runs, and then stopped at the end) and leaves its data in build/bench/data until the next run.
@@ -177,7 +179,7 @@ mssql_source bench_mssql_bcp bench_mssql_bcp
 mssql_source bench_mssql_single bench_mssql_single RowsPerStatement=1
 for db in bench_mssql bench_mssql_bcp bench_mssql_single; do
   echo "CREATE DATABASE $db" | mssql
-  { echo "USE $db"; tables 'VARBINARY(MAX)' | tr -d '\n' | sed 's/;/;\n/g' | sed 's/ DATETIME,/ DATETIME2(0),/'; } | mssql
+  { echo "USE $db"; tables 'VARBINARY(MAX)' | tr -d '\n' | sed 's/;/;\n/g' | sed 's/ DATETIME,/ DATETIME2(0),/; s/ DOUBLE,/ FLOAT,/'; } | mssql
 done
 maria -e "DROP DATABASE IF EXISTS bench_src_small; CREATE DATABASE bench_src_small"
 tables LONGBLOB | maria bench_src_small
@@ -186,7 +188,7 @@ printf '\n[bench_src_small]\nDriver=MariaDB\nSOCKET=%s\nDATABASE=bench_src_small
   "$socket" >> "$data/odbc.ini"
 
 echo
-export CONVERTER_DEST_PASSWORD=Tds-Test-1
+export CONVERTER_DEST_PASSWORD=Tds-Test-1 CONVERTER_SOURCE_PASSWORD=Tds-Test-1
 measure "converter-cli MariaDB -> SQL Server" "${copy[@]}" bench_src --dest bench_mssql --dest-user tds_test
 mssql_ours=$seconds
 measure "mariadb export + freebcp MariaDB -> SQL Server" bash -c "
@@ -196,6 +198,10 @@ measure "mariadb export + freebcp MariaDB -> SQL Server" bash -c "
   freebcp images in '$data/images.tsv' -c -t '\t' -r '\n' -b 50000 -S 127.0.0.1:$tds_port -U tds_test \
     -P Tds-Test-1 -D bench_mssql_bcp >/dev/null"
 mssql_anchor=$seconds
+# Reads from SQL Server stream: its rows back into SQLite, in flat memory.
+tables BLOB | sqlite3 "$data/dst-from-mssql.db"
+measure "converter-cli SQL Server -> SQLite" "${copy[@]}" bench_mssql --source-user tds_test \
+  --dest "$data/dst-from-mssql.db"
 rows_all=$rows
 rows=20000
 measure "converter-cli one row a statement (20,000 rows)" "${copy[@]}" bench_src_small --dest bench_mssql_single \
@@ -209,3 +215,4 @@ count() { echo "USE $1
 SELECT COUNT(*), SUM(CAST(DATALENGTH(image_data) AS BIGINT)) FROM images" | isql -b -q -d' ' -c mssql_bench_master \
   tds_test Tds-Test-1 | grep -E '^[0-9]'; }
 for db in bench_mssql bench_mssql_bcp bench_mssql_single; do echo "$db: $(count $db) (rows, blob bytes)"; done
+echo "dst-from-mssql: $(sqlite3 "$data/dst-from-mssql.db" 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images') (rows, blob bytes)"

@@ -24,11 +24,11 @@ struct QueuedRow {
 
 class InsertBatch {
 public:
-    static constexpr std::size_t kMaxRows = 500;
     static constexpr std::size_t kBudgetBytes = 4 * 1024 * 1024;
 
-    // A batch of at most `budgetBytes` of values; its statement is set with its first row to write.
-    explicit InsertBatch(std::size_t budgetBytes) : budgetBytes_(budgetBytes) {}
+    // A batch of at most `maxRows` rows and `budgetBytes` of values; its statement is set with
+    // its first row to write.
+    InsertBatch(std::size_t maxRows, std::size_t budgetBytes) : maxRows_(maxRows), budgetBytes_(budgetBytes) {}
 
     // The INSERT and the columns of its markers, in order; empty until a row to write joins.
     const std::string& sql() const { return sql_; }
@@ -46,13 +46,14 @@ public:
     bool wholeRows() const { return wholeRows_; }
     std::vector<QueuedRow>& rows() { return rows_; }
     std::size_t size() const { return rows_.size(); }
-    bool full() const { return rows_.size() >= kMaxRows; }
+    bool full() const { return rows_.size() >= maxRows_; }
     // Whether some row was refused before it was sent.
     bool holdsRefusals() const { return refusals_ > 0; }
     // The values' bytes, about as the server receives them.
     std::size_t valueBytes() const { return valueBytes_; }
 
 private:
+    std::size_t maxRows_;
     std::size_t budgetBytes_;
     std::string sql_;
     std::vector<ColumnInfo> columns_;

@@ -94,6 +94,9 @@ public:
     // Runs a statement that returns no rows; returns the affected row count (-1 unknown).
     virtual std::int64_t execute(const std::string& sql, const std::vector<BoundValue>& params) = 0;
     virtual std::unique_ptr<Statement> prepare(const std::string& sql) = 0;
+    // How many rows a batch written together holds at most: each batch costs round trips of its
+    // own, the more so for a bulk load.
+    virtual std::size_t rowsPerBatch() const { return 500; }
     // A statement that loads many rows into every column of `table` (`columns`, in the table's
     // order) faster than `insertSql` can, and writes single rows with `insertSql`; nothing where
     // the engine has no such way.

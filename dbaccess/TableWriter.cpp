@@ -41,6 +41,7 @@ TableWriter::TableWriter(Connection& destination, std::string table, long long m
       table_(std::move(table)),
       columns_(DescribeColumns(connection_, table_)),
       packetLimit_(connection_.traits().maxPacketBytes),
+      rowsPerBatch_(connection_.session().rowsPerBatch()),
       statements_(std::make_unique<RowWriter>(connection_, table_)),
       writer_(std::make_unique<BatchWriter>(connection_, table_, maxRefusedRows)),
       thread_(std::make_unique<WorkerThread>(kWaitingBatches)) {}
@@ -87,14 +88,18 @@ const std::string& TableWriter::insertSqlFor(const std::vector<std::size_t>& col
 
 void TableWriter::queue(const std::string& sql, std::string key, std::vector<BoundValue> values) {
     if (batch_ && !batch_->fits(sql, values)) submit();
-    if (!batch_) batch_ = std::make_unique<InsertBatch>(packetLimit_.batchBudget(InsertBatch::kBudgetBytes));
+    if (!batch_) batch_ = newBatch();
     batch_->add(sql, lastInfos_, lastColumns_.size() == columns_.size(), std::move(key), std::move(values));
 }
 
 void TableWriter::queueRefused(RefusedRow row) {
     if (batch_ && batch_->full()) submit();
-    if (!batch_) batch_ = std::make_unique<InsertBatch>(packetLimit_.batchBudget(InsertBatch::kBudgetBytes));
+    if (!batch_) batch_ = newBatch();
     batch_->addRefused(std::move(row));
+}
+
+std::unique_ptr<InsertBatch> TableWriter::newBatch() const {
+    return std::make_unique<InsertBatch>(rowsPerBatch_, packetLimit_.batchBudget(InsertBatch::kBudgetBytes));
 }
 
 // Hands the queued rows to the writer's thread, which writes them while the next are read.

@@ -68,6 +68,7 @@ public:
 private:
     void queue(const std::string& sql, std::string key, std::vector<BoundValue> values);
     void queueRefused(RefusedRow row);
+    std::unique_ptr<InsertBatch> newBatch() const;
     void submit();
     void raiseIfEnded();
     const std::string& insertSqlFor(const std::vector<std::size_t>& columns);
@@ -77,6 +78,7 @@ private:
     ColumnMatch columns_;
     RowKey key_;
     PacketLimit packetLimit_;
+    std::size_t rowsPerBatch_;
     std::unique_ptr<RowWriter> statements_;  // builds the INSERT of a set of columns
     std::vector<std::size_t> lastColumns_;   // the columns of the last INSERT built, and its text
     std::vector<ColumnInfo> lastInfos_;

@@ -24,6 +24,9 @@
 namespace dbaccess {
 namespace {
 
+// Rows in one bulk load at most (within the batches' byte budget).
+constexpr std::size_t kRowsPerLoad = 5000;
+
 std::string GetInfoText(SQLHDBC dbc, SQLUSMALLINT info) {
     char buffer[256] = {0};
     SQLSMALLINT length = 0;
@@ -113,6 +116,9 @@ public:
 #endif
         return nullptr;
     }
+
+    // A bulk load costs a few round trips of its own: its batches are larger.
+    std::size_t rowsPerBatch() const override { return quirks_.bulkCopy ? kRowsPerLoad : Session::rowsPerBatch(); }
 
     std::unique_ptr<Statement> prepare(const std::string& sql) override {
         return std::make_unique<OdbcStatement>(dbc_.get(), sql, link_, quirks_.manyRows,
