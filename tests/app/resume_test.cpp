@@ -76,7 +76,7 @@ protected:
         progress.onRow = [this, rows, &copied](const app::TableCounters&) {
             if (++copied == rows) cancelled = true;
         };
-        auto result = run(app::RunOptions{.resume = true});
+        auto result = run(RowByRow({.resume = true}));
         progress.onRow = nullptr;
         return result;
     }

@@ -1,0 +1,83 @@
+#include "dbaccess/sqlite/SqliteSiblings.h"
+
+#include "dbaccess/sqlite/SqliteCursor.h"
+
+namespace dbaccess {
+namespace {
+
+constexpr const char* kAttachedName = "conv_source";
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text != nullptr ? text : "";
+}
+
+std::string StoredAs(const std::string& value, std::initializer_list<const char*> classes) {
+    std::string list;
+    for (const char* name : classes) list += std::string(list.empty() ? "" : ", ") + "'" + name + "'";
+    return "typeof(" + value + ") in ('null', " + list + ")";
+}
+
+// The text "yyyy-mm-dd hh:nn:ss" of a real date and time: what a date-time is written as. The
+// day is checked against its month only where it could be past the month's end.
+std::string CanonicalStamp(const std::string& value) {
+    return value + " is null or (typeof(" + value + ") = 'text' and length(" + value + ") = 19 and " + value +
+           " glob '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]' and substr(" + value +
+           ", 6, 2) between '01' and '12' and substr(" + value + ", 12, 2) <= '23' and (substr(" + value +
+           ", 9, 2) between '01' and '28' or date(" + value + ") = substr(" + value + ", 1, 10)))";
+}
+
+std::optional<std::string> UnchangedWhen(const std::string& declared, const std::string& value) {
+    if (declared.empty()) return std::nullopt;  // typed by each value: nothing to hold it to
+    switch (TypeOfDeclared(declared)) {
+        case FieldType::Integer: return StoredAs(value, {"integer"});
+        case FieldType::Float: return StoredAs(value, {"real"});
+        case FieldType::Text:
+        case FieldType::LongText: return StoredAs(value, {"text"});
+        case FieldType::Bytes:
+        case FieldType::LongBytes: return StoredAs(value, {"blob"});
+        case FieldType::Date:
+        case FieldType::DateTime: return CanonicalStamp(value);
+        default: return std::nullopt;  // exact numerics and times of day change their form
+    }
+}
+
+std::string Quoted(const std::string& name) {
+    std::string quoted = "\"";
+    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+}  // namespace
+
+SiblingNames AttachSibling(SqliteDb& db, const DatabaseIdentity& other) {
+    StatementHandle stmt = db.prepare(std::string("ATTACH DATABASE ? AS ") + kAttachedName, 0);
+    const std::string context = "attaching " + other.path;
+    const int rc = sqlite3_bind_text64(stmt.get(), 1, other.path.data(), other.path.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK) throw db.error(rc, context);
+    db.runToEnd(stmt.get(), context);
+    return {std::string(kAttachedName) + ".", "main."};
+}
+
+void DetachSibling(SqliteDb& db) {
+    StatementHandle stmt = db.prepare(std::string("DETACH DATABASE ") + kAttachedName, 0);
+    db.runToEnd(stmt.get(), "detaching the other database");
+}
+
+std::vector<DeclaredColumn> SqliteDeclaredColumns(SqliteDb& db, const std::string& table) {
+    StatementHandle stmt = db.prepare("select name, type, \"notnull\" from pragma_table_info(?) order by cid", 0);
+    const std::string context = "reading the columns of " + table;
+    const int rc = sqlite3_bind_text64(stmt.get(), 1, table.data(), table.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK) throw db.error(rc, context);
+    std::vector<DeclaredColumn> columns;
+    while (db.step(stmt.get(), context)) {
+        DeclaredColumn& column = columns.emplace_back();
+        column.name = ColumnText(stmt.get(), 0);
+        column.declaration = ColumnText(stmt.get(), 1);
+        column.notNull = sqlite3_column_int(stmt.get(), 2) != 0;
+        column.unchangedWhen = UnchangedWhen(column.declaration, Quoted(column.name));
+    }
+    return columns;
+}
+
+}  // namespace dbaccess
