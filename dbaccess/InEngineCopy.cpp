@@ -69,10 +69,11 @@ std::optional<InEngineCopy> InEngineCopy::Plan(Connection& source, Connection& d
     return plan;
 }
 
-std::optional<std::int64_t> InEngineCopy::copy(Connection& destination, const KeyRange& range) const {
+std::optional<InEngineCopy::Copied> InEngineCopy::copy(Connection& destination, const KeyRange& range) const {
     const KeyCondition condition = ConditionFor(range, key_);
     std::vector<BoundValue> params;
     for (const Param& param : condition.params) params.push_back(ValueOf(param));
+    const std::string rangeWhere = condition.sql.empty() ? "" : " WHERE " + condition.sql;
     std::string where = condition.sql;
     if (!unchanged_.empty()) where += (where.empty() ? "" : " AND ") + unchanged_;
 
@@ -82,20 +83,19 @@ std::optional<std::int64_t> InEngineCopy::copy(Connection& destination, const Ke
     } catch (const Error&) {
         return std::nullopt;
     }
-    std::optional<std::int64_t> copied;
+    std::optional<Copied> copied;
     try {
         destination.beginTransaction();
         session.execute(std::string("SAVEPOINT ") + kSavepoint, {});
-        copied = session.execute(insert_ + (where.empty() ? "" : " WHERE " + where), params);
-        // Rows left out by the values' conditions: the range is the row path's.
-        if (!unchanged_.empty()) {
-            const std::unique_ptr<Cursor> count = session.query(
-                "SELECT COUNT(*) FROM " + fromTable_ + (condition.sql.empty() ? "" : " WHERE " + condition.sql), params,
-                ReadMode::Buffered);
-            const std::optional<Field> rows = FirstValue(*count);
-            if (!rows || rows->asInt64() != *copied) copied.reset();
-        }
-        if (copied) {
+        const std::int64_t inserted = session.execute(insert_ + (where.empty() ? "" : " WHERE " + where), params);
+        // The range's rows, counted: rows its values' conditions left out make it the row path's.
+        const bool keys = range.kind == KeyRange::Kind::Keys;
+        const std::unique_ptr<Cursor> count = session.query(
+            "SELECT COUNT(*)" + (keys ? ", MAX(" + key_ + ")" : std::string()) + " FROM " + fromTable_ + rangeWhere,
+            params, ReadMode::Buffered);
+        std::vector<Field> row = FieldsFor(*count);
+        if (count->fetch(row) && row[0].asInt64() == inserted) {
+            copied = Copied{inserted, keys && !row[1].isNull() ? std::optional(row[1].asInt64()) : std::nullopt};
             session.execute(std::string("RELEASE SAVEPOINT ") + kSavepoint, {});
             destination.commit();
         } else {

@@ -27,11 +27,15 @@ public:
     static std::optional<InEngineCopy> Plan(Connection& source, Connection& destination, const std::string& table,
                                             const std::string& key);
 
+    struct Copied {
+        std::int64_t rows = 0;
+        std::optional<std::int64_t> largestKey;  // a key range's
+    };
     // Copies a range's rows over `destination` (a connection to the planned destination
-    // database, with no transaction open) in a transaction of its own and returns how many.
-    // Nothing when the server refused the statement or the range holds a value not provably
-    // copied alike: nothing of the range is then written.
-    std::optional<std::int64_t> copy(Connection& destination, const KeyRange& range) const;
+    // database, with no transaction open) in a transaction of its own. Nothing when the server
+    // refused the statement or the range holds a value not provably copied alike: nothing of the
+    // range is then written.
+    std::optional<Copied> copy(Connection& destination, const KeyRange& range) const;
 
 private:
     InEngineCopy() = default;

@@ -198,9 +198,9 @@ bool CopyWorker::copyPart(TableJob& job, KeyRange& range, bool cuttable) {
         dbaccess::TableWriter& writer = writerFor(job);
         if (job.copiesInEngine() && !stopping(job)) {
             const auto start = Clock::now();
-            if (const std::optional<std::int64_t> rows = job.inEngine->copy(destination_, range)) {
-                job.rowsCopied(*rows, SecondsSince(start));
-                partRows_ += *rows;
+            if (const auto copied = job.inEngine->copy(destination_, range)) {
+                job.rowsCopied(copied->rows, SecondsSince(start), copied->largestKey);
+                partRows_ += copied->rows;
                 run_.report.rowCopied(job);
                 return true;
             }

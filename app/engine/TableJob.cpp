@@ -20,11 +20,12 @@ void TableJob::readingTook(double seekSeconds) {
     counters_.seekSeconds += seekSeconds;
 }
 
-void TableJob::rowsCopied(long long rows, double seconds) {
+void TableJob::rowsCopied(long long rows, double seconds, std::optional<std::int64_t> largestKey) {
     const std::lock_guard<std::mutex> lock(mutex_);
     counters_.attempted += rows;
     counters_.posted += rows;
     counters_.postSeconds += seconds;
+    if (largestKey) counters_.lastKey = largestKey;
 }
 
 void TableJob::takeBack(long long attempted, long long posted) {

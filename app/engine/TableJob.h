@@ -41,7 +41,7 @@ public:
     void rowAttempted(double seekSeconds);
     void rowPosted(double postSeconds, std::optional<std::int64_t> key);
     void readingTook(double seekSeconds);
-    void rowsCopied(long long rows, double seconds);  // inside the server
+    void rowsCopied(long long rows, double seconds, std::optional<std::int64_t> largestKey);  // inside the server
     // Rows taken back off the counts: never attempted after the row error limit, or posted and
     // then not kept.
     void takeBack(long long attempted, long long posted);
