@@ -104,11 +104,12 @@ check_sqlite() {
   echo "    $1: $(sqlite3 "$data/$1.db" 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images' | tr '|' ' ') (rows, blob bytes)"
   rm -f "$data/$1.db"
 }
-copy() { "$cli" --type pictera --state "$data/run.state" --source "$@"; }
-mydumper_myloader() {  # SOURCE_CONNECTION TARGET_CONNECTION TARGET_DATABASE, each connection as options
-  rm -rf "$data/dump"
-  bash -c "mydumper $1 -u convtest -p convtest -B bench_src -T images -t 4 -r 50000 -o '$data/dump' &&
-           myloader $2 -u convtest -p convtest -B $3 -d '$data/dump' -t 4 -o"
+copy=("$cli" --type pictera --state "$data/run.state" --source)
+# The command of a dump with mydumper and a load with myloader, 4 threads each, the table cut
+# into chunks of 50,000 rows: SOURCE_CONNECTION TARGET_CONNECTION TARGET_DATABASE.
+dump_and_load() {
+  echo "rm -rf '$data/dump' && mydumper $1 -u convtest -p convtest -B bench_src -T images -t 4 -r 50000 -o '$data/dump' \
+    && myloader $2 -u convtest -p convtest -B $3 -d '$data/dump' -t 4 -o"
 }
 
 printf '\n%-48s %10s %12s %12s\n' "copy of $rows rows" "seconds" "rows/s" "peak MB"
@@ -120,7 +121,7 @@ sqlite_anchor=$seconds
 check_sqlite dst-engine
 for jobs in 1 4; do
   fresh_sqlite "dst-j$jobs"
-  measure "converter-cli --jobs $jobs" copy "$data/src.db" --dest "$data/dst-j$jobs.db" --jobs "$jobs"
+  measure "converter-cli --jobs $jobs" "${copy[@]}" "$data/src.db" --dest "$data/dst-j$jobs.db" --jobs "$jobs"
   declare "sqlite_j$jobs=$seconds"
   check_sqlite "dst-j$jobs"
 done
@@ -132,37 +133,37 @@ measure "mariadb-dump | mariadb" bash -c "mariadb-dump --socket='$socket_a' -uco
 dump_anchor=$seconds
 check_maria maria_a bench_dump
 fresh_maria maria_a bench_mydumper no
-measure "mydumper | myloader, 4 threads" mydumper_myloader "-S '$socket_a'" "-S '$socket_a'" bench_mydumper
+measure "mydumper, myloader, 4 threads" bash -c "$(dump_and_load "-S '$socket_a'" "-S '$socket_a'" bench_mydumper)"
 mydumper_same=$seconds
 check_maria maria_a bench_mydumper
 for jobs in 1 4; do
   fresh_maria maria_a "bench_j$jobs"
-  measure "converter-cli --jobs $jobs" copy src --dest "same_j$jobs" --jobs "$jobs"
+  measure "converter-cli --jobs $jobs" "${copy[@]}" src --dest "same_j$jobs" --jobs "$jobs"
   declare "same_j$jobs=$seconds"
   check_maria maria_a "bench_j$jobs"
 done
 
 echo "MariaDB -> MariaDB, two servers"
 fresh_maria maria_b bench_mydumper no
-measure "mydumper | myloader, 4 threads" mydumper_myloader "-S '$socket_a'" "-S '$socket_b'" bench_mydumper
+measure "mydumper, myloader, 4 threads" bash -c "$(dump_and_load "-S '$socket_a'" "-S '$socket_b'" bench_mydumper)"
 mydumper_two=$seconds
 check_maria maria_b bench_mydumper
 for jobs in 1 4; do
   fresh_maria maria_b "bench_j$jobs"
-  measure "converter-cli --jobs $jobs" copy src --dest "other_j$jobs" --jobs "$jobs"
+  measure "converter-cli --jobs $jobs" "${copy[@]}" src --dest "other_j$jobs" --jobs "$jobs"
   declare "two_j$jobs=$seconds"
   check_maria maria_b "bench_j$jobs"
 done
 
 echo "MariaDB -> MariaDB, two servers, 1 ms each way (TCP relays)"
 fresh_maria maria_b bench_mydumper no
-measure "mydumper | myloader, 4 threads" mydumper_myloader "-h 127.0.0.1 -P $relay_a" "-h 127.0.0.1 -P $relay_b" \
-  bench_mydumper
+measure "mydumper, myloader, 4 threads" bash -c "$(dump_and_load "-h 127.0.0.1 -P $relay_a" "-h 127.0.0.1 -P $relay_b" \
+  bench_mydumper)"
 mydumper_far=$seconds
 check_maria maria_b bench_mydumper
 for jobs in 1 4; do
   fresh_maria maria_b "bench_far_j$jobs"
-  measure "converter-cli --jobs $jobs" copy far_src --dest "far_j$jobs" --jobs "$jobs"
+  measure "converter-cli --jobs $jobs" "${copy[@]}" far_src --dest "far_j$jobs" --jobs "$jobs"
   declare "far_j$jobs=$seconds"
   check_maria maria_b "bench_far_j$jobs"
 done
@@ -179,7 +180,7 @@ pg -d convtest -c "DROP DATABASE bench_pgloader WITH (FORCE)"
 for jobs in 1 4; do
   pg -d convtest -c "CREATE DATABASE pg_j$jobs"
   pg_tables | pg -d "pg_j$jobs"
-  measure "converter-cli --jobs $jobs" copy src --dest "pg_j$jobs" --jobs "$jobs"
+  measure "converter-cli --jobs $jobs" "${copy[@]}" src --dest "pg_j$jobs" --jobs "$jobs"
   declare "pg_j$jobs=$seconds"
   echo "    pg_j$jobs: $(pg -d "pg_j$jobs" -c 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images' | tr '|' ' ') (rows, blob bytes)"
   pg -d convtest -c "DROP DATABASE pg_j$jobs WITH (FORCE)"

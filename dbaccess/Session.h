@@ -84,10 +84,13 @@ struct DeclaredColumn {
 };
 
 // How one statement of a session names the tables of another database its server holds: the
-// other database's tables and the session's own, each by a prefix before the table's name.
+// other database's tables and the session's own, each by a prefix before the table's name; and
+// whether the server copies a table best whole, in one statement (it takes one writer at a time,
+// and a key range costs it a lookup per row).
 struct SiblingNames {
     std::string other;
     std::string own;
+    bool wholeTables = false;
 };
 
 // How a cursor reads: streamed keeps memory flat but holds the session busy until the last

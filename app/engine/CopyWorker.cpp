@@ -43,6 +43,24 @@ std::optional<dbaccess::InEngineCopy> PlanInEngine(dbaccess::Connection& source,
     }
 }
 
+// A table the server copies whole, in one statement.
+bool WholeInEngine(const TableJob& job) { return job.inEngine && job.inEngine->wholeTables(); }
+
+// The parts a table is cut into: a plain table, or a batch table the server copies whole, is one
+// part; other batch tables are cut into key ranges. What lies below the key a resumed batch table
+// goes on from is in the destination already.
+TableRanges Parts(const TableJob& job, std::optional<std::int64_t> from, std::optional<std::int64_t> smallest,
+                  int workers) {
+    if (!job.batch || (WholeInEngine(job) && !from)) return {{KeyRange::All(), false}};
+    TableRanges parts;
+    if (from) parts.push_back({KeyRange::Between(std::nullopt, from), true});
+    const std::vector<KeyRange> rest =
+        WholeInEngine(job) ? std::vector<KeyRange>{KeyRange::Between(from, std::nullopt), KeyRange::NullKeys()}
+                           : CutBatchTable(from, smallest, job.largestKey, job.sourceRows, workers);
+    for (const KeyRange& range : rest) parts.push_back({range, false});
+    return parts;
+}
+
 // What the state file records of a table, when resuming from one that records it.
 const TableRanges* RecordedParts(const RecordedRun* recorded, const std::string& table) {
     if (!recorded) return nullptr;
@@ -128,8 +146,8 @@ void CopyWorker::prepare(TableJob& job) {
             report.line(job, "Done.");
             if (!job.sourceRows) job.sourceRows = CountOrNothing(source_, job.table);
             report.tableSize(job, job.sourceRows);
-            items = plan(job, from, std::move(recorded));
             if (run_.options.inEngineCopy) job.inEngine = PlanInEngine(source_, destination_, job);
+            items = plan(job, from, std::move(recorded));
             report.line(job, "Entering main loop.");
         }
     } catch (const dbaccess::Error& e) {
@@ -145,26 +163,18 @@ void CopyWorker::prepare(TableJob& job) {
 std::vector<WorkItem> CopyWorker::plan(TableJob& job, std::optional<std::int64_t> from,
                                        std::optional<TableRanges> recorded) {
     RunReport& report = run_.report;
-    TableRanges parts;
+    std::optional<std::int64_t> smallest;
     if (job.batch) {
         report.line(job, "Finding minimum...");
         const std::string key(kBatchKey);
         dbaccess::TableReader reader(source_, job.table);
-        const std::optional<std::int64_t> smallest = reader.smallestKey(key, from);
+        smallest = reader.smallestKey(key, from);
         job.largestKey = reader.largestKey(key);
         const long long minimum = smallest.value_or(from.value_or(0));
         report.line(job, "Done with batch query, min=" + std::to_string(minimum));
         report.line(job, "Starting at " + key + " " + std::to_string(minimum));
-        if (!recorded) {
-            // Resuming from a key: what lies below it is in the destination.
-            if (from) parts.push_back({KeyRange::Between(std::nullopt, from), true});
-            for (const KeyRange& range : CutBatchTable(from, smallest, job.largestKey, job.sourceRows, run_.workers))
-                parts.push_back({range, false});
-        }
-    } else if (!recorded) {
-        parts.push_back({KeyRange::All(), false});
     }
-    if (recorded) parts = std::move(*recorded);
+    const TableRanges parts = recorded ? std::move(*recorded) : Parts(job, from, smallest, run_.workers);
     if (run_.state) run_.state->planned(job.table, parts);
 
     std::vector<WorkItem> items;
@@ -198,8 +208,9 @@ bool CopyWorker::copyPart(TableJob& job, KeyRange& range, bool cuttable) {
         dbaccess::TableWriter& writer = writerFor(job);
         if (job.copiesInEngine() && !stopping(job)) {
             const auto start = Clock::now();
-            if (const auto copied = job.inEngine->copy(destination_, range)) {
-                job.rowsCopied(copied->rows, SecondsSince(start), copied->largestKey);
+            if (const auto copied = job.inEngine->copy(source_, destination_, range)) {
+                job.rowsCopied(copied->rows, SecondsSince(start),
+                               range.kind == KeyRange::Kind::AllRows ? job.largestKey : copied->largestKey);
                 partRows_ += copied->rows;
                 run_.report.rowCopied(job);
                 return true;

@@ -86,7 +86,7 @@ ResumeStep PrepareRecordedResume(dbaccess::Connection& source, dbaccess::Connect
         return step;
     }
     step.parts = recorded;
-    if (key.empty()) {
+    if (key.empty() || (recorded.size() == 1 && recorded.front().range.kind == KeyRange::Kind::AllRows)) {
         const std::int64_t destinationRows = dbaccess::TableReader(destination, table).rowCount();
         dbaccess::DeleteAllRows(destination, table);
         step.line = ResumeCopyAgainLine(destinationRows, dbaccess::TableReader(source, table).rowCount());

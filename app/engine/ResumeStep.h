@@ -1,9 +1,9 @@
 #pragma once
 // How a table continues an interrupted run into the same destination.
 // Where the state file records the table: a table whose parts are all copied is skipped (when
-// verifying, only if its checksum agrees, else it is emptied and copied again); otherwise the
-// rows of every part not recorded as copied are deleted from the destination and those parts
-// copied again, the others kept.
+// verifying, only if its checksum agrees, else it is emptied and copied again); a table copied
+// as one part is emptied and copied again; otherwise the rows of every part not recorded as
+// copied are deleted from the destination and those parts copied again, the others kept.
 // Where it does not: a table whose destination already holds the source's row count (and, when
 // verifying, its checksum) is skipped. A batch table keeps the rows of every key window before
 // the one that holds the destination's largest key: windows are copied in key order and

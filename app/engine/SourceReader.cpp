@@ -15,9 +15,15 @@ SourceReader::SourceReader(dbaccess::Connection& source, std::string table, std:
     : reader_(source, std::move(table)), key_(std::move(key)), range_(range), report_(report) {}
 
 bool SourceReader::openNext() {
+    // Key windows: a key range's, or every key of a batch table read whole, whose null keys follow.
+    const bool windows =
+        range_.kind == KeyRange::Kind::Keys || (range_.kind == KeyRange::Kind::AllRows && !key_.empty());
+    if (windows && (phase_ == Phase::Start || phase_ == Phase::Windows)) {
+        if (openWindow()) return true;
+        phase_ = range_.kind == KeyRange::Kind::Keys ? Phase::Finished : Phase::NullKeys;
+    }
     if (phase_ == Phase::Finished) return false;
-    if (range_.kind == KeyRange::Kind::Keys) return openWindow();
-    if (range_.kind == KeyRange::Kind::NullKeys)
+    if (phase_ == Phase::NullKeys || range_.kind == KeyRange::Kind::NullKeys)
         reader_.openNullKeys(key_);
     else
         reader_.openAll();
@@ -26,6 +32,7 @@ bool SourceReader::openNext() {
     return reader_.next();
 }
 
+// The next key window that holds a row; false when none is left.
 bool SourceReader::openWindow() {
     if (phase_ == Phase::Start) {
         windowStart_ = reader_.smallestKey(key_, range_.from).value_or(range_.from.value_or(0));
@@ -42,7 +49,6 @@ bool SourceReader::openWindow() {
         if (!next) break;
         windowStart_ = *next;
     }
-    phase_ = Phase::Finished;
     return false;
 }
 

@@ -2,7 +2,8 @@
 // Reads one part of a table from the source: every row, the rows whose key is null, or a key
 // range of a batch table, read in windows of 500 key values from the range's smallest key (the
 // first range of a table: from the table's smallest key, else 0); an empty window skips
-// straight to the next key the range holds.
+// straight to the next key the range holds. Every row of a batch table is read in windows too,
+// then its rows whose key is null.
 
 #include <cstdint>
 #include <optional>
@@ -38,7 +39,7 @@ public:
     void endBefore(std::int64_t to);
 
 private:
-    enum class Phase { Start, Windows, Finished };
+    enum class Phase { Start, Windows, NullKeys, Finished };
 
     bool openWindow();
     void logStatement();

@@ -55,7 +55,7 @@ std::optional<SiblingNames> MariaDbSibling(const DatabaseIdentity& own, const Da
     if (own.server != other.server || own.port != other.port || own.dataFolder != other.dataFolder ||
         own.database == other.database)
         return std::nullopt;
-    return SiblingNames{Quoted(other.database) + ".", ""};
+    return SiblingNames{Quoted(other.database) + ".", "", false};
 }
 
 std::vector<DeclaredColumn> MariaDbDeclaredColumns(Session& session, const std::string& table) {

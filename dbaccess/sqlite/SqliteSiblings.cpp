@@ -12,30 +12,27 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
     return text != nullptr ? text : "";
 }
 
-std::string StoredAs(const std::string& value, std::initializer_list<const char*> classes) {
-    std::string list;
-    for (const char* name : classes) list += std::string(list.empty() ? "" : ", ") + "'" + name + "'";
-    return "typeof(" + value + ") in ('null', " + list + ")";
+// A value stored in the one class its column's type reads unchanged.
+std::string StoredAs(const std::string& value, const char* storageClass) {
+    return value + " is null or typeof(" + value + ") = '" + storageClass + "'";
 }
 
-// The text "yyyy-mm-dd hh:nn:ss" of a real date and time: what a date-time is written as. The
-// day is checked against its month only where it could be past the month's end.
+// The text "yyyy-mm-dd hh:nn:ss" of a real date and time, the form a date-time is written in:
+// SQLite's own date functions give that text back unchanged only for such a text.
 std::string CanonicalStamp(const std::string& value) {
-    return value + " is null or (typeof(" + value + ") = 'text' and length(" + value + ") = 19 and " + value +
-           " glob '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]' and substr(" + value +
-           ", 6, 2) between '01' and '12' and substr(" + value + ", 12, 2) <= '23' and (substr(" + value +
-           ", 9, 2) between '01' and '28' or date(" + value + ") = substr(" + value + ", 1, 10)))";
+    return value + " is null or (typeof(" + value + ") = 'text' and " + value + " = strftime('%Y-%m-%d %H:%M:%S', " +
+           value + "))";
 }
 
 std::optional<std::string> UnchangedWhen(const std::string& declared, const std::string& value) {
     if (declared.empty()) return std::nullopt;  // typed by each value: nothing to hold it to
     switch (TypeOfDeclared(declared)) {
-        case FieldType::Integer: return StoredAs(value, {"integer"});
-        case FieldType::Float: return StoredAs(value, {"real"});
+        case FieldType::Integer: return StoredAs(value, "integer");
+        case FieldType::Float: return StoredAs(value, "real");
         case FieldType::Text:
-        case FieldType::LongText: return StoredAs(value, {"text"});
+        case FieldType::LongText: return StoredAs(value, "text");
         case FieldType::Bytes:
-        case FieldType::LongBytes: return StoredAs(value, {"blob"});
+        case FieldType::LongBytes: return StoredAs(value, "blob");
         case FieldType::Date:
         case FieldType::DateTime: return CanonicalStamp(value);
         default: return std::nullopt;  // exact numerics and times of day change their form
@@ -56,7 +53,7 @@ SiblingNames AttachSibling(SqliteDb& db, const DatabaseIdentity& other) {
     const int rc = sqlite3_bind_text64(stmt.get(), 1, other.path.data(), other.path.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (rc != SQLITE_OK) throw db.error(rc, context);
     db.runToEnd(stmt.get(), context);
-    return {std::string(kAttachedName) + ".", "main."};
+    return {std::string(kAttachedName) + ".", "main.", true};
 }
 
 void DetachSibling(SqliteDb& db) {
