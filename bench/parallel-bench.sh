@@ -45,6 +45,7 @@ trap finish EXIT
 server a "$port_a" start >/dev/null
 server b "$port_b" start >/dev/null
 socket_a=$(server a "$port_a" socket) socket_b=$(server b "$port_b" socket)
+server_pids=("$(cat "$data/mariadb-a/mysqld.pid")" "$(cat "$data/mariadb-b/mysqld.pid")")
 maria_a() { mariadb --socket="$socket_a" -uconvtest -pconvtest "$@"; }
 maria_b() { mariadb --socket="$socket_b" -uconvtest -pconvtest "$@"; }
 for side in a:"$relay_a":"$port_a" b:"$relay_b":"$port_b"; do
@@ -52,9 +53,11 @@ for side in a:"$relay_a":"$port_a" b:"$relay_b":"$port_b"; do
   "$relay" "$listen" "$target" 1 >"$data/relay-$listen.log" 2>&1 &
   relay_pids+=($!)
 done
+servers=("${server_pids[@]}" "${relay_pids[@]}")
 use_private_server postgresql
 pg_socket=$("$root/scripts/postgresql-server.sh" socket)
 pg() { PGOPTIONS=--client-min-messages=warning psql -h "$pg_socket" -U convtest -v ON_ERROR_STOP=1 -qAt "$@"; }
+pg_pid=$(head -1 "$pg_socket/data/postmaster.pid")
 
 # The data sources: the build's ODBC configuration plus one per database; `far` ones reach their
 # server through its relay.
@@ -105,6 +108,24 @@ check_sqlite() {
   rm -f "$data/$1.db"
 }
 copy=("$cli" --type pictera --state "$data/run.state" --source)
+# The processor time of each copy, to tell a copy bound by the link from one bound by this
+# machine's cores: the copying program's (from measure's time.txt), and what the servers (and
+# relays) in $servers used meanwhile, PostgreSQL's ended backends included.
+servers=()
+server_seconds() {
+  local pid
+  for pid in "${servers[@]}"; do awk '{print $14 + $15 + $16 + $17}' "/proc/$pid/stat"; done |
+    awk -v hz="$(getconf CLK_TCK)" '{s += $1} END {printf "%.2f", s / hz}'
+}
+measure_cpu() {
+  local before
+  before=$(server_seconds)
+  measure "$@"
+  local program
+  program=$(awk -F': ' '/User time|System time/ {s += $2} END {printf "%.2f", s}' "$data/time.txt")
+  awk -v p="$program" -v b="$before" -v a="$(server_seconds)" -v n="$(nproc)" \
+    'BEGIN {printf "    processor seconds: %.2f copying program, %.2f servers; at least %.2f s on %d cores\n", p, a - b, (p + a - b) / n, n}'
+}
 # The command of a dump with mydumper and a load with myloader, 4 threads each, the table cut
 # into chunks of 50,000 rows: SOURCE_CONNECTION TARGET_CONNECTION TARGET_DATABASE.
 dump_and_load() {
@@ -128,51 +149,52 @@ done
 
 echo "MariaDB -> MariaDB, two databases of one server"
 fresh_maria maria_a bench_dump
-measure "mariadb-dump | mariadb" bash -c "mariadb-dump --socket='$socket_a' -uconvtest -pconvtest bench_src images \
+measure_cpu "mariadb-dump | mariadb" bash -c "mariadb-dump --socket='$socket_a' -uconvtest -pconvtest bench_src images \
   | mariadb --socket='$socket_a' -uconvtest -pconvtest bench_dump"
 dump_anchor=$seconds
 check_maria maria_a bench_dump
 fresh_maria maria_a bench_mydumper no
-measure "mydumper, myloader, 4 threads" bash -c "$(dump_and_load "-S '$socket_a'" "-S '$socket_a'" bench_mydumper)"
+measure_cpu "mydumper, myloader, 4 threads" bash -c "$(dump_and_load "-S '$socket_a'" "-S '$socket_a'" bench_mydumper)"
 mydumper_same=$seconds
 check_maria maria_a bench_mydumper
 for jobs in 1 4; do
   fresh_maria maria_a "bench_j$jobs"
-  measure "converter-cli --jobs $jobs" "${copy[@]}" src --dest "same_j$jobs" --jobs "$jobs"
+  measure_cpu "converter-cli --jobs $jobs" "${copy[@]}" src --dest "same_j$jobs" --jobs "$jobs"
   declare "same_j$jobs=$seconds"
   check_maria maria_a "bench_j$jobs"
 done
 
 echo "MariaDB -> MariaDB, two servers"
 fresh_maria maria_b bench_mydumper no
-measure "mydumper, myloader, 4 threads" bash -c "$(dump_and_load "-S '$socket_a'" "-S '$socket_b'" bench_mydumper)"
+measure_cpu "mydumper, myloader, 4 threads" bash -c "$(dump_and_load "-S '$socket_a'" "-S '$socket_b'" bench_mydumper)"
 mydumper_two=$seconds
 check_maria maria_b bench_mydumper
 for jobs in 1 4; do
   fresh_maria maria_b "bench_j$jobs"
-  measure "converter-cli --jobs $jobs" "${copy[@]}" src --dest "other_j$jobs" --jobs "$jobs"
+  measure_cpu "converter-cli --jobs $jobs" "${copy[@]}" src --dest "other_j$jobs" --jobs "$jobs"
   declare "two_j$jobs=$seconds"
   check_maria maria_b "bench_j$jobs"
 done
 
 echo "MariaDB -> MariaDB, two servers, 1 ms each way (TCP relays)"
 fresh_maria maria_b bench_mydumper no
-measure "mydumper, myloader, 4 threads" bash -c "$(dump_and_load "-h 127.0.0.1 -P $relay_a" "-h 127.0.0.1 -P $relay_b" \
+measure_cpu "mydumper, myloader, 4 threads" bash -c "$(dump_and_load "-h 127.0.0.1 -P $relay_a" "-h 127.0.0.1 -P $relay_b" \
   bench_mydumper)"
 mydumper_far=$seconds
 check_maria maria_b bench_mydumper
 for jobs in 1 4; do
   fresh_maria maria_b "bench_far_j$jobs"
-  measure "converter-cli --jobs $jobs" "${copy[@]}" far_src --dest "far_j$jobs" --jobs "$jobs"
+  measure_cpu "converter-cli --jobs $jobs" "${copy[@]}" far_src --dest "far_j$jobs" --jobs "$jobs"
   declare "far_j$jobs=$seconds"
   check_maria maria_b "bench_far_j$jobs"
 done
 
 echo "MariaDB -> PostgreSQL"
+servers=("${server_pids[@]}" "$pg_pid")
 pg_tables() { tables BYTEA | sed 's/ DATETIME,/ TIMESTAMP,/; s/ DOUBLE,/ DOUBLE PRECISION,/'; }
 for db in pg_j1 pg_j4 bench_pgloader; do pg -d convtest -c "DROP DATABASE IF EXISTS $db WITH (FORCE)"; done
 pg -d convtest -c "CREATE DATABASE bench_pgloader"
-measure "pgloader" pgloader --dynamic-space-size 4096 --root-dir "$data/pgloader" \
+measure_cpu "pgloader" pgloader --dynamic-space-size 4096 --root-dir "$data/pgloader" \
   "mysql://convtest:convtest@unix:$socket_a:3306/bench_src" "postgresql://convtest@unix:$pg_socket:5432/bench_pgloader"
 pg_anchor=$seconds
 echo "    bench_pgloader: $(pg -d bench_pgloader -c 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM bench_src.images' | tr '|' ' ') (rows, blob bytes)"
@@ -180,7 +202,7 @@ pg -d convtest -c "DROP DATABASE bench_pgloader WITH (FORCE)"
 for jobs in 1 4; do
   pg -d convtest -c "CREATE DATABASE pg_j$jobs"
   pg_tables | pg -d "pg_j$jobs"
-  measure "converter-cli --jobs $jobs" "${copy[@]}" src --dest "pg_j$jobs" --jobs "$jobs"
+  measure_cpu "converter-cli --jobs $jobs" "${copy[@]}" src --dest "pg_j$jobs" --jobs "$jobs"
   declare "pg_j$jobs=$seconds"
   echo "    pg_j$jobs: $(pg -d "pg_j$jobs" -c 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images' | tr '|' ' ') (rows, blob bytes)"
   pg -d convtest -c "DROP DATABASE pg_j$jobs WITH (FORCE)"
@@ -200,3 +222,5 @@ ratio "1 ms link --jobs 4 / mydumper (above 1)" "$far_j4" "$mydumper_far"
 ratio "PostgreSQL --jobs 4 / --jobs 1" "$pg_j4" "$pg_j1"
 ratio "PostgreSQL --jobs 4 / pgloader (at least 3)" "$pg_j4" "$pg_anchor"
 echo "peak memory of --jobs 4 is held to 4 x 64 MB = 256 MB (the column peak MB above)"
+echo "a copy cannot end sooner than its processor seconds over the cores: where that bound is near its"
+echo "time, more connections cannot make it faster on this machine, whatever a network would allow"

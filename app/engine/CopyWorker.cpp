@@ -74,20 +74,14 @@ CopyWorker::CopyWorker(int number, dbaccess::Connection& source, dbaccess::Conne
     : number_(number), source_(source), destination_(destination), run_(run) {}
 
 std::optional<std::string> CopyWorker::work() {
-    bool first = true;
-    while (!run_.cancelledNow()) {
+    for (bool first = true; !run_.cancelledNow(); first = false) {
         std::optional<WorkItem> item = run_.queue.take(number_);
         if (!item) break;
         // A connection lost in the last part is made again first.
-        if (!first) try {
-                source_.ensureConnected();
-                destination_.ensureConnected();
-            } catch (const dbaccess::Error& e) {
-                writer_.reset();
-                run_.queue.leave(number_, std::move(*item));
-                return e.what();
-            }
-        first = false;
+        if (const std::optional<std::string> lost = first ? std::nullopt : reconnect()) {
+            run_.queue.leave(number_, std::move(*item));
+            return lost;
+        }
         if (item->prepare)
             prepare(*item->job);
         else
@@ -96,6 +90,18 @@ std::optional<std::string> CopyWorker::work() {
     if (run_.cancelledNow()) run_.queue.stop();
     writer_.reset();
     return std::nullopt;
+}
+
+// Nothing, or why a connection could not be made again.
+std::optional<std::string> CopyWorker::reconnect() {
+    try {
+        source_.ensureConnected();
+        destination_.ensureConnected();
+        return std::nullopt;
+    } catch (const dbaccess::Error& e) {
+        writer_.reset();
+        return e.what();
+    }
 }
 
 WorkerStatus CopyWorker::status() const {

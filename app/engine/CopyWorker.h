@@ -54,6 +54,7 @@ public:
     WorkerStatus status() const;
 
 private:
+    std::optional<std::string> reconnect();
     void prepare(TableJob& job);
     std::vector<WorkItem> plan(TableJob& job, std::optional<std::int64_t> from, std::optional<TableRanges> recorded);
     void copy(WorkItem& item);
