@@ -110,8 +110,7 @@ check_sqlite() {
 copy=("$cli" --type pictera --state "$data/run.state" --source)
 # The processor time of each copy, to tell a copy bound by the link from one bound by this
 # machine's cores: the copying program's (from measure's time.txt), and what the servers (and
-# relays) in $servers used meanwhile, PostgreSQL's ended backends included.
-servers=()
+# relays) in $servers (set for each part below) used meanwhile, PostgreSQL's ended backends included.
 server_seconds() {
   local pid
   for pid in "${servers[@]}"; do awk '{print $14 + $15 + $16 + $17}' "/proc/$pid/stat"; done |

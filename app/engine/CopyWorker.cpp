@@ -24,15 +24,6 @@ using dbaccess::KeyRange;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// A count that fails costs the progress figures only: the copy reports its own errors.
-std::optional<long long> CountOrNothing(dbaccess::Connection& source, const std::string& table) {
-    try {
-        return dbaccess::TableReader(source, table).rowCount();
-    } catch (const dbaccess::Error&) {
-        return std::nullopt;
-    }
-}
-
 // A copy inside the server only saves time: where it cannot be planned, rows go the row path.
 std::optional<dbaccess::InEngineCopy> PlanInEngine(dbaccess::Connection& source, dbaccess::Connection& destination,
                                                    const TableJob& job) {
@@ -150,7 +141,8 @@ void CopyWorker::prepare(TableJob& job) {
             report.line(job, "Opening dest query...");
             writerFor(job);
             report.line(job, "Done.");
-            if (!job.sourceRows) job.sourceRows = CountOrNothing(source_, job.table);
+            // Several workers count every table before the run, for its progress.
+            if (run_.workers == 1) job.sourceRows = CountOrNothing(source_, job.table);
             report.tableSize(job, job.sourceRows);
             if (run_.options.inEngineCopy) job.inEngine = PlanInEngine(source_, destination_, job);
             items = plan(job, from, std::move(recorded));

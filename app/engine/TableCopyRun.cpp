@@ -20,7 +20,6 @@
 #include "app/engine/WorkQueue.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
-#include "dbaccess/TableReader.h"
 
 namespace app {
 namespace {
@@ -41,11 +40,7 @@ RunStatus StatusOf(const std::vector<std::unique_ptr<CopyWorker>>& workers,
 
 // Several workers: each table's row count is taken before the run, for the run's progress.
 void CountTables(dbaccess::Connection& source, const std::vector<std::unique_ptr<TableJob>>& jobs) {
-    for (const auto& job : jobs) try {
-            job->sourceRows = dbaccess::TableReader(source, ReduceTableName(job->entry())).rowCount();
-        } catch (const dbaccess::Error&) {
-            // Counted again when the table is prepared; its copy reports what is wrong.
-        }
+    for (const auto& job : jobs) job->sourceRows = CountOrNothing(source, ReduceTableName(job->entry()));
 }
 
 // Runs the workers on threads of their own and reports their progress until they have all

@@ -1,6 +1,17 @@
 #include "app/engine/TableJob.h"
 
+#include "dbaccess/Error.h"
+#include "dbaccess/TableReader.h"
+
 namespace app {
+
+std::optional<long long> CountOrNothing(dbaccess::Connection& source, const std::string& table) {
+    try {
+        return dbaccess::TableReader(source, table).rowCount();
+    } catch (const dbaccess::Error&) {
+        return std::nullopt;
+    }
+}
 
 void TableJob::rowAttempted(double seekSeconds) {
     const std::lock_guard<std::mutex> lock(mutex_);

@@ -18,6 +18,10 @@
 
 namespace app {
 
+// The rows a table holds; nothing when it cannot be counted, which costs the progress figures
+// only: the copy reports its own errors.
+std::optional<long long> CountOrNothing(dbaccess::Connection& source, const std::string& table);
+
 class TableJob {
 public:
     using Clock = std::chrono::steady_clock;
