@@ -35,18 +35,12 @@ done
 export ODBCSYSINI=$build/odbc ODBCINI=$data/odbc.ini
 
 echo "Building the sources: $rows rows in images..."
-{ tables BLOB; cat <<SQL
-INSERT INTO images WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $rows)
-  SELECT i, i % 12, datetime('2024-01-01', '+' || i || ' seconds'), 640, 480, 'JPEG', 1024,
-  lower(hex(randomblob(16))), 2.5 + i % 40, randomblob(1024) FROM n;
-SQL
-} | sqlite3 "$data/src.db"
+sqlite_source "$data/src.db"
 for db in bench_src bench_dst bench_dst_odbc bench_dump bench_big bench_big_dst bench_keyless; do
   maria -e "DROP DATABASE IF EXISTS $db; CREATE DATABASE $db"
   tables LONGBLOB | maria "$db"
 done
-maria bench_src -e "INSERT INTO images SELECT seq, seq % 12, '2024-01-01' + INTERVAL seq SECOND, 640, 480, 'JPEG', 1024,
-  MD5(seq), 2.5 + seq % 40, RANDOM_BYTES(1024) FROM seq_1_to_$rows"
+maria_images maria bench_src
 for dst in dst-native dst-odbc dst-maria-native dst-maria-odbc dst-engine dst-keyless-native dst-keyless-odbc; do
   tables BLOB | sqlite3 "$data/$dst.db"
 done

@@ -12,6 +12,22 @@ tables() {
     exposure_ms DOUBLE, image_data $1);"
 }
 
+# The SQLite source: the tables with $rows images. FILE
+sqlite_source() {
+  { tables BLOB; cat <<SQL
+INSERT INTO images WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $rows)
+  SELECT i, i % 12, datetime('2024-01-01', '+' || i || ' seconds'), 640, 480, 'JPEG', 1024,
+  lower(hex(randomblob(16))), 2.5 + i % 40, randomblob(1024) FROM n;
+SQL
+  } | sqlite3 "$1"
+}
+
+# The MariaDB source's images, $rows of them, into a database that has the tables. CLIENT DATABASE
+maria_images() {
+  "$1" "$2" -e "INSERT INTO images SELECT seq, seq % 12, '2024-01-01' + INTERVAL seq SECOND, 640, 480, 'JPEG', 1024,
+    MD5(seq), 2.5 + seq % 40, RANDOM_BYTES(1024) FROM seq_1_to_$rows"
+}
+
 # measure LABEL COMMAND...: wall time, rows per second and peak resident memory; the seconds
 # are kept in $seconds for the ratios.
 measure() {

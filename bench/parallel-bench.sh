@@ -66,10 +66,10 @@ near() { printf '\n[%s]\nDriver=MariaDB\nSOCKET=%s\nDATABASE=%s\nUSER=convtest\n
 far() { printf '\n[%s]\nDriver=MariaDB\nSERVER=127.0.0.1\nPORT=%s\nDATABASE=%s\nUSER=convtest\nPASSWORD=convtest\n' "$1" "$2" "$3"; }
 {
   near src "$socket_a" bench_src
-  near same_j1 "$socket_a" bench_j1
-  near same_j4 "$socket_a" bench_j4
-  near other_j1 "$socket_b" bench_j1
-  near other_j4 "$socket_b" bench_j4
+  near same_j1 "$socket_a" bench_same_j1
+  near same_j4 "$socket_a" bench_same_j4
+  near two_j1 "$socket_b" bench_two_j1
+  near two_j4 "$socket_b" bench_two_j4
   far far_src "$relay_a" bench_src
   far far_j1 "$relay_b" bench_far_j1
   far far_j4 "$relay_b" bench_far_j4
@@ -80,16 +80,10 @@ far() { printf '\n[%s]\nDriver=MariaDB\nSERVER=127.0.0.1\nPORT=%s\nDATABASE=%s\n
 export ODBCSYSINI=$build/odbc ODBCINI=$data/odbc.ini
 
 echo "Building the sources: $rows rows in images..."
-{ tables BLOB; cat <<SQL
-INSERT INTO images WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $rows)
-  SELECT i, i % 12, datetime('2024-01-01', '+' || i || ' seconds'), 640, 480, 'JPEG', 1024,
-  lower(hex(randomblob(16))), 2.5 + i % 40, randomblob(1024) FROM n;
-SQL
-} | sqlite3 "$data/src.db"
+sqlite_source "$data/src.db"
 maria_a -e "CREATE DATABASE bench_src"
 tables LONGBLOB | maria_a bench_src
-maria_a bench_src -e "INSERT INTO images SELECT seq, seq % 12, '2024-01-01' + INTERVAL seq SECOND, 640, 480, 'JPEG', 1024,
-  MD5(seq), 2.5 + seq % 40, RANDOM_BYTES(1024) FROM seq_1_to_$rows"
+maria_images maria_a bench_src
 
 # Empty destinations made before each copy and dropped after its count is checked, so that the
 # disk holds one copy at a time. fresh_maria CLIENT DATABASE [CREATE_TABLES]
@@ -132,6 +126,23 @@ dump_and_load() {
     && myloader $2 -u convtest -p convtest -B $3 -d '$data/dump' -t 4 -o"
 }
 
+# One MariaDB -> MariaDB part: mydumper and myloader, then converter-cli --jobs 1 and 4, each into
+# a fresh database. ANCHOR NAME CLIENT DUMP_FROM LOAD_INTO SOURCE_DSN DESTINATION_DSN_PREFIX: the
+# seconds go to $ANCHOR, ${NAME}_j1 and ${NAME}_j4.
+maria_part() {
+  fresh_maria "$3" bench_mydumper no
+  measure_cpu "mydumper, myloader, 4 threads" bash -c "$(dump_and_load "$4" "$5" bench_mydumper)"
+  declare -g "$1=$seconds"
+  check_maria "$3" bench_mydumper
+  local jobs
+  for jobs in 1 4; do
+    fresh_maria "$3" "bench_$2_j$jobs"
+    measure_cpu "converter-cli --jobs $jobs" "${copy[@]}" "$6" --dest "$7j$jobs" --jobs "$jobs"
+    declare -g "$2_j$jobs=$seconds"
+    check_maria "$3" "bench_$2_j$jobs"
+  done
+}
+
 printf '\n%-48s %10s %12s %12s\n' "copy of $rows rows" "seconds" "rows/s" "peak MB"
 echo "SQLite -> SQLite"
 fresh_sqlite dst-engine
@@ -152,41 +163,13 @@ measure_cpu "mariadb-dump | mariadb" bash -c "mariadb-dump --socket='$socket_a' 
   | mariadb --socket='$socket_a' -uconvtest -pconvtest bench_dump"
 dump_anchor=$seconds
 check_maria maria_a bench_dump
-fresh_maria maria_a bench_mydumper no
-measure_cpu "mydumper, myloader, 4 threads" bash -c "$(dump_and_load "-S '$socket_a'" "-S '$socket_a'" bench_mydumper)"
-mydumper_same=$seconds
-check_maria maria_a bench_mydumper
-for jobs in 1 4; do
-  fresh_maria maria_a "bench_j$jobs"
-  measure_cpu "converter-cli --jobs $jobs" "${copy[@]}" src --dest "same_j$jobs" --jobs "$jobs"
-  declare "same_j$jobs=$seconds"
-  check_maria maria_a "bench_j$jobs"
-done
+maria_part mydumper_same same maria_a "-S '$socket_a'" "-S '$socket_a'" src same_
 
 echo "MariaDB -> MariaDB, two servers"
-fresh_maria maria_b bench_mydumper no
-measure_cpu "mydumper, myloader, 4 threads" bash -c "$(dump_and_load "-S '$socket_a'" "-S '$socket_b'" bench_mydumper)"
-mydumper_two=$seconds
-check_maria maria_b bench_mydumper
-for jobs in 1 4; do
-  fresh_maria maria_b "bench_j$jobs"
-  measure_cpu "converter-cli --jobs $jobs" "${copy[@]}" src --dest "other_j$jobs" --jobs "$jobs"
-  declare "two_j$jobs=$seconds"
-  check_maria maria_b "bench_j$jobs"
-done
+maria_part mydumper_two two maria_b "-S '$socket_a'" "-S '$socket_b'" src two_
 
 echo "MariaDB -> MariaDB, two servers, 1 ms each way (TCP relays)"
-fresh_maria maria_b bench_mydumper no
-measure_cpu "mydumper, myloader, 4 threads" bash -c "$(dump_and_load "-h 127.0.0.1 -P $relay_a" "-h 127.0.0.1 -P $relay_b" \
-  bench_mydumper)"
-mydumper_far=$seconds
-check_maria maria_b bench_mydumper
-for jobs in 1 4; do
-  fresh_maria maria_b "bench_far_j$jobs"
-  measure_cpu "converter-cli --jobs $jobs" "${copy[@]}" far_src --dest "far_j$jobs" --jobs "$jobs"
-  declare "far_j$jobs=$seconds"
-  check_maria maria_b "bench_far_j$jobs"
-done
+maria_part mydumper_far far maria_b "-h 127.0.0.1 -P $relay_a" "-h 127.0.0.1 -P $relay_b" far_src far_
 
 echo "MariaDB -> PostgreSQL"
 servers=("${server_pids[@]}" "$pg_pid")
