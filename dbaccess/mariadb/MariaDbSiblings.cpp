@@ -2,16 +2,11 @@
 
 #include <regex>
 
+#include "dbaccess/Names.h"
 #include "dbaccess/Value.h"
 
 namespace dbaccess {
 namespace {
-
-std::string Quoted(const std::string& name) {
-    std::string quoted = "`";
-    for (char c : name) quoted += c == '`' ? std::string("``") : std::string(1, c);
-    return quoted + "`";
-}
 
 // Whether the session's clock has no daylight saving time: a TIMESTAMP then reads as a local
 // time that writes back to the same instant.
@@ -55,7 +50,7 @@ std::optional<SiblingNames> MariaDbSibling(const DatabaseIdentity& own, const Da
     if (own.server != other.server || own.port != other.port || own.dataFolder != other.dataFolder ||
         own.database == other.database)
         return std::nullopt;
-    return SiblingNames{Quoted(other.database) + ".", "", false};
+    return SiblingNames{QuotedName(other.database, '`') + ".", "", false};
 }
 
 std::vector<DeclaredColumn> MariaDbDeclaredColumns(Session& session, const std::string& table) {
@@ -73,7 +68,7 @@ std::vector<DeclaredColumn> MariaDbDeclaredColumns(Session& session, const std::
         column.name = row[0].asString();
         column.declaration = facts.columnType + " " + row[3].asString() + " " + row[4].asString();
         column.notNull = row[5].asString() == "NO";
-        column.unchangedWhen = UnchangedWhen(facts, Quoted(column.name), fixedTimeZone);
+        column.unchangedWhen = UnchangedWhen(facts, QuotedName(column.name, '`'), fixedTimeZone);
     }
     return columns;
 }

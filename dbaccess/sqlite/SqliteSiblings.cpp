@@ -1,5 +1,6 @@
 #include "dbaccess/sqlite/SqliteSiblings.h"
 
+#include "dbaccess/Names.h"
 #include "dbaccess/sqlite/SqliteCursor.h"
 
 namespace dbaccess {
@@ -39,12 +40,6 @@ std::optional<std::string> UnchangedWhen(const std::string& declared, const std:
     }
 }
 
-std::string Quoted(const std::string& name) {
-    std::string quoted = "\"";
-    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 }  // namespace
 
 SiblingNames AttachSibling(SqliteDb& db, const DatabaseIdentity& other) {
@@ -72,7 +67,7 @@ std::vector<DeclaredColumn> SqliteDeclaredColumns(SqliteDb& db, const std::strin
         column.name = ColumnText(stmt.get(), 0);
         column.declaration = ColumnText(stmt.get(), 1);
         column.notNull = sqlite3_column_int(stmt.get(), 2) != 0;
-        column.unchangedWhen = UnchangedWhen(column.declaration, Quoted(column.name));
+        column.unchangedWhen = UnchangedWhen(column.declaration, QuotedName(column.name, '"'));
     }
     return columns;
 }
