@@ -180,14 +180,15 @@ measure_cpu "pgloader" pgloader --dynamic-space-size 4096 --root-dir "$data/pglo
   "mysql://convtest:convtest@unix:$socket_a:3306/bench_src" "postgresql://convtest@unix:$pg_socket:5432/bench_pgloader"
 pg_anchor=$seconds
 echo "    bench_pgloader: $(pg -d bench_pgloader -c 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM bench_src.images' | tr '|' ' ') (rows, blob bytes)"
-pg -d convtest -c "DROP DATABASE bench_pgloader WITH (FORCE)"
+# The tables go, not the databases: an autovacuum worker of the server's own may be in them.
+pg -d bench_pgloader -c "DROP SCHEMA bench_src CASCADE"
 for jobs in 1 4; do
   pg -d convtest -c "CREATE DATABASE pg_j$jobs"
   pg_tables | pg -d "pg_j$jobs"
   measure_cpu "converter-cli --jobs $jobs" "${copy[@]}" src --dest "pg_j$jobs" --jobs "$jobs"
   declare "pg_j$jobs=$seconds"
   echo "    pg_j$jobs: $(pg -d "pg_j$jobs" -c 'SELECT COUNT(*), SUM(LENGTH(image_data)) FROM images' | tr '|' ' ') (rows, blob bytes)"
-  pg -d convtest -c "DROP DATABASE pg_j$jobs WITH (FORCE)"
+  pg -d "pg_j$jobs" -c "DROP TABLE images"
 done
 
 echo
