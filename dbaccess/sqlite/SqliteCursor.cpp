@@ -24,13 +24,6 @@ constexpr Keyword kKeywords[] = {
     {"numeric", FieldType::Decimal},    {"decimal", FieldType::Decimal},
 };
 
-FieldType TypeOfDeclared(const std::string& text) {
-    const std::string declared = support::Lower(text);
-    for (const Keyword& keyword : kKeywords)
-        if (declared.find(keyword.part) != std::string::npos) return keyword.type;
-    return FieldType::LongText;
-}
-
 FieldType TypeOfValue(int kind) {
     switch (kind) {
         case SQLITE_INTEGER: return FieldType::Integer;
@@ -41,6 +34,13 @@ FieldType TypeOfValue(int kind) {
 }
 
 }  // namespace
+
+FieldType TypeOfDeclared(const std::string& text) {
+    const std::string declared = support::Lower(text);
+    for (const Keyword& keyword : kKeywords)
+        if (declared.find(keyword.part) != std::string::npos) return keyword.type;
+    return FieldType::LongText;
+}
 
 SqliteCursor::SqliteCursor(std::shared_ptr<SqliteDb> db, StatementHandle stmt, std::string context)
     : db_(std::move(db)), stmt_(std::move(stmt)), context_(std::move(context)) {
