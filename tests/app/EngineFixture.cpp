@@ -83,3 +83,11 @@ std::vector<std::string> EngineTest::tableLines(const std::string& table) const 
     }
     return result;
 }
+
+void EngineTest::expectCancelledAsCounted(const app::RunResult& result, std::size_t place, const std::string& table) {
+    const app::TableSummary& summary = result.tables.at(place);
+    EXPECT_EQ(summary.outcome, app::TableOutcome::Cancelled);
+    EXPECT_EQ(tableLines(table).back(), "CANCELLED. " + std::to_string(summary.attempted) + " rows attempted, " +
+                                            std::to_string(summary.posted) + " posted.");
+    EXPECT_EQ(countRows(destination(), table), summary.posted);
+}

@@ -184,11 +184,7 @@ TEST_P(ServerFaultsTest, ACancelEndsARunBlockedOnAFrozenServer) {
 
     EXPECT_LT(took, engine() == tests::Engine::Native ? 4s : 9s);
     EXPECT_TRUE(result.cancelled);
-    const app::TableSummary& invtags = result.tables.at(3);
-    EXPECT_EQ(invtags.outcome, app::TableOutcome::Cancelled);
-    EXPECT_EQ(tableLines("invtags").back(), "CANCELLED. " + std::to_string(invtags.attempted) + " rows attempted, " +
-                                                std::to_string(invtags.posted) + " posted.");
-    EXPECT_EQ(countRows(destination(), "invtags"), invtags.posted);
+    expectCancelledAsCounted(result, 3, "invtags");
 }
 
 // The private server as a source, read row by row while it freezes or its session is killed:

@@ -90,11 +90,7 @@ TEST_P(SqlServerFaultsTest, ACancelDuringAFreezeEndsTheRunWithExactCounts) {
     cancelling.get();
 
     EXPECT_TRUE(result.cancelled);
-    const app::TableSummary& invtags = result.tables.at(3);
-    EXPECT_EQ(invtags.outcome, app::TableOutcome::Cancelled);
-    EXPECT_EQ(tableLines("invtags").back(), "CANCELLED. " + std::to_string(invtags.attempted) + " rows attempted, " +
-                                                std::to_string(invtags.posted) + " posted.");
-    EXPECT_EQ(countRows(destination(), "invtags"), invtags.posted);
+    expectCancelledAsCounted(result, 3, "invtags");
 }
 
 INSTANTIATE_TEST_SUITE_P(SqlServer, SqlServerFaultsTest,
