@@ -103,6 +103,10 @@ KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValu
             extra.emplace_back("ByteaAsLongVarBinary", "1");
             break;
         case DriverFamily::FreeTds:
+            // The driver's waits outside a statement (a transaction begun or ended, a bulk load
+            // sent) know no timeout but this one: without it a hung server holds them for ever.
+            add("Timeout", std::to_string(timeouts.io.count()));
+            break;
         case DriverFamily::Other: break;
     }
     return extra;

@@ -104,7 +104,7 @@ TEST(DriverDescription, AttributesAddedForEachDriverLibrary) {
         {odbc + "psqlodbcw.so",
          {{"Fetch", "500"}},
          {{"UseDeclareFetch", "1"}, {"Protocol", "7.4-2"}, {"ByteaAsLongVarBinary", "1"}}},
-        {odbc + "libtdsodbc.so", {}, {}},
+        {odbc + "libtdsodbc.so", {}, {{"Timeout", "60"}}},
     };
     // Default timeouts: 15 s to connect, 60 s for an answer.
     for (const Case& c : cases)
