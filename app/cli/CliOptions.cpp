@@ -163,9 +163,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     if (timeoutOption->count() > 0) options.timeoutSeconds = ParseCount("--timeout", timeout, kLongestTimeout);
     if (jobsOption->count() > 0) options.jobs = static_cast<int>(ParseCount("--jobs", jobs, kMostJobs));
     if (stateOption->count() > 0) options.stateFile = stateFile;
-    // Read from the back, so the rules come last first.
-    for (auto rule = typeRules.rbegin(); rule != typeRules.rend(); ++rule)
-        options.typeRules.push_back(ParseTypeRule(*rule));
+    for (const std::string& rule : typeRules) options.typeRules.push_back(ParseTypeRule(rule));
     if (app.count("--type") > 0) options.type = ParseType(type);
     if (options.help || options.version) return options;
     if (options.type < 0) throw std::invalid_argument("--type is required");

@@ -16,7 +16,8 @@ std::string CreateTableStatement(const dbaccess::Connection& destination, const 
         sql += destination.quoteIdentifier(column.name) + " " + column.type + (column.nullable ? " NULL" : " NOT NULL");
         if (column.keyPosition > 0) key.push_back(&column);
     }
-    std::sort(key.begin(), key.end(), [](const NewColumn* a, const NewColumn* b) { return a->keyPosition < b->keyPosition; });
+    std::sort(key.begin(), key.end(),
+              [](const NewColumn* a, const NewColumn* b) { return a->keyPosition < b->keyPosition; });
     if (!key.empty()) {
         sql += ", PRIMARY KEY (";
         for (const NewColumn* column : key)

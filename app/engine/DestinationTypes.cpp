@@ -9,8 +9,8 @@ namespace app {
 namespace {
 
 // How a rule's size limit reads.
-constexpr long long kAnySize = 0;       // any size, told or not
-constexpr long long kUntoldSize = -1;   // only where the source tells no size
+constexpr long long kAnySize = 0;      // any size, told or not
+constexpr long long kUntoldSize = -1;  // only where the source tells no size
 
 struct DestinationRule {
     const char* product;
@@ -25,8 +25,10 @@ using K = TypeKind;
 
 // For each destination and kind, the first rule whose size limit holds the column's size
 // counts; a kind without a rule that holds it has no faithful counterpart there. Texts go into
-// SQL Server as nvarchar, never cut to a code page; SQLite keeps exact digits beyond a double's
-// fifteen as TEXT, since its numeric columns turn them into doubles.
+// SQL Server as nvarchar, never cut to a code page. SQLite keeps exact digits beyond a double's
+// fifteen as TEXT, since its numeric columns turn them into doubles; its INTEGER is signed 64
+// bits, yet an unsigned bigint goes there (most are keys, and a key must stay a number): a value
+// past 2^63 - 1 would become a double, which --verify reports.
 constexpr DestinationRule kDestinationRules[] = {
     {"SQLite", K::Boolean, "BOOLEAN"},
     {"SQLite", K::TinyInt, "INTEGER"},
@@ -38,7 +40,7 @@ constexpr DestinationRule kDestinationRules[] = {
     {"SQLite", K::Int, "INTEGER"},
     {"SQLite", K::UnsignedInt, "INTEGER"},
     {"SQLite", K::BigInt, "INTEGER"},
-    {"SQLite", K::UnsignedBigInt, "TEXT"},
+    {"SQLite", K::UnsignedBigInt, "INTEGER"},
     {"SQLite", K::Decimal, "DECIMAL({n},{s})", 15},
     {"SQLite", K::Decimal, "NUMERIC", kUntoldSize},
     {"SQLite", K::Decimal, "TEXT"},

@@ -1,9 +1,9 @@
 #include "app/engine/TableCreation.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+
+#include <algorithm>
 
 #include "app/engine/CopyProgress.h"
 #include "app/engine/CreateTableSql.h"
@@ -57,7 +57,8 @@ std::optional<std::string> UnmappableColumnsReason(const TableCreationPlan& plan
         fmt::join(plan.unmappable, ", "));
 }
 
-long long CreatePlannedTables(const TableCreationPlan& plan, dbaccess::Connection& destination, CopyProgress& progress) {
+long long CreatePlannedTables(const TableCreationPlan& plan, dbaccess::Connection& destination,
+                              CopyProgress& progress) {
     long long errors = 0;
     for (const TableToCreate& table : plan.tables) {
         try {

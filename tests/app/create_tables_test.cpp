@@ -50,7 +50,8 @@ TEST(DestinationTypes, EachSourceTypeBecomesTheDestinationsOwn) {
          "datetime2(6)"},
         {"MariaDB", Column("timestamp", "timestamp", {}, {}, {}, 0), "DATETIME", "datetime(0)", "timestamp(0)",
          "datetime2(0)"},
-        {"MariaDB", Column("bigint", "bigint(20) unsigned"), "TEXT", "bigint unsigned", "numeric(20)", "numeric(20)"},
+        {"MariaDB", Column("bigint", "bigint(20) unsigned"), "INTEGER", "bigint unsigned", "numeric(20)",
+         "numeric(20)"},
         {"MariaDB", Column("int", "int(10) unsigned"), "INTEGER", "int unsigned", "bigint", "bigint"},
         {"MariaDB", Column("tinyint", "tinyint(3) unsigned"), "INTEGER", "tinyint unsigned", "smallint", "tinyint"},
         {"MariaDB", Column("tinyint", "tinyint(4)"), "INTEGER", "tinyint", "smallint", "smallint"},
@@ -60,15 +61,13 @@ TEST(DestinationTypes, EachSourceTypeBecomesTheDestinationsOwn) {
         {"MariaDB", Column("decimal", "decimal(12,2)", {}, 12, 2), "DECIMAL(12,2)", "decimal(12,2)", "numeric(12,2)",
          "decimal(12,2)"},
         // Beyond a double's digits SQLite keeps the digits as text; beyond 38 SQL Server has none.
-        {"MariaDB", Column("decimal", "decimal(40,10)", {}, 40, 10), "TEXT", "decimal(40,10)", "numeric(40,10)",
-         kNone},
+        {"MariaDB", Column("decimal", "decimal(40,10)", {}, 40, 10), "TEXT", "decimal(40,10)", "numeric(40,10)", kNone},
         {"MariaDB", Column("float", "float"), "REAL", "float", "real", "real"},
         {"MariaDB", Column("double", "double"), "REAL", "double", "double precision", "float"},
         // MariaDB reads a char without its trailing blanks: a padded char would add them.
         {"MariaDB", Column("char", "char(32)", 32), "VARCHAR(32)", "varchar(32)", "varchar(32)", "nvarchar(32)"},
         {"PostgreSQL", Column("bpchar", "character", 32), "CHAR(32)", "char(32)", "char(32)", "nchar(32)"},
-        {"MariaDB", Column("varchar", "varchar(40)", 40), "VARCHAR(40)", "varchar(40)", "varchar(40)",
-         "nvarchar(40)"},
+        {"MariaDB", Column("varchar", "varchar(40)", 40), "VARCHAR(40)", "varchar(40)", "varchar(40)", "nvarchar(40)"},
         {"MariaDB", Column("varchar", "varchar(5000)", 5000), "VARCHAR(5000)", "varchar(5000)", "varchar(5000)",
          "nvarchar(max)"},
         {"MariaDB", Column("text", "text", 65535), "TEXT", "text", "text", "nvarchar(max)"},
@@ -83,8 +82,8 @@ TEST(DestinationTypes, EachSourceTypeBecomesTheDestinationsOwn) {
         {"MySQL", Column("json", "json"), "TEXT", "json", "json", "nvarchar(max)"},
         {"PostgreSQL", Column("timestamp", "timestamp without time zone", {}, {}, {}, 6), "DATETIME", "datetime(6)",
          "timestamp(6)", "datetime2(6)"},
-        {"PostgreSQL", Column("timestamptz", "timestamp with time zone", {}, {}, {}, 6), kNone, kNone,
-         "timestamptz(6)", "datetimeoffset(6)"},
+        {"PostgreSQL", Column("timestamptz", "timestamp with time zone", {}, {}, {}, 6), kNone, kNone, "timestamptz(6)",
+         "datetimeoffset(6)"},
         {"PostgreSQL", Column("numeric", "numeric"), "NUMERIC", kNone, "numeric", kNone},
         {"PostgreSQL", Column("varchar", "character varying"), "TEXT", "longtext", "text", "nvarchar(max)"},
         {"PostgreSQL", Column("bool", "boolean"), "BOOLEAN", "tinyint(1)", "boolean", "bit"},
@@ -136,7 +135,8 @@ std::string KeyOf(const std::string& table) { return app::IsBatchTable(table) ? 
 // Row `n`'s values; every seventh row leaves the nullable ones null.
 std::string SourceRow(long long n) {
     const std::string v = std::to_string(n);
-    if (n % 7 == 3) return "(" + v + ", NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'n', NULL, NULL, NULL, NULL, NULL, NULL)";
+    if (n % 7 == 3)
+        return "(" + v + ", NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'n', NULL, NULL, NULL, NULL, NULL, NULL)";
     return "(" + v + ", " + std::to_string(n % 2) + ", " + std::to_string(-3 * n) + ", " +
            std::to_string(4000000000LL + n) + ", " + std::to_string(9000000000000000000LL + n) + ", " +
            std::to_string(n * 1234 - 50000) + "." + std::to_string(10 + n % 90) + ", " + std::to_string(2.5 + n / 8.0) +
@@ -224,35 +224,35 @@ using CreateTablesInSqlServer = CreateTablesIn<tests::Backend::SQLServer>;
 
 // `Suite`'s cases; `column` is a cameras column no type of the destination holds, filled with
 // `fill`, `shown` as the refusal names it, `rule` the operator's mapping of it.
-#define CREATE_TABLES_CASES(Suite, column, fill, shown, rule)                                                   \
-    TEST_P(Suite, MissingTablesAreMadeLikeTheSourcesAndEveryValueVerifies) {                                    \
-        createSourceTables();                                                                                   \
-        expectEveryTableCopiedAndVerified(run(app::RunOptions{.verify = true, .createTables = true}));          \
+#define CREATE_TABLES_CASES(Suite, column, fill, shown, rule)                                                      \
+    TEST_P(Suite, MissingTablesAreMadeLikeTheSourcesAndEveryValueVerifies) {                                       \
+        createSourceTables();                                                                                      \
+        expectEveryTableCopiedAndVerified(run(app::RunOptions{.verify = true, .createTables = true}));             \
         for (std::string_view entry : app::TableListFor(app::kPictera)) expectTheSourcesShape(std::string(entry)); \
-    }                                                                                                           \
-    TEST_P(Suite, ThePrintedStatementsMakeTheTablesTheCopyNeeds) {                                              \
-        createSourceTables();                                                                                   \
-        int status = -1;                                                                                        \
-        const std::vector<std::string> statements = printedStatements({}, status);                              \
-        ASSERT_EQ(status, 0);                                                                                   \
-        ASSERT_EQ(statements.size(), 9u);                                                                       \
-        EXPECT_TRUE(destinationTables().empty()) << "printing changed the destination";                        \
-        for (const std::string& statement : statements) tests::Exec(destination(), statement);                 \
-        expectEveryTableCopiedAndVerified(run(app::RunOptions{.verify = true}));                               \
-    }                                                                                                           \
-    TEST_P(Suite, AColumnNoTypeHoldsIsRefusedBeforeAnythingChangesUnlessARuleMapsIt) {                          \
-        createSourceTables(", " column);                                                                        \
-        tests::Exec(source(), fill);                                                                            \
-        int status = -1;                                                                                        \
-        EXPECT_TRUE(printedStatements({}, status).empty());                                                     \
-        EXPECT_EQ(status, 4);                                                                                   \
-        const app::RunResult refused = run(app::RunOptions{.verify = true, .createTables = true});             \
-        EXPECT_TRUE(refused.refused);                                                                           \
-        EXPECT_THAT(progress.lines, ::testing::Contains(::testing::HasSubstr(shown)));                          \
-        EXPECT_TRUE(destinationTables().empty());                                                               \
-        const std::vector<app::TypeRule> rules{app::ParseTypeRule(rule)};                                      \
-        expectEveryTableCopiedAndVerified(                                                                      \
-            run(app::RunOptions{.verify = true, .createTables = true, .typeRules = rules}));                   \
+    }                                                                                                              \
+    TEST_P(Suite, ThePrintedStatementsMakeTheTablesTheCopyNeeds) {                                                 \
+        createSourceTables();                                                                                      \
+        int status = -1;                                                                                           \
+        const std::vector<std::string> statements = printedStatements({}, status);                                 \
+        ASSERT_EQ(status, 0);                                                                                      \
+        ASSERT_EQ(statements.size(), 9u);                                                                          \
+        EXPECT_TRUE(destinationTables().empty()) << "printing changed the destination";                            \
+        for (const std::string& statement : statements) tests::Exec(destination(), statement);                     \
+        expectEveryTableCopiedAndVerified(run(app::RunOptions{.verify = true}));                                   \
+    }                                                                                                              \
+    TEST_P(Suite, AColumnNoTypeHoldsIsRefusedBeforeAnythingChangesUnlessARuleMapsIt) {                             \
+        createSourceTables(", " column);                                                                           \
+        tests::Exec(source(), fill);                                                                               \
+        int status = -1;                                                                                           \
+        EXPECT_TRUE(printedStatements({}, status).empty());                                                        \
+        EXPECT_EQ(status, 4);                                                                                      \
+        const app::RunResult refused = run(app::RunOptions{.verify = true, .createTables = true});                 \
+        EXPECT_TRUE(refused.refused);                                                                              \
+        EXPECT_THAT(progress.lines, ::testing::Contains(::testing::HasSubstr(shown)));                             \
+        EXPECT_TRUE(destinationTables().empty());                                                                  \
+        const std::vector<app::TypeRule> rules{app::ParseTypeRule(rule)};                                          \
+        expectEveryTableCopiedAndVerified(                                                                         \
+            run(app::RunOptions{.verify = true, .createTables = true, .typeRules = rules}));                       \
     }
 
 // MariaDB keeps an enum as it is declared; a point has no counterpart anywhere.
