@@ -123,27 +123,52 @@ TEST(DestinationTypes, TheOperatorsRulesComeFirstAndTheLastCounts) {
 
 namespace {
 
-// The columns of every Pictera table in the MariaDB source, a value of each type the mapping
-// knows; the key is the table's primary key.
-const char* const kSourceColumns =
-    "flag tinyint(1), small smallint, counted int unsigned, big bigint unsigned, amount decimal(12,2), "
-    "rate double, code char(8), note varchar(40) NOT NULL, remarks text, body longtext, data longblob, "
-    "born date, moment datetime, stamp datetime(6)";
+// The columns of every Pictera table in the MariaDB source beside its key, a value of each
+// type the mapping knows: each column's declaration and its value in row `n` as SQL. No uuid:
+// PostgreSQL's and SQL Server's drivers read it back in capitals, which the checksum tells
+// apart from MariaDB's small letters.
+struct SourceColumn {
+    const char* declaration;
+    std::string (*value)(long long n);
+};
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Two(long long n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+const SourceColumn kSourceColumns[] = {
+    {"flag tinyint(1)", [](long long n) { return std::to_string(n % 2); }},
+    {"small smallint", [](long long n) { return std::to_string(-3 * n); }},
+    {"counted int unsigned", [](long long n) { return std::to_string(4000000000LL + n); }},
+    {"big bigint unsigned", [](long long n) { return std::to_string(9000000000000000000LL + n); }},
+    {"amount decimal(12,2)",
+     [](long long n) { return std::to_string(n * 1234 - 50000) + "." + std::to_string(10 + n % 90); }},
+    {"rate double", [](long long n) { return std::to_string(2.5 + static_cast<double>(n) / 8); }},
+    {"ratio float", [](long long n) { return std::to_string(1.5 + static_cast<double>(n) / 4); }},
+    {"lit bit(1)", [](long long n) { return std::string(n % 2 ? "b'1'" : "b'0'"); }},
+    {"made year", [](long long n) { return std::to_string(2000 + n); }},
+    {"clock time", [](long long n) { return Quoted("12:34:" + Two(n % 60)); }},
+    {"code char(8)", [](long long n) { return Quoted("c" + std::to_string(n)); }},
+    {"note varchar(40) NOT NULL", [](long long n) { return Quoted("O''Brien \xE2\x82\xAC " + std::to_string(n)); }},
+    {"remarks text", [](long long n) { return Quoted("caption \xF0\x9F\x93\xB7 " + std::to_string(n)); }},
+    {"body longtext", [](long long n) { return "REPEAT('line " + std::to_string(n) + "\\n', 300)"; }},
+    {"raw varbinary(16)", [](long long n) { return "UNHEX('00FF" + Two(n) + "7F')"; }},
+    {"data longblob",
+     [](long long n) { return "UNHEX(REPEAT('00FF7F" + Two(n) + "', " + std::to_string(n * 50) + "))"; }},
+    {"born date", [](long long n) { return Quoted("2024-02-" + Two(1 + n % 28)); }},
+    {"moment datetime", [](long long n) { return Quoted("2024-05-06 07:08:" + Two(n % 60)); }},
+    {"stamp datetime(6)", [](long long n) { return Quoted("2023-12-31 23:59:" + Two(n % 60) + ".123456"); }},
+};
 
 std::string KeyOf(const std::string& table) { return app::IsBatchTable(table) ? "capture_seq_nbr" : "id"; }
 
-// Row `n`'s values; every seventh row leaves the nullable ones null.
-std::string SourceRow(long long n) {
-    const std::string v = std::to_string(n);
-    if (n % 7 == 3)
-        return "(" + v + ", NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'n', NULL, NULL, NULL, NULL, NULL, NULL)";
-    return "(" + v + ", " + std::to_string(n % 2) + ", " + std::to_string(-3 * n) + ", " +
-           std::to_string(4000000000LL + n) + ", " + std::to_string(9000000000000000000LL + n) + ", " +
-           std::to_string(n * 1234 - 50000) + "." + std::to_string(10 + n % 90) + ", " + std::to_string(2.5 + n / 8.0) +
-           ", 'c" + v + "', 'O''Brien \xE2\x82\xAC " + v + "', 'caption \xF0\x9F\x93\xB7 " + v + "', REPEAT('line " +
-           v + "\\n', 300), UNHEX(REPEAT('00FF7F" + std::to_string(10 + n % 90) + "', " + std::to_string(n * 50) +
-           ")), '2024-02-" + std::to_string(1 + n % 28) + "', '2024-05-06 07:08:" + std::to_string(n % 60) +
-           "', '2023-12-31 23:59:" + std::to_string(n % 60) + ".123456')";
+// Row `n`'s values after its key; every seventh row leaves the nullable ones null.
+std::string SourceValues(long long n) {
+    std::string values;
+    for (const SourceColumn& column : kSourceColumns) {
+        const bool nullable = std::string_view(column.declaration).find("NOT NULL") == std::string_view::npos;
+        values += ", " + (nullable && n % 7 == 3 ? "NULL" : column.value(n));
+    }
+    return values;
 }
 
 class CreateTablesTest : public EngineTest {
@@ -153,14 +178,17 @@ protected:
         for (std::string_view entry : app::TableListFor(app::kPictera)) {
             const std::string table(entry);
             const std::string more = table == "cameras" ? extra : "";
-            tests::Exec(source(), "CREATE TABLE " + table + " (" + KeyOf(table) + " bigint NOT NULL PRIMARY KEY, " +
-                                      kSourceColumns + more + ")");
+            std::string columns = KeyOf(table) + " bigint NOT NULL PRIMARY KEY";
+            std::string names = KeyOf(table);
+            for (const SourceColumn& column : kSourceColumns) {
+                columns += std::string(", ") + column.declaration;
+                names += ", " + std::string(column.declaration).substr(0, std::string(column.declaration).find(' '));
+            }
+            tests::Exec(source(), "CREATE TABLE " + table + " (" + columns + more + ")");
             std::string rows;
-            for (long long n = 1; n <= 20; ++n) rows += (n > 1 ? ", " : "") + SourceRow(n);
-            tests::Exec(source(), "INSERT INTO " + table + " (" + KeyOf(table) +
-                                      ", flag, small, counted, big, amount, rate, code, note, remarks, body, data, "
-                                      "born, moment, stamp) VALUES " +
-                                      rows);
+            for (long long n = 1; n <= 20; ++n)
+                rows += (n > 1 ? ", (" : "(") + std::to_string(n) + SourceValues(n) + ")";
+            tests::Exec(source(), "INSERT INTO " + table + " (" + names + ") VALUES " + rows);
         }
     }
 
@@ -210,15 +238,10 @@ protected:
     }
 };
 
-template <tests::Backend Destination>
-class CreateTablesIn : public CreateTablesTest {
-protected:
-    tests::Backend destinationBackend() const override { return Destination; }
-};
-using CreateTablesInSqlite = CreateTablesIn<tests::Backend::SQLite>;
-using CreateTablesInMariaDb = CreateTablesIn<tests::Backend::MariaDB>;
-using CreateTablesInPostgreSql = CreateTablesIn<tests::Backend::PostgreSQL>;
-using CreateTablesInSqlServer = CreateTablesIn<tests::Backend::SQLServer>;
+using CreateTablesInSqlite = DestinationOn<tests::Backend::SQLite, CreateTablesTest>;
+using CreateTablesInMariaDb = DestinationOn<tests::Backend::MariaDB, CreateTablesTest>;
+using CreateTablesInPostgreSql = DestinationOn<tests::Backend::PostgreSQL, CreateTablesTest>;
+using CreateTablesInSqlServer = DestinationOn<tests::Backend::SQLServer, CreateTablesTest>;
 
 }  // namespace
 
