@@ -111,6 +111,7 @@ void TForm1::createControls() {
     Label7 = new QLabel(this);
     CheckBox1 = new QCheckBox("Delete from destination tables", this);
     chkVerify = new QCheckBox("Verify after copy", this);
+    chkCreateTables = new QCheckBox("Create missing tables", this);
     lblConnections = new QLabel("Connections", this);
     spnConnections = new QSpinBox(this);
     spnConnections->setRange(1, kMostConnections);
@@ -159,6 +160,7 @@ void TForm1::nameControls() {
         {Label7, "Label7"},
         {CheckBox1, "CheckBox1"},
         {chkVerify, "chkVerify"},
+        {chkCreateTables, "chkCreateTables"},
         {lblConnections, "lblConnections"},
         {spnConnections, "spnConnections"},
         {lblAbout, "lblAbout"},
@@ -215,7 +217,8 @@ void TForm1::layOutControls() {
     run->addWidget(Button1, 0, 0);
     run->addWidget(Button2, 0, 1);
     run->addWidget(CheckBox1, 1, 0, 1, 2);
-    run->addWidget(chkVerify, 2, 0, 1, 2);
+    run->addWidget(chkVerify, 2, 0);
+    run->addWidget(chkCreateTables, 2, 1);
     auto* connections = new QHBoxLayout;
     connections->addWidget(lblConnections);
     connections->addWidget(spnConnections);
@@ -243,8 +246,9 @@ void TForm1::placeOnScreen() {
 }
 
 void TForm1::setTabOrder() {
-    QWidget* const order[] = {edtSrc,   btnSrcPick, Button3,      Button1,     edtDest,   btnDestPick, Button4,
-                              ListBox1, Button2,    RadioPictera, RadioNorvak, CheckBox1, chkVerify,   spnConnections};
+    QWidget* const order[] = {edtSrc,      btnSrcPick, Button3,   Button1,         edtDest,
+                              btnDestPick, Button4,    ListBox1,  Button2,         RadioPictera,
+                              RadioNorvak, CheckBox1,  chkVerify, chkCreateTables, spnConnections};
     for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -269,6 +273,7 @@ void TForm1::Button1Click() {
     progress_->runStarted();
     app::RunOptions options;
     options.verify = chkVerify->isChecked();
+    options.createTables = chkCreateTables->isChecked();
     options.workers = spnConnections->value();
     worker_ = std::thread([this, type = databaseType(), options] {
         try {

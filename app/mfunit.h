@@ -70,7 +70,8 @@ public:
     QLabel* SeekTime;
     QLabel* Label7;
     QCheckBox* CheckBox1;
-    QCheckBox* chkVerify;  // "Verify after copy"
+    QCheckBox* chkVerify;        // "Verify after copy"
+    QCheckBox* chkCreateTables;  // "Create missing tables": like the source's, before the copy
     QLabel* lblConnections;
     QSpinBox* spnConnections;  // the run's connections to each side
     QLabel* lblAbout;          // the release, "Version 1.2.3"

@@ -61,6 +61,17 @@ Options:
   --delete             delete the rows of each destination table first
   --verify             after each table, compare the destination's row count and checksum
                        with the source's ("Verified: ..." or "Verify FAILED: ...")
+  --create-tables      before the copy, make each table of the type that the destination
+                       lacks like the source's: its columns' names, their types mapped to
+                       the destination's own (see --map-type), sizes, precision and scale,
+                       nullability and primary key; no other index. Existing tables are
+                       never altered. A column whose type has no faithful counterpart in
+                       the destination refuses the run before it changes anything
+  --print-ddl          write the CREATE TABLE statements --create-tables would run, one
+                       per table, to standard output; copy nothing, change nothing
+  --map-type SRC=DEST  map the source type SRC (a name such as enum, or a whole
+                       declaration such as tinyint(1)) to the destination type DEST, before
+                       the built-in mapping; repeatable, the last rule for a type counts
   --jobs N             copy with N workers, each with a connection to the source and one
                        to the destination of its own: several tables, and key ranges of
                        one batch table, at once (default 1: one table after the other).
@@ -129,9 +140,12 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     auto* timeoutOption = app.add_option("--timeout", timeout);
     auto* jobsOption = app.add_option("--jobs", jobs);
     auto* stateOption = app.add_option("--state", stateFile);
+    std::vector<std::string> typeRules;
+    app.add_option("--map-type", typeRules)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     for (auto [name, flag] : {std::pair{"--delete", &options.deleteFirst}, std::pair{"--verbose", &options.verbose},
                               std::pair{"--verify", &options.verify}, std::pair{"--resume", &options.resume},
-                              std::pair{"--json", &options.json}, std::pair{"-h,--help", &options.help},
+                              std::pair{"--json", &options.json}, std::pair{"--create-tables", &options.createTables},
+                              std::pair{"--print-ddl", &options.printDdl}, std::pair{"-h,--help", &options.help},
                               std::pair{"--version", &options.version}})
         app.add_flag(name, *flag)->disable_flag_override();
 
@@ -149,6 +163,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     if (timeoutOption->count() > 0) options.timeoutSeconds = ParseCount("--timeout", timeout, kLongestTimeout);
     if (jobsOption->count() > 0) options.jobs = static_cast<int>(ParseCount("--jobs", jobs, kMostJobs));
     if (stateOption->count() > 0) options.stateFile = stateFile;
+    for (const std::string& rule : typeRules) options.typeRules.push_back(ParseTypeRule(rule));
     if (app.count("--type") > 0) options.type = ParseType(type);
     if (options.help || options.version) return options;
     if (options.type < 0) throw std::invalid_argument("--type is required");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/engine/DestinationTypes.h"
+
 namespace app {
 
 struct CliOptions {
@@ -23,6 +25,9 @@ struct CliOptions {
     std::optional<long long> timeoutSeconds;  // the wait for the server's answer to one call
     int jobs = 1;                             // workers, each with connections of its own
     std::optional<std::string> stateFile;     // where copied parts are recorded, when named
+    bool createTables = false;                // make missing destination tables like the source's
+    bool printDdl = false;                    // write the statements that would make them, change nothing
+    std::vector<TypeRule> typeRules;          // --map-type rules, in command-line order
     bool help = false;
     bool version = false;
 };

@@ -12,6 +12,7 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/ExitStatus.h"
 #include "app/cli/JsonProgress.h"
+#include "app/cli/PrintDdl.h"
 #include "app/cli/StatePath.h"
 #include "app/cli/TerminalProgress.h"
 #include "app/engine/RejectFile.h"
@@ -110,13 +111,22 @@ int main(int argc, char* argv[]) {
             AskCredentials(options.destinationUser, "CONVERTER_DEST_PASSWORD", options.destination);
         dbaccess::Timeouts timeouts;
         if (options.timeoutSeconds) timeouts.io = std::chrono::seconds(*options.timeoutSeconds);
+        // --print-ddl writes nothing but its statements to standard output.
         Open(source, options.source, sourceLogin, timeouts);
-        progress.appendLine("Source database opened.");
+        if (!options.printDdl) progress.appendLine("Source database opened.");
         Open(destination, options.destination, destinationLogin, timeouts);
-        progress.appendLine("Destination database opened.");
+        if (!options.printDdl) progress.appendLine("Destination database opened.");
     } catch (const std::exception& e) {
         std::cerr << "converter-cli: " << e.what() << "\n";
         return app::kExitUsage;
+    }
+    if (options.printDdl) {
+        try {
+            return app::PrintDdl(source, destination, options.type, options.typeRules, std::cout, std::cerr);
+        } catch (const std::exception& e) {
+            std::cerr << "converter-cli: " << e.what() << "\n";
+            return app::kExitErrors;
+        }
     }
 
     app::RunOptions runOptions;
@@ -126,6 +136,8 @@ int main(int argc, char* argv[]) {
     runOptions.maxRowErrors = options.maxErrors;
     runOptions.workers = options.jobs;
     runOptions.stateFile = stateFile;
+    runOptions.createTables = options.createTables;
+    runOptions.typeRules = options.typeRules;
     app::TableCopyRun run(source, destination, progress, gCancelled, schema::CheckNorvakSchema);
     CancelOnInterrupt();
     terminal.runStarted();

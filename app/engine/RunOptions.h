@@ -3,6 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "app/engine/DestinationTypes.h"
 
 namespace app {
 
@@ -25,6 +28,10 @@ struct RunOptions {
     std::optional<std::string> stateFile = std::nullopt;
     // Copies between two databases of one server made inside the server where that is exact.
     bool inEngineCopy = true;
+    // Destination tables of the type that are missing are made like the source's first, their
+    // column types mapped by the destination's table after the operator's own rules.
+    bool createTables = false;
+    std::vector<TypeRule> typeRules = {};
 };
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include "app/engine/RunConnections.h"
 #include "app/engine/RunReport.h"
 #include "app/engine/RunTexts.h"
+#include "app/engine/TableCreation.h"
 #include "app/engine/TableEnd.h"
 #include "app/engine/TableJob.h"
 #include "app/engine/WorkQueue.h"
@@ -110,6 +111,11 @@ RunResult TableCopyRun::run(int type, const RunOptions& options) {
     destination_.ensureConnected();
     RunResult result;
     std::optional<std::string> refusal = RefusalBeforeRun(source_, destination_, type);
+    TableCreationPlan creation;
+    if (!refusal && options.createTables) {
+        creation = PlanMissingTables(source_, destination_, type, options.typeRules);
+        refusal = UnmappableColumnsReason(creation);
+    }
     const RunIdentity identity{type, source_.identity().describe(), destination_.identity().describe()};
     std::optional<RecordedRun> recorded;
     if (!refusal && options.stateFile && options.resume) {
@@ -133,6 +139,7 @@ RunResult TableCopyRun::run(int type, const RunOptions& options) {
             if (checkNorvakSchema_) checkNorvakSchema_(destination_);
             progress_.appendLine("Complete.");
         }
+        result.errors += CreatePlannedTables(creation, destination_, progress_);
         for (const std::string& line : MissingColumnWarnings(source_, destination_, type)) progress_.appendLine(line);
         copyTables(tables, options, connections, state ? &*state : nullptr, recorded ? &*recorded : nullptr, result);
         if (state && result.errors == 0 && !cancelled_) state->remove();

@@ -1,14 +1,16 @@
 #pragma once
 // The run behind "Go!": checks that refuse a run before anything changes (the same database on
-// both sides, tables of the chosen type missing from the source, a state file of another run),
-// the Norvak schema step for type 1, a warning for source columns the destination lacks, then
-// the nine tables of the chosen type copied from the source to the destination by the workers
-// asked for (see CopyWorker), and what the run did handed to the progress receiver for its
-// closing summary. The first worker uses the run's own connections; each further one opens its
-// own pair as those were opened. With one worker the tables go one after the other, in list
-// order; with several, each table's lines still come together and in list order. A cancel
-// request that a blocked call keeps the run from seeing interrupts that call on every
-// connection. A state file, when there is one, is removed once a run has ended without error.
+// both sides, tables of the chosen type missing from the source, a state file of another run, a
+// column no destination type holds in a table to be made), the Norvak schema step for type 1,
+// the destination's missing tables made like the source's when asked, a warning for source
+// columns the destination lacks, then the nine tables of the chosen type copied from the source
+// to the destination by the workers asked for (see CopyWorker), and what the run did handed to
+// the progress receiver for its closing summary. The first worker uses the run's own
+// connections; each further one opens its own pair as those were opened. With one worker the
+// tables go one after the other, in list order; with several, each table's lines still come
+// together and in list order. A cancel request that a blocked call keeps the run from seeing
+// interrupts that call on every connection. A state file, when there is one, is removed once a
+// run has ended without error.
 
 #include <atomic>
 #include <functional>

@@ -60,3 +60,10 @@ private:
     dbaccess::Connection sourceConnection_;
     dbaccess::Connection destinationConnection_;
 };
+
+// A suite `Base` whose destination is on `Destination`, whatever the source's back-end.
+template <tests::Backend Destination, class Base>
+class DestinationOn : public Base {
+protected:
+    tests::Backend destinationBackend() const override { return Destination; }
+};

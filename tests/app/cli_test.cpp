@@ -69,6 +69,14 @@ TEST(CliOptions, TheRunsChoicesAndTheirConflicts) {
     EXPECT_EQ(parse({}).jobs, 1);
     EXPECT_EQ(parse({"--state", "s.state"}).stateFile, "s.state");
     EXPECT_FALSE(parse({}).stateFile);
+    const app::CliOptions creating =
+        parse({"--create-tables", "--print-ddl", "--map-type", "enum=varchar(64)", "--map-type=set=text"});
+    EXPECT_TRUE(creating.createTables);
+    EXPECT_TRUE(creating.printDdl);
+    ASSERT_EQ(creating.typeRules.size(), 2u);
+    EXPECT_EQ(creating.typeRules[0].destinationType, "varchar(64)");
+    EXPECT_EQ(creating.typeRules[1].sourceType, "set");
+    EXPECT_FALSE(parse({}).createTables);
 
     const std::vector<std::string> wrong[] = {{"--resume", "--delete"},
                                               {"--rejects"},
@@ -90,15 +98,16 @@ TEST(CliOptions, TheRunsChoicesAndTheirConflicts) {
                                               {"--jobs", "0"},
                                               {"--jobs", "65"},
                                               {"--jobs", "two"},
-                                              {"--state="}};
+                                              {"--state="},
+                                              {"--map-type", "enum"}};
     for (const auto& arguments : wrong) EXPECT_THROW(parse(arguments), std::invalid_argument) << arguments.front();
 }
 
 TEST(CliOptions, HelpListsTheExitStatuses) {
     const std::string usage = app::CliUsage();
-    for (const char* text :
-         {"--verify", "--resume", "--rejects FILE", "--json", "--max-errors N", "--timeout S", "--jobs N",
-          "--state FILE", "SIGTERM", "\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  130 "})
+    for (const char* text : {"--verify", "--resume", "--rejects FILE", "--json", "--max-errors N", "--timeout S",
+                             "--jobs N", "--state FILE", "--create-tables", "--print-ddl", "--map-type SRC=DEST",
+                             "SIGTERM", "\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  130 "})
         EXPECT_THAT(usage, HasSubstr(text));
 }
 
@@ -226,6 +235,43 @@ TEST(ConverterCli, AVerifyMismatchAloneExitsWith3) {
     const Finished run = RunCli(databases.arguments({"--verify"}));
     EXPECT_EQ(run.status, 3);
     EXPECT_THAT(run.out, ::testing::Contains(::testing::StartsWith("Verify FAILED: 2 rows on both sides")));
+}
+
+// The destination lacks two tables: --print-ddl writes their statements and nothing else, and
+// changes nothing; a column no type maps refuses both it and the run (4) until --map-type maps it.
+TEST(ConverterCli, PrintDdlWritesTheMissingTablesStatementsAndCreateTablesMakesThem) {
+    Databases databases;
+    tests::Exec(databases.destination, "DROP TABLE cameras");
+    tests::Exec(databases.destination, "DROP TABLE images");
+    tests::Exec(databases.source, "ALTER TABLE images ADD COLUMN spot GEOMETRY");
+    tests::Exec(databases.source, "UPDATE images SET spot = 'north'");
+    const auto tables = [&] {
+        dbaccess::Connection connection;
+        tests::Connect(connection, databases.destination);
+        return connection.tableNames().size();
+    };
+
+    const Finished refused = RunCli(databases.arguments({"--print-ddl"}));
+    EXPECT_EQ(refused.status, 4);
+    EXPECT_TRUE(refused.out.empty()) << ::testing::PrintToString(refused.out);
+    EXPECT_THAT(refused.err, ::testing::Contains(::testing::HasSubstr("images.spot (geometry)")));
+    EXPECT_EQ(RunCli(databases.arguments({"--create-tables"})).status, 4);
+    EXPECT_EQ(tables(), 7u);
+
+    const Finished printed = RunCli(databases.arguments({"--print-ddl", "--map-type", "geometry=varchar(64)"}));
+    EXPECT_EQ(printed.status, 0) << ::testing::PrintToString(printed.err);
+    EXPECT_THAT(printed.out,
+                ElementsAreArray(
+                    {"CREATE TABLE \"cameras\" (\"capture_seq_nbr\" INTEGER NULL, \"id\" INTEGER NULL, "
+                     "\"name\" VARCHAR(40) NULL, PRIMARY KEY (\"capture_seq_nbr\"));",
+                     "CREATE TABLE \"images\" (\"capture_seq_nbr\" INTEGER NULL, \"id\" INTEGER NULL, "
+                     "\"name\" VARCHAR(40) NULL, \"spot\" varchar(64) NULL, PRIMARY KEY (\"capture_seq_nbr\"));"}));
+    EXPECT_EQ(tables(), 7u);
+
+    const Finished run =
+        RunCli(databases.arguments({"--create-tables", "--verify", "--map-type", "geometry=varchar(64)"}));
+    EXPECT_EQ(run.status, 0) << ::testing::PrintToString(run.out);
+    EXPECT_EQ(tests::SortedRows(databases.destination, "images"), tests::SortedRows(databases.source, "images"));
 }
 
 TEST(ConverterCli, UsageAndConnectionFailuresExitWith2) {

@@ -182,15 +182,10 @@ protected:
     }
 };
 
-template <tests::Backend Destination>
-class PicteraInto : public PicteraAcrossServersTest {
-protected:
-    tests::Backend destinationBackend() const override { return Destination; }
-};
-using PicteraIntoSqlite = PicteraInto<tests::Backend::SQLite>;
-using PicteraIntoMariaDb = PicteraInto<tests::Backend::MariaDB>;
-using PicteraIntoPostgreSql = PicteraInto<tests::Backend::PostgreSQL>;
-using PicteraIntoSqlServer = PicteraInto<tests::Backend::SQLServer>;
+using PicteraIntoSqlite = DestinationOn<tests::Backend::SQLite, PicteraAcrossServersTest>;
+using PicteraIntoMariaDb = DestinationOn<tests::Backend::MariaDB, PicteraAcrossServersTest>;
+using PicteraIntoPostgreSql = DestinationOn<tests::Backend::PostgreSQL, PicteraAcrossServersTest>;
+using PicteraIntoSqlServer = DestinationOn<tests::Backend::SQLServer, PicteraAcrossServersTest>;
 
 TEST_P(PicteraIntoSqlite, EveryTableArrivesExactlyAndVerifies) { expectEveryTableArrivesExactlyAndVerifies(); }
 TEST_P(PicteraIntoMariaDb, EveryTableArrivesExactlyAndVerifies) { expectEveryTableArrivesExactlyAndVerifies(); }

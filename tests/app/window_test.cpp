@@ -151,14 +151,14 @@ TEST(MainWindow, StartsWithNoTypeNoRunAndTheWindowsLook) {
 
 // Every control of the window that sits directly on `parent`.
 std::vector<QWidget*> ControlsOn(const TForm1& form, const QWidget* parent) {
-    const std::vector<QWidget*> all{form.RadioGroup1,   form.RadioPictera,    form.RadioNorvak,    form.GroupBox1,
-                                    form.Label1,        form.edtSrc,          form.btnSrcPick,     form.Button3,
-                                    form.GroupBox2,     form.Label3,          form.edtDest,        form.btnDestPick,
-                                    form.Button4,       form.Label5,          form.ListBox1,       form.lblTableBar,
-                                    form.prgTable,      form.lblTableFigures, form.lblRunBar,      form.prgRun,
-                                    form.lblRunFigures, form.Button1,         form.Button2,        form.Label2,
-                                    form.Label6,        form.PostTime,        form.SeekTime,       form.Label7,
-                                    form.CheckBox1,     form.chkVerify,       form.lblConnections, form.spnConnections};
+    const std::vector<QWidget*> all{
+        form.RadioGroup1,     form.RadioPictera,   form.RadioNorvak,     form.GroupBox1, form.Label1,
+        form.edtSrc,          form.btnSrcPick,     form.Button3,         form.GroupBox2, form.Label3,
+        form.edtDest,         form.btnDestPick,    form.Button4,         form.Label5,    form.ListBox1,
+        form.lblTableBar,     form.prgTable,       form.lblTableFigures, form.lblRunBar, form.prgRun,
+        form.lblRunFigures,   form.Button1,        form.Button2,         form.Label2,    form.Label6,
+        form.PostTime,        form.SeekTime,       form.Label7,          form.CheckBox1, form.chkVerify,
+        form.chkCreateTables, form.lblConnections, form.spnConnections};
     std::vector<QWidget*> on;
     std::copy_if(all.begin(), all.end(), std::back_inserter(on),
                  [&](QWidget* w) { return w->parentWidget() == parent; });
@@ -546,6 +546,29 @@ TEST(MainWindow, VerifyAfterCopyAddsAVerifyLinePerTableAndTheSummaryEndsTheList)
     EXPECT_TRUE(lines[summary + 1].endsWith(" seconds (completed, verified)"));
     EXPECT_TRUE(lines[summary + 10].startsWith("  9 tables: 2 rows attempted, 2 posted, 0 errors, "));
     EXPECT_TRUE(lines.last().startsWith("  The run took "));
+}
+
+TEST(MainWindow, CreateMissingTablesMakesTheDestinationsTablesBeforeTheCopy) {
+    tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
+    for (std::string_view entry : app::TableListFor(app::kPictera))
+        tests::Exec(source, "CREATE TABLE " + std::string(entry) +
+                                " (id INTEGER PRIMARY KEY, capture_seq_nbr INTEGER, note VARCHAR(20))");
+    tests::Exec(source, "INSERT INTO cameras VALUES (1, 1, 'north'), (2, 2, 'south')");
+    TForm1 form;
+    EXPECT_EQ(form.chkCreateTables->text(), "Create missing tables");
+    EXPECT_FALSE(form.chkCreateTables->isChecked());
+    Open(form.Button3, form.edtSrc, source.location());
+    Open(form.Button4, form.edtDest, destination.location());
+    form.RadioPictera->click();
+    form.chkCreateTables->click();
+
+    form.Button1->click();
+    WaitForRunEnd(form);
+
+    const QStringList lines = Lines(form);
+    EXPECT_EQ(lines.filter(QRegularExpression("^Created destination table \\w+ like the source's\\.$")).size(), 9);
+    EXPECT_TRUE(lines.contains("Exiting loop, 0 errors.")) << lines.join("\n").toStdString();
+    EXPECT_EQ(tests::SortedRows(destination, "cameras"), tests::SortedRows(source, "cameras"));
 }
 
 // Source tables of the Pictera list: each table's rows, keyed 1 up.
