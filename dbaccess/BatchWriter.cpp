@@ -37,6 +37,12 @@ void BatchWriter::write(InsertBatch& batch) {
     handled_ = 0;
     try {
         Statement* statement = statementFor(batch);
+        // A server may end the whole transaction when it refuses a load: the rows before a load
+        // are committed first, so that a refused load can take only its own.
+        if (statement && statement->manyRows() == ManyRows::Bulk && pending_ > 0) {
+            commit();
+            if (state_ != State::Writing) return drop(batch);
+        }
         if (statement && statement->keepsTransactionWhenRefused() && !connection_.inTransaction())
             connection_.beginTransaction();
         writeRows(batch, statement);
@@ -59,10 +65,27 @@ void BatchWriter::writeRows(InsertBatch& batch, Statement* statement) {
     const bool savepoint = LeavesPartialRows(statement->manyRows());
     if (savepoint) savepointStatement(&ServerTraits::SavepointSql::set);
     if (!writeTogether(batch, *statement)) {
-        if (savepoint) savepointStatement(&ServerTraits::SavepointSql::rollBack);
+        if (savepoint) backToBatchStart();
         writeOneByOne(batch, statement);
     }
     if (savepoint) savepointStatement(&ServerTraits::SavepointSql::release);
+}
+
+// Undoes what a refused batch wrote. Where the server ended the whole transaction instead and
+// nothing else was in it, a new transaction takes the batch.
+void BatchWriter::backToBatchStart() {
+    try {
+        savepointStatement(&ServerTraits::SavepointSql::rollBack);
+    } catch (const Error& e) {
+        if (pending_ > 0 || connection_.session().transactionOpenAfter(e)) throw;
+        try {
+            connection_.rollback();
+        } catch (const Error&) {
+            // The server holds no transaction: nothing to roll back.
+        }
+        connection_.beginTransaction();
+        savepointStatement(&ServerTraits::SavepointSql::set);
+    }
 }
 
 // Sets the batch's savepoint, rolls back to it or releases it, as the server writes it.

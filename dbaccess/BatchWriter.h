@@ -66,6 +66,7 @@ private:
     Statement* statementFor(const InsertBatch& batch);
     void writeRows(InsertBatch& batch, Statement* statement);
     bool writeTogether(InsertBatch& batch, Statement& statement);
+    void backToBatchStart();
     void writeOneByOne(InsertBatch& batch, Statement* statement);
     void savepointStatement(std::string ServerTraits::SavepointSql::*verb);
     void report(RefusedRow row);
