@@ -32,6 +32,12 @@ MessageList::MessageList(QListWidget* list)
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setContextMenuPolicy(Qt::ActionsContextMenu);
     list_->setMinimumHeight(kMinimumLines * kLineHeight + 2 * list_->frameWidth());
+    const QScrollBar* scroll = list_->verticalScrollBar();
+    connect(scroll, &QScrollBar::valueChanged, this,
+            [this, scroll](int value) { following_ = value == scroll->maximum(); });
+    connect(scroll, &QScrollBar::rangeChanged, this, [this] {
+        if (following_) list_->scrollToBottom();
+    });
     connect(selectAll_, &QAction::triggered, list_, &QListWidget::selectAll);
     connect(copy_, &QAction::triggered, this, &MessageList::copySelection);
     connect(save_, &QAction::triggered, this, &MessageList::askWhereToSave);
@@ -47,8 +53,6 @@ QAction* MessageList::addAction(const QString& text, const QKeySequence& keys, Q
 
 void MessageList::append(const QStringList& lines) {
     if (lines.isEmpty()) return;
-    const QScrollBar* scroll = list_->verticalScrollBar();
-    const bool following = scroll->value() == scroll->maximum();
     const QFontMetrics metrics(list_->font());
     for (const QString& line : lines) {
         auto* item = new QListWidgetItem(line);
@@ -57,10 +61,13 @@ void MessageList::append(const QStringList& lines) {
         item->setToolTip(line);
         list_->addItem(item);
     }
-    if (following) list_->scrollToBottom();
+    if (following_) list_->scrollToBottom();
 }
 
-void MessageList::clear() { list_->clear(); }
+void MessageList::clear() {
+    list_->clear();
+    following_ = true;
+}
 
 QString MessageList::selectedText() const {
     QStringList lines;

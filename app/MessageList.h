@@ -1,8 +1,8 @@
 #pragma once
 // The message list as the operator reads it, five lines high at least: new lines are followed
-// unless the operator has scrolled up to read older ones; every line shows its whole text on
-// hover and can be read past the list's width; lines can be selected, copied and saved
-// (context menu, Ctrl+A, Ctrl+C, and Ctrl+S anywhere in the window).
+// unless the operator has scrolled up to read older ones, also while the list changes its height; every line shows its
+// whole text on hover and can be read past the list's width; lines can be selected, copied and saved (context menu,
+// Ctrl+A, Ctrl+C, and Ctrl+S anywhere in the window).
 
 #include <QObject>
 #include <QString>
@@ -35,6 +35,7 @@ private:
     void askWhereToSave();
 
     QListWidget* list_;
+    bool following_ = true;  // the newest line is in view, and stays so
     QAction* selectAll_;
     QAction* copy_;
     QAction* save_;

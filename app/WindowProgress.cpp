@@ -70,6 +70,12 @@ void WindowProgress::setRunButtons(bool goEnabled, bool cancelEnabled) {
     if (!cancelEnabled) progress_.tableEnded();
 }
 
+void WindowProgress::runStatus(const app::RunStatus& status) {
+    std::lock_guard lock(mutex_);
+    reported_.status = status;
+    progress_.runRows(status.rows, status.totalRows);
+}
+
 void WindowProgress::runFinished(const app::RunResult& result) {
     const std::vector<std::string> summary = app::SummaryLines(result);
     std::lock_guard lock(mutex_);
@@ -81,6 +87,8 @@ void WindowProgress::runStarted() {
         std::lock_guard lock(mutex_);
         progress_.start(Clock::now());
     }
+    form_.lblWorkers->clear();
+    form_.lblWorkers->hide();
     draw();
     timer_.start();
 }
@@ -113,6 +121,13 @@ void WindowProgress::draw() {
         if (texts.postRate) ShowText(form_.PostTime, *texts.postRate);
         if (texts.seekRate) ShowText(form_.SeekTime, *texts.seekRate);
         if (texts.lastValue) ShowText(form_.Label7, *texts.lastValue);
+    }
+    if (reported.status) {
+        QStringList workers;
+        for (const app::WorkerStatus& worker : reported.status->workers)
+            workers << QString::fromStdString(app::WorkerText(worker));
+        form_.lblWorkers->setText(workers.join('\n'));
+        form_.lblWorkers->setVisible(!workers.isEmpty());
     }
     if (reported.buttons) {
         form_.Button1->setEnabled(reported.buttons->first);

@@ -2,8 +2,8 @@
 // The main window as the copy run's receiver. The run works on a thread of its own and reports
 // here; the window's thread takes what was reported on a timer and draws it: new message
 // lines, the counters formatted into the labels, the progress bars with their figures, the run
-// buttons. Nothing is formatted or drawn per row, so painting never holds the copy back. The
-// run's closing summary ends the message list.
+// buttons, with several connections a line for each. Nothing is formatted or drawn per row, so painting never holds the
+// copy back. The run's closing summary ends the message list.
 
 #include <QTimer>
 #include <atomic>
@@ -31,6 +31,7 @@ public:
     void tableSize(std::optional<long long> rows) override;
     void rowCopied(const app::TableCounters& counters) override;
     void setRunButtons(bool goEnabled, bool cancelEnabled) override;
+    void runStatus(const app::RunStatus& status) override;
     bool deleteFromDestination() const override { return deleteFirst_.load(); }
     void runFinished(const app::RunResult& result) override;
 
@@ -51,6 +52,7 @@ private:
         std::optional<std::string> table;
         std::optional<app::TableCounters> counters;
         std::optional<std::pair<bool, bool>> buttons;
+        std::optional<app::RunStatus> status;
     };
     void draw();
     void drawProgress(const app::RunProgress& progress);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <utility>
 
 #include "app/DataSourcePicker.h"
@@ -35,6 +36,8 @@ const QSize kRunButtonSize(117, 41);
 constexpr int kFieldMinimumWidth = 80;
 const QString kSourceRole = "Source";
 const QString kDestinationRole = "Destination";
+// Connections to each side a run from the window opens at most.
+constexpr int kMostConnections = 16;
 
 // A label whose text changes during a run is never narrower than its widest usual text, and a
 // longer text does not make the window's minimum grow under the operator.
@@ -94,6 +97,8 @@ void TForm1::createControls() {
     lblRunBar = new QLabel("Run:", this);
     prgRun = new QProgressBar(this);
     lblRunFigures = new QLabel(this);
+    lblWorkers = new QLabel(this);
+    lblWorkers->hide();
 
     Button1 = new QPushButton("Go!", this);
     Button2 = new QPushButton("Cancel!", this);
@@ -106,6 +111,10 @@ void TForm1::createControls() {
     Label7 = new QLabel(this);
     CheckBox1 = new QCheckBox("Delete from destination tables", this);
     chkVerify = new QCheckBox("Verify after copy", this);
+    lblConnections = new QLabel("Connections", this);
+    spnConnections = new QSpinBox(this);
+    spnConnections->setRange(1, kMostConnections);
+    lblConnections->setBuddy(spnConnections);
     lblAbout = new QLabel(QString("Version ") + support::Version(), this);
 
     connect(radioItems_, &QButtonGroup::idClicked, this, &TForm1::RadioGroup1Click);
@@ -140,6 +149,7 @@ void TForm1::nameControls() {
         {lblRunBar, "lblRunBar"},
         {prgRun, "prgRun"},
         {lblRunFigures, "lblRunFigures"},
+        {lblWorkers, "lblWorkers"},
         {Button1, "Button1"},
         {Button2, "Button2"},
         {Label2, "Label2"},
@@ -149,6 +159,8 @@ void TForm1::nameControls() {
         {Label7, "Label7"},
         {CheckBox1, "CheckBox1"},
         {chkVerify, "chkVerify"},
+        {lblConnections, "lblConnections"},
+        {spnConnections, "spnConnections"},
         {lblAbout, "lblAbout"},
     };
     for (const auto& [control, name] : names) control->setObjectName(name);
@@ -184,6 +196,7 @@ void TForm1::layOutControls() {
         bars->addWidget(bar, row, 1);
         bars->addWidget(figures, row, 2);
     }
+    bars->addWidget(lblWorkers, 2, 0, 1, 3);
     KeepWidthFor(lblTableFigures, "9999999 of 9999999 rows, 59:59 elapsed, ETA 59:59");
     KeepWidthFor(lblRunFigures, "table 9 of 9, 9:59:59 elapsed, ETA 9:59:59");
     bars->setColumnStretch(1, 1);
@@ -203,7 +216,12 @@ void TForm1::layOutControls() {
     run->addWidget(Button2, 0, 1);
     run->addWidget(CheckBox1, 1, 0, 1, 2);
     run->addWidget(chkVerify, 2, 0, 1, 2);
-    run->addLayout(labels, 0, 2, 3, 1);
+    auto* connections = new QHBoxLayout;
+    connections->addWidget(lblConnections);
+    connections->addWidget(spnConnections);
+    connections->addStretch(1);
+    run->addLayout(connections, 3, 0, 1, 2);
+    run->addLayout(labels, 0, 2, 4, 1);
     run->setColumnStretch(2, 1);
 
     // The list takes the height to spare.
@@ -226,7 +244,7 @@ void TForm1::placeOnScreen() {
 
 void TForm1::setTabOrder() {
     QWidget* const order[] = {edtSrc,   btnSrcPick, Button3,      Button1,     edtDest,   btnDestPick, Button4,
-                              ListBox1, Button2,    RadioPictera, RadioNorvak, CheckBox1, chkVerify};
+                              ListBox1, Button2,    RadioPictera, RadioNorvak, CheckBox1, chkVerify,   spnConnections};
     for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -251,6 +269,7 @@ void TForm1::Button1Click() {
     progress_->runStarted();
     app::RunOptions options;
     options.verify = chkVerify->isChecked();
+    options.workers = spnConnections->value();
     worker_ = std::thread([this, type = databaseType(), options] {
         try {
             app::TableCopyRun run(connSrc, connDest, *progress_, Cancelled, schema::CheckNorvakSchema);

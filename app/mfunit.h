@@ -1,7 +1,8 @@
 #pragma once
 // The converter's main window: the database type, the source and destination data sources
 // with their pickers and "Open" buttons, the message list, the progress of the table and of
-// the run, "Go!" and "Cancel!" and the run's labels. Laid out to fit any screen: nothing
+// the run (with several connections, a line for each), "Go!" and "Cancel!", the run's options
+// and labels. Laid out to fit any screen: nothing
 // overlaps at its minimum size, and the fields and the list grow with the window.
 
 #include <QWidget>
@@ -21,6 +22,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace app {
 class DataSourcePicker;
@@ -59,6 +61,7 @@ public:
     QLabel* lblRunBar;
     QProgressBar* prgRun;
     QLabel* lblRunFigures;
+    QLabel* lblWorkers;  // with several connections, a line for what each copies
     QPushButton* Button1;
     QPushButton* Button2;
     QLabel* Label2;
@@ -68,7 +71,9 @@ public:
     QLabel* Label7;
     QCheckBox* CheckBox1;
     QCheckBox* chkVerify;  // "Verify after copy"
-    QLabel* lblAbout;      // the release, "Version 1.2.3"
+    QLabel* lblConnections;
+    QSpinBox* spnConnections;  // the run's connections to each side
+    QLabel* lblAbout;          // the release, "Version 1.2.3"
 
     dbaccess::Connection connSrc;
     dbaccess::Connection connDest;

@@ -19,6 +19,7 @@ build=${BENCH_BUILD_DIR:-$root/build/bench}
 data=$build/data
 cli=$build/app/converter-cli
 source "$root/bench/private-server.sh"
+source "$root/bench/copy-common.sh"
 use_private_server
 trap stop_private_server EXIT
 socket=$("$root/scripts/mariadb-server.sh" socket)
@@ -35,46 +36,18 @@ for db in bench_src bench_dst bench_dst_odbc bench_big bench_big_dst bench_keyle
 done
 export ODBCSYSINI=$build/odbc ODBCINI=$data/odbc.ini
 
-# Nine Pictera tables; only images holds rows. $1: the blob type.
-tables() {
-  for t in cameras camgroups contracts invtags licenses rt_lookup shipments signatures; do
-    echo "CREATE TABLE $t (capture_seq_nbr BIGINT PRIMARY KEY, note VARCHAR(40));"
-  done
-  echo "CREATE TABLE images (capture_seq_nbr BIGINT PRIMARY KEY, camera_id INTEGER, captured_at DATETIME,
-    width INTEGER, height INTEGER, format VARCHAR(8), file_size INTEGER, checksum CHAR(32),
-    exposure_ms DOUBLE, image_data $1);"
-}
-
 echo "Building the sources: $rows rows in images..."
-{ tables BLOB; cat <<SQL
-INSERT INTO images WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $rows)
-  SELECT i, i % 12, datetime('2024-01-01', '+' || i || ' seconds'), 640, 480, 'JPEG', 1024,
-  lower(hex(randomblob(16))), 2.5 + i % 40, randomblob(1024) FROM n;
-SQL
-} | sqlite3 "$data/src.db"
+sqlite_source "$data/src.db"
 for db in bench_src bench_dst bench_dst_odbc bench_dump bench_big bench_big_dst bench_keyless; do
   maria -e "DROP DATABASE IF EXISTS $db; CREATE DATABASE $db"
   tables LONGBLOB | maria "$db"
 done
-maria bench_src -e "INSERT INTO images SELECT seq, seq % 12, '2024-01-01' + INTERVAL seq SECOND, 640, 480, 'JPEG', 1024,
-  MD5(seq), 2.5 + seq % 40, RANDOM_BYTES(1024) FROM seq_1_to_$rows"
+maria_images maria bench_src
 for dst in dst-native dst-odbc dst-maria-native dst-maria-odbc dst-engine dst-keyless-native dst-keyless-odbc; do
   tables BLOB | sqlite3 "$data/$dst.db"
 done
 
-# measure LABEL COMMAND...: wall time, rows per second and peak resident memory; the seconds
-# are kept in $seconds for the ratios.
 printf '\n%-48s %10s %12s %12s\n' "copy of $rows rows" "seconds" "rows/s" "peak MB"
-measure() {
-  local label=$1; shift
-  /usr/bin/time -v -o "$data/time.txt" "$@" >"$data/out.txt" 2>&1 || { echo "$label failed:"; tail -5 "$data/out.txt"; }
-  local kb
-  seconds=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$data/time.txt")
-  kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$data/time.txt")
-  awk -v l="$label" -v w="$seconds" -v r="$rows" -v k="$kb" 'BEGIN {printf "%-48s %10.2f %12.0f %12.1f\n", l, w, r / w, k / 1024}'
-}
-# ratio LABEL OURS ANCHOR: how many times the anchor's time ours is (above 1: faster).
-ratio() { awk -v l="$1" -v a="$2" -v b="$3" 'BEGIN {printf "  %-46s %.2fx\n", l, b / a}'; }
 copy=("$cli" --type pictera --source)
 odbc=(env CONVERTER_ENGINE=odbc "$cli" --type pictera --source)
 

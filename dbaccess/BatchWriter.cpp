@@ -54,8 +54,8 @@ void BatchWriter::writeRows(InsertBatch& batch, Statement* statement) {
     const bool together = statement && statement->manyRows() != ManyRows::OneByOne && connection_.inTransaction() &&
                           batch.size() > 1 && !batch.holdsRefusals();
     if (!together) return writeOneByOne(batch, statement);
-    // A refused parameter array may have written some of its rows: it runs inside a savepoint.
-    // A refused INSERT that lists every row wrote none and needs none.
+    // A refused parameter array or load may have written some of its rows: it runs inside a
+    // savepoint. A refused INSERT that lists every row wrote none and needs none.
     const bool savepoint = LeavesPartialRows(statement->manyRows());
     if (savepoint) savepointStatement(&ServerTraits::SavepointSql::set);
     if (!writeTogether(batch, *statement)) {

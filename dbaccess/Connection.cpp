@@ -41,6 +41,14 @@ void Connection::open() {
     connectWith(event.userName, event.password);
 }
 
+void Connection::openLike(const Connection& model) {
+    if (connected()) throw Error("Cannot reopen an open connection like another");
+    connectionString_ = model.connectionString_;
+    settings_ = model.settings_;
+    timeouts_ = model.timeouts_;
+    connectWith(model.lastUser_, model.lastPassword_);
+}
+
 void Connection::ensureConnected() {
     if (connected() && session_->lost()) close();
     if (!connected()) connectWith(lastUser_, lastPassword_);

@@ -59,6 +59,10 @@ public:
     // diagnostics and leaves the connection closed.
     void open();
     bool connected() const { return static_cast<bool>(session_); }
+    // Opens this closed connection to the database `model` reached, as `model` was opened: its
+    // connection string, timeouts and credentials, without the pre-connect hook, so that nobody is
+    // asked again. For further connections of one run.
+    void openLike(const Connection& model);
     // Closes every query of this connection, rolls back an open transaction, disconnects.
     void close();
 

@@ -75,6 +75,29 @@ public:
     virtual bool keepsTransactionWhenRefused() const = 0;
 };
 
+// A column as its table declares it, for copies made inside the server.
+struct DeclaredColumn {
+    std::string name;
+    // The type as the server keeps it, with what changes how values are kept (character set,
+    // collation); columns declared alike have equal declarations.
+    std::string declaration;
+    bool notNull = false;
+    // A condition on the column's value (the column's quoted name stands for it), true where
+    // the engine reads the value and writes it back into a column declared alike unchanged;
+    // empty: always; nothing: the engine cannot tell.
+    std::optional<std::string> unchangedWhen;
+};
+
+// How one statement of a session names the tables of another database its server holds: the
+// other database's tables and the session's own, each by a prefix before the table's name; and
+// whether the server copies a table best whole, in one statement (it takes one writer at a time,
+// and a key range costs it a lookup per row).
+struct SiblingNames {
+    std::string other;
+    std::string own;
+    bool wholeTables = false;
+};
+
 // How a cursor reads: streamed keeps memory flat but holds the session busy until the last
 // row is read (bulk copies); buffered leaves the session free for other statements meanwhile.
 enum class ReadMode { Streamed, Buffered };
@@ -128,6 +151,14 @@ public:
     virtual std::vector<std::string> firstUniqueIndex(const std::string& table) = 0;
     // Columns declared NOT NULL.
     virtual std::vector<std::string> notNullColumns(const std::string& table) = 0;
+
+    // Copies inside the server. Makes another database the server holds readable by this
+    // session's statements (leaveSibling() undoes it; it may not be called inside a
+    // transaction); nothing where the engine cannot, which is the default.
+    virtual std::optional<SiblingNames> reachSibling(const DatabaseIdentity& /*other*/) { return std::nullopt; }
+    virtual void leaveSibling() {}
+    // The columns of a table as it declares them; empty where the engine cannot tell, the default.
+    virtual std::vector<DeclaredColumn> declaredColumns(const std::string& /*table*/) { return {}; }
 };
 
 }  // namespace dbaccess

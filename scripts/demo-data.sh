@@ -67,7 +67,10 @@ INSERT INTO images $(keys 4000) SELECT key, i % 12 + 1, datetime('2024-01-01', '
 COMMIT;
 SQL
 } | sqlite3 "$out/pictera.db"
-pictera_tables | sqlite3 "$out/pictera-dest.db"
+# The destination's images keep their pictures in a LONGBLOB, as a MariaDB database would: tables
+# declared apart are copied row by row, not in one statement inside SQLite, and the window shows
+# the rows as they go.
+pictera_tables | sed 's/image_data BLOB/image_data LONGBLOB/' | sqlite3 "$out/pictera-dest.db"
 
 # The Norvak source gets its schema (tables and seed rows) from the store's own schema check,
 # through norvak-host, whose test rows are deleted again; then a few demo rows.

@@ -18,8 +18,8 @@ packages=(
   libmariadb-dev libsqlite3-dev
   # the servers used by tests and benchmarks: MySQL-family and PostgreSQL
   mariadb-server mariadb-client postgresql postgresql-client
-  # the benchmark's yardstick for MariaDB -> PostgreSQL
-  pgloader
+  # the benchmarks' yardsticks: MariaDB -> PostgreSQL, and parallel dump and load of MariaDB
+  pgloader mydumper
   # tests: GoogleTest, and OpenSSL as the independent Blowfish for cross-checks
   googletest libgtest-dev libgmock-dev libssl-dev
   # the copy run: formatting, JSON lines, SHA-256 (libssl-dev above); jq for the reject file's

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A private MariaDB server for tests and benchmarks: its own data directory and socket
-# under a temporary folder, reachable only through that socket (no network port).
+# under a temporary folder, reachable only through that socket (no network port), or also on
+# 127.0.0.1 at the port CONVERTER_MARIADB_PORT names.
 #   mariadb-server.sh start | stop | status | socket
 # CONVERTER_MARIADB_DIR overrides the folder. The server has a user convtest/convtest
-# with every privilege and an empty database convtest.
+# with every privilege (from the socket and from 127.0.0.1) and an empty database convtest.
 set -euo pipefail
 base=${CONVERTER_MARIADB_DIR:-${TMPDIR:-/tmp}/converter-mariadb}
 socket=$base/mysqld.sock
@@ -24,8 +25,10 @@ start)
       --auth-root-authentication-method=socket >"$base/install.log" 2>&1 \
       || { cat "$base/install.log"; exit 1; }
   fi
+  network=(--skip-networking)
+  [ -n "${CONVERTER_MARIADB_PORT:-}" ] && network=(--port="$CONVERTER_MARIADB_PORT" --bind-address=127.0.0.1)
   mariadbd --no-defaults "${user_opt[@]}" --datadir="$base/data" --socket="$socket" \
-    --pid-file="$pidfile" --skip-networking \
+    --pid-file="$pidfile" "${network[@]}" \
     --log-error="$base/error.log" --innodb-buffer-pool-size=256M \
     --innodb-flush-log-at-trx-commit=2 --max-allowed-packet=256M \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci >>"$base/server.log" 2>&1 &
@@ -35,6 +38,8 @@ start)
 CREATE DATABASE IF NOT EXISTS convtest;
 CREATE USER IF NOT EXISTS 'convtest'@'localhost' IDENTIFIED BY 'convtest';
 GRANT ALL PRIVILEGES ON *.* TO 'convtest'@'localhost' WITH GRANT OPTION;
+CREATE USER IF NOT EXISTS 'convtest'@'127.0.0.1' IDENTIFIED BY 'convtest';
+GRANT ALL PRIVILEGES ON *.* TO 'convtest'@'127.0.0.1' WITH GRANT OPTION;
 SQL
   echo "mariadb: running ($socket)" ;;
 stop)

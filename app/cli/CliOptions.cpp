@@ -36,6 +36,8 @@ long long ParseCount(const std::string& option, const std::string& text, long lo
 
 // A day: a longer wait for one answer is a hang.
 constexpr long long kLongestTimeout = 86400;
+// Connections per side a run opens at most.
+constexpr long long kMostJobs = 64;
 
 }  // namespace
 
@@ -59,10 +61,21 @@ Options:
   --delete             delete the rows of each destination table first
   --verify             after each table, compare the destination's row count and checksum
                        with the source's ("Verified: ..." or "Verify FAILED: ...")
-  --resume             continue an interrupted run into the same destination: tables
-                       already whole are skipped, batch tables go on after the key window
-                       that holds the destination's largest key, others are copied again
-                       (not with --delete)
+  --jobs N             copy with N workers, each with a connection to the source and one
+                       to the destination of its own: several tables, and key ranges of
+                       one batch table, at once (default 1: one table after the other).
+                       Each table's lines still come together, in table order
+  --state FILE         record each copied part (a table, or a key range of a batch table)
+                       in FILE, flushed to disk at once, for --resume (default: beside the
+                       reject file, else in $XDG_STATE_HOME/converter or
+                       ~/.local/state/converter, named after the type and data sources);
+                       removed when a run ends without error
+  --resume             continue an interrupted run, even one killed, into the same
+                       destination. With its state file: parts recorded as copied are
+                       kept, the rows of the others deleted and copied again. Without one:
+                       tables already whole are skipped, batch tables go on after the key
+                       window that holds the destination's largest key (sound after a run
+                       with one worker), others are copied again (not with --delete)
   --rejects FILE       write each refused row to FILE as a JSON line (table, key, SQLSTATE,
                        message, values); with --resume the lines are appended
   --json               write JSON lines on standard output (progress events, every message
@@ -110,8 +123,12 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     auto* rejectsOption = app.add_option("--rejects", rejectFile);
     std::string maxErrors;
     std::string timeout;
+    std::string jobs;
+    std::string stateFile;
     auto* maxErrorsOption = app.add_option("--max-errors", maxErrors);
     auto* timeoutOption = app.add_option("--timeout", timeout);
+    auto* jobsOption = app.add_option("--jobs", jobs);
+    auto* stateOption = app.add_option("--state", stateFile);
     for (auto [name, flag] : {std::pair{"--delete", &options.deleteFirst}, std::pair{"--verbose", &options.verbose},
                               std::pair{"--verify", &options.verify}, std::pair{"--resume", &options.resume},
                               std::pair{"--json", &options.json}, std::pair{"-h,--help", &options.help},
@@ -130,6 +147,8 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     if (rejectsOption->count() > 0) options.rejectFile = rejectFile;
     if (maxErrorsOption->count() > 0) options.maxErrors = ParseCount("--max-errors", maxErrors, LLONG_MAX);
     if (timeoutOption->count() > 0) options.timeoutSeconds = ParseCount("--timeout", timeout, kLongestTimeout);
+    if (jobsOption->count() > 0) options.jobs = static_cast<int>(ParseCount("--jobs", jobs, kMostJobs));
+    if (stateOption->count() > 0) options.stateFile = stateFile;
     if (app.count("--type") > 0) options.type = ParseType(type);
     if (options.help || options.version) return options;
     if (options.type < 0) throw std::invalid_argument("--type is required");
@@ -137,6 +156,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
         throw std::invalid_argument("--source and --dest are required");
     if (options.resume && options.deleteFirst) throw std::invalid_argument("--resume and --delete exclude each other");
     if (options.rejectFile && options.rejectFile->empty()) throw std::invalid_argument("--rejects needs a file name");
+    if (options.stateFile && options.stateFile->empty()) throw std::invalid_argument("--state needs a file name");
     return options;
 }
 

@@ -21,6 +21,8 @@ struct CliOptions {
     bool json = false;
     long long maxErrors = 0;                  // 0: no limit
     std::optional<long long> timeoutSeconds;  // the wait for the server's answer to one call
+    int jobs = 1;                             // workers, each with connections of its own
+    std::optional<std::string> stateFile;     // where copied parts are recorded, when named
     bool help = false;
     bool version = false;
 };

@@ -65,6 +65,25 @@ void JsonProgress::setRunButtons(bool goEnabled, bool cancelEnabled) {
 
 bool JsonProgress::deleteFromDestination() const { return human_.deleteFromDestination(); }
 
+void JsonProgress::runStatus(const RunStatus& status) {
+    human_.runStatus(status);
+    Json workers = Json::array();
+    for (const WorkerStatus& worker : status.workers)
+        workers.push_back(
+            {{"worker", worker.worker}, {"table", worker.table}, {"part", worker.part}, {"rows", worker.rows}});
+    const double elapsed = std::chrono::duration<double>(Clock::now() - created_).count();
+    Json event{{"event", "workers"},         {"rows", status.rows},    {"total_rows", nullptr},
+               {"elapsed_seconds", elapsed}, {"eta_seconds", nullptr}, {"workers", std::move(workers)}};
+    if (status.totalRows) {
+        event["total_rows"] = *status.totalRows;
+        // At the pace so far.
+        if (status.rows > 0 && status.rows < *status.totalRows)
+            event["eta_seconds"] =
+                elapsed * static_cast<double>(*status.totalRows - status.rows) / static_cast<double>(status.rows);
+    }
+    write(Dump(event));
+}
+
 void JsonProgress::sourceStatement(const std::string& sql) { human_.sourceStatement(sql); }
 
 void JsonProgress::runFinished(const RunResult& result) {

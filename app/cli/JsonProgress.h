@@ -6,6 +6,9 @@
 //   {"event":"progress","table":"images","attempted":500,"posted":500,"seek_seconds":0.1,
 //    "post_seconds":0.2,"last_key":500}                       (at most ten a second, and at
 //                                                              the end of each table)
+//   {"event":"workers","rows":12345,"total_rows":200000,"elapsed_seconds":3.1,"eta_seconds":47.1,
+//    "workers":[{"worker":1,"table":"images","part":"keys 1 to 50000","rows":1234},...]}
+//                                                          (with several workers, ten a second)
 //   {"event":"summary","tables":[{"table":"cameras","attempted":2,...}],"attempted":...,
 //    "posted":...,"errors":...,"verify_mismatches":...,"cancelled":false,"seconds":1.5,
 //    "exit_status":0}
@@ -29,6 +32,7 @@ public:
     void rowCopied(const TableCounters& counters) override;
     void setRunButtons(bool goEnabled, bool cancelEnabled) override;
     bool deleteFromDestination() const override;
+    void runStatus(const RunStatus& status) override;
     void sourceStatement(const std::string& sql) override;
     void runFinished(const RunResult& result) override;
 
@@ -47,6 +51,7 @@ private:
     std::string table_;
     std::optional<TableCounters> unsent_;  // the latest counters not yet written
     Clock::time_point lastSent_{};
+    Clock::time_point created_ = Clock::now();
 };
 
 }  // namespace app

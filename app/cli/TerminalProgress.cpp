@@ -48,11 +48,17 @@ void TerminalProgress::setRunButtons(bool /*goEnabled*/, bool cancelEnabled) {
 
 void TerminalProgress::rowCopied(const TableCounters& counters) {
     progress_.rowsDone(counters.attempted);
-    if (!live_) return;
+    if (!live_ || severalWorkers_) return;
     const auto now = Clock::now();
     if (now - lastDrawn_ < kRedrawInterval) return;
     lastDrawn_ = now;
-    drawProgressLine(counters);
+    drawProgressLine(ProgressLine(table_, progress_, now, FormatCounters(counters), TerminalWidth()));
+}
+
+void TerminalProgress::runStatus(const RunStatus& status) {
+    severalWorkers_ = true;
+    progress_.runRows(status.rows, status.totalRows);
+    if (live_) drawProgressLine(WorkersLine(status, progress_, Clock::now(), TerminalWidth()));
 }
 
 void TerminalProgress::sourceStatement(const std::string& sql) {
@@ -61,8 +67,7 @@ void TerminalProgress::sourceStatement(const std::string& sql) {
     std::fprintf(stderr, "%s\n", sql.c_str());
 }
 
-void TerminalProgress::drawProgressLine(const TableCounters& counters) {
-    const std::string line = ProgressLine(table_, progress_, Clock::now(), FormatCounters(counters), TerminalWidth());
+void TerminalProgress::drawProgressLine(const std::string& line) {
     std::fprintf(stderr, "\r%s\033[K", line.c_str());
     std::fflush(stderr);
     lineShown_ = true;

@@ -1,8 +1,9 @@
 #pragma once
 // The copy run on a terminal or in a pipe: message lines, then the closing summary, on
 // standard output (or standard error when standard output carries JSON), and on a terminal a
-// live progress line on standard error (the table's and the run's progress with elapsed time
-// and ETA, then rows posted, both rates, last key) redrawn at most ten times a second.
+// live progress line on standard error redrawn at most ten times a second: the table's and the
+// run's progress with elapsed time and ETA, then rows posted, both rates, last key; with several
+// workers the run's rows with elapsed time and ETA, then what each worker copies.
 
 #include <chrono>
 #include <cstdio>
@@ -29,6 +30,7 @@ public:
     void rowCopied(const TableCounters& counters) override;
     void setRunButtons(bool goEnabled, bool cancelEnabled) override;
     bool deleteFromDestination() const override { return deleteFirst_; }
+    void runStatus(const RunStatus& status) override;
     void sourceStatement(const std::string& sql) override;
     void runFinished(const RunResult& result) override;
 
@@ -36,7 +38,7 @@ private:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kRedrawInterval{100};
 
-    void drawProgressLine(const TableCounters& counters);
+    void drawProgressLine(const std::string& line);
     void clearProgressLine();
 
     bool deleteFirst_;
@@ -46,6 +48,7 @@ private:
     bool lineShown_ = false;
     std::string table_;
     RunProgress progress_;
+    bool severalWorkers_ = false;
     Clock::time_point lastDrawn_{};
 };
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/ExitStatus.h"
 #include "app/cli/JsonProgress.h"
+#include "app/cli/StatePath.h"
 #include "app/cli/TerminalProgress.h"
 #include "app/engine/RejectFile.h"
 #include "app/engine/TableCopyRun.h"
@@ -64,6 +66,11 @@ void Open(dbaccess::Connection& connection, const std::string& dataSource,
     connection.open();
 }
 
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -93,8 +100,11 @@ int main(int argc, char* argv[]) {
     std::optional<app::RejectFile> rejects;
     dbaccess::Connection source;
     dbaccess::Connection destination;
+    const std::string stateFile = options.stateFile.value_or(
+        app::DefaultStatePath(options, EnvironmentValue("XDG_STATE_HOME"), EnvironmentValue("HOME")));
     try {
         if (options.rejectFile) rejects.emplace(*options.rejectFile, options.resume);
+        app::MakeStateFolder(stateFile);
         const auto sourceLogin = AskCredentials(options.sourceUser, "CONVERTER_SOURCE_PASSWORD", options.source);
         const auto destinationLogin =
             AskCredentials(options.destinationUser, "CONVERTER_DEST_PASSWORD", options.destination);
@@ -114,6 +124,8 @@ int main(int argc, char* argv[]) {
     runOptions.resume = options.resume;
     runOptions.rejects = rejects ? &*rejects : nullptr;
     runOptions.maxRowErrors = options.maxErrors;
+    runOptions.workers = options.jobs;
+    runOptions.stateFile = stateFile;
     app::TableCopyRun run(source, destination, progress, gCancelled, schema::CheckNorvakSchema);
     CancelOnInterrupt();
     terminal.runStarted();

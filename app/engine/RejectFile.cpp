@@ -61,7 +61,9 @@ std::string RejectFile::Line(const std::string& table, const dbaccess::RefusedRo
 }
 
 void RejectFile::write(const std::string& table, const dbaccess::RefusedRow& row) {
-    out_ << Line(table, row) << '\n';
+    const std::string line = Line(table, row);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    out_ << line << '\n';
     out_.flush();
     if (!out_) throw std::runtime_error("cannot write the reject file " + path_);
 }

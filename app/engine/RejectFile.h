@@ -8,6 +8,7 @@
 // Each line is flushed as it is written, so an interrupted run keeps its lines.
 
 #include <fstream>
+#include <mutex>
 #include <string>
 
 #include "dbaccess/RefusedRow.h"
@@ -20,6 +21,7 @@ public:
     // be written.
     RejectFile(const std::string& path, bool append);
 
+    // From any thread.
     void write(const std::string& table, const dbaccess::RefusedRow& row);
 
     // One refused row's line, without its line end.
@@ -27,6 +29,7 @@ public:
 
 private:
     std::string path_;
+    std::mutex mutex_;
     std::ofstream out_;
 };
 

@@ -125,6 +125,32 @@ std::string ResumeCopyAgainLine(long long destinationRows, long long sourceRows)
                        sourceRows);
 }
 
+std::string ResumeRecordedSkippedLine(bool checksumCompared) {
+    return fmt::format("Resume: the state file records the table as copied{}; table skipped.",
+                       checksumCompared ? ", checksum equal" : "");
+}
+
+std::string ResumePartsLine(long long copiedParts, long long parts) {
+    return fmt::format(
+        "Resume: the state file records {} of {} key ranges as copied; deleting the rows of the other {} and copying "
+        "them again.",
+        copiedParts, parts, parts - copiedParts);
+}
+
+std::string OtherRunStateReason(const std::string& path, const std::string& recordedRun) {
+    return fmt::format("the state file {} records another run ({}).", path, recordedRun);
+}
+
+std::string ConnectionNotOpenedLine(int number, int connections, const std::string& message) {
+    return fmt::format("Warning: connection {} of {} not opened: {}; going on with {}.", number, connections, message,
+                       number - 1);
+}
+
+std::string ConnectionLeftLine(int number, const std::string& message) {
+    return fmt::format("Warning: connection {} was lost and could not be made again: {}; the others went on.", number,
+                       message);
+}
+
 CounterTexts FormatCounters(const TableCounters& counters) {
     constexpr double kSecondsPerDay = 86400.0;
     CounterTexts texts{PostedLabel(counters.posted), std::nullopt, std::nullopt, std::nullopt};

@@ -52,6 +52,17 @@ std::string VerifyFailedLine(long long sourceRows, long long destinationRows, co
 std::string ResumeSkippedLine(long long rows, bool checksumCompared);
 std::string ResumeFromKeyLine(long long destinationRows, long long sourceRows, long long largestKey, long long fromKey);
 std::string ResumeCopyAgainLine(long long destinationRows, long long sourceRows);
+// Resuming from the state file: a table recorded as copied, a batch table some of whose key
+// ranges were copied.
+std::string ResumeRecordedSkippedLine(bool checksumCompared);
+std::string ResumePartsLine(long long copiedParts, long long parts);
+// A state file that records another run than the one asked for: why the run is refused.
+std::string OtherRunStateReason(const std::string& path, const std::string& recordedRun);
+
+// Runs with several connections: a further connection that could not be opened, and one lost
+// and not made again while the others went on.
+std::string ConnectionNotOpenedLine(int number, int connections, const std::string& message);
+std::string ConnectionLeftLine(int number, const std::string& message);
 
 // The labels a table's counters show; a label is absent until the table's counters give it
 // a value (the rates until time was measured, the last key until one was read).

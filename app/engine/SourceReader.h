@@ -1,28 +1,29 @@
 #pragma once
-// Which source row sets one table is read from. A plain table is read whole. A batch table is
-// read in windows of 500 key values from its smallest key; an empty window skips straight to
-// the next key that exists, and the rows whose key is null come last, so every row is read once.
+// Reads one part of a table from the source: every row, the rows whose key is null, or a key
+// range of a batch table, read in windows of 500 key values from the range's smallest key (the
+// first range of a table: from the table's smallest key, else 0); an empty window skips
+// straight to the next key the range holds. Every row of a batch table is read in windows too,
+// then its rows whose key is null.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "app/engine/CopyProgress.h"
+#include "dbaccess/KeyRange.h"
 #include "dbaccess/TableReader.h"
 
 namespace app {
 
+class RunReport;
+
 class SourceReader {
 public:
-    SourceReader(dbaccess::Connection& source, std::string table, bool batch, CopyProgress& progress);
+    // `key`: the batch key column of a batch table, else empty.
+    SourceReader(dbaccess::Connection& source, std::string table, std::string key, dbaccess::KeyRange range,
+                 RunReport& report);
 
-    // Batch tables: reads the smallest non-null key (0 when there is none) as the first
-    // window's start and returns it. From a given key: the smallest key at or above it, else
-    // that key itself, so no window below it is read.
-    long long findMinimum(std::optional<std::int64_t> from = std::nullopt);
-
-    // Opens the next row set that holds a row and moves to its first row; false when no row
-    // is left.
+    // Opens the next row set of the part that holds a row and moves to its first row; false
+    // when no row is left.
     bool openNext();
     // Moves to the next row of the open row set; false at its end.
     bool nextRow();
@@ -32,16 +33,23 @@ public:
     // The current row's key (batch tables; nothing when it is null).
     std::optional<std::int64_t> currentKey() const;
 
-private:
-    enum class Phase { Whole, Windows, Finished };
+    // Key ranges: where the next window starts, nothing once no window is left; and the range
+    // made to end before `to`, a key at or after that start.
+    std::optional<std::int64_t> nextWindow() const;
+    void endBefore(std::int64_t to);
 
+private:
+    enum class Phase { Start, Windows, NullKeys, Finished };
+
+    bool openWindow();
     void logStatement();
 
     dbaccess::TableReader reader_;
     std::string key_;
-    Phase phase_;
-    long long windowStart_ = 0;
-    CopyProgress& progress_;
+    dbaccess::KeyRange range_;
+    RunReport& report_;
+    Phase phase_ = Phase::Start;
+    std::int64_t windowStart_ = 0;
     int keyColumn_ = -1;
 };
 

@@ -35,8 +35,31 @@ std::string TableFiguresText(const RunProgress& progress, RunProgress::Clock::ti
 }
 
 std::string RunFiguresText(const RunProgress& progress, RunProgress::Clock::time_point now) {
+    if (const auto total = progress.runTotal())
+        return std::to_string(progress.runRows()) + " of " + std::to_string(*total) + " rows, " +
+               TimeTexts(progress.run(now), " elapsed", ", ");
     return "table " + std::to_string(progress.tableNumber()) + " of " + std::to_string(progress.tables()) + ", " +
            TimeTexts(progress.run(now), " elapsed", ", ");
+}
+
+std::string WorkerText(const WorkerStatus& worker) {
+    const std::string name = "Connection " + std::to_string(worker.worker) + ": ";
+    if (worker.table.empty()) return name + "idle";
+    return name + worker.table + ", " + worker.part + ", " + std::to_string(worker.rows) + " rows";
+}
+
+std::string WorkersLine(const RunStatus& status, const RunProgress& progress, RunProgress::Clock::time_point now,
+                        std::size_t width) {
+    const ProgressFigures run = progress.run(now);
+    std::string line = "run " + std::to_string(status.rows);
+    if (status.totalRows) line += "/" + std::to_string(*status.totalRows);
+    line += " " + Percent(run.fraction.value_or(0)) + " " + TimeTexts(run, "", " ");
+    for (const WorkerStatus& worker : status.workers)
+        if (!worker.table.empty())
+            line += " | " + std::to_string(worker.worker) + " " + worker.table + " " + worker.part + ": " +
+                    std::to_string(worker.rows);
+    line.resize(std::min(line.size(), width));
+    return line;
 }
 
 std::string ProgressLine(const std::string& table, const RunProgress& progress, RunProgress::Clock::time_point now,

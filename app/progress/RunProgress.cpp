@@ -34,6 +34,10 @@ ProgressFigures RunProgress::table(Clock::time_point now) const {
 }
 
 ProgressFigures RunProgress::run(Clock::time_point now) const {
+    if (runTotal_) {
+        const double share = *runTotal_ > 0 ? static_cast<double>(runRows_) / static_cast<double>(*runTotal_) : 1.0;
+        return figures(std::min(1.0, share), runStart_, now);
+    }
     const double done = std::max(tableNumber_ - 1, 0) + tableFraction().value_or(0.0);
     return figures(std::min(1.0, done / std::max(tables_, 1)), runStart_, now);
 }

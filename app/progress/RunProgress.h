@@ -35,11 +35,19 @@ public:
     void rowsDone(long long rows) { rowsDone_ = rows; }
     void tableEnded() { tableEnded_ = true; }
     void finish(Clock::time_point now) { finished_ = now; }
+    // Several workers: the rows attempted in every table so far and the rows the source's tables
+    // hold, which then give the run's share.
+    void runRows(long long rows, std::optional<long long> total) {
+        runRows_ = rows;
+        runTotal_ = total;
+    }
 
     int tables() const { return tables_; }
     // The current table's number, from 1; 0 before the first table.
     int tableNumber() const { return tableNumber_; }
     long long rowsDone() const { return rowsDone_; }
+    long long runRows() const { return runRows_; }
+    std::optional<long long> runTotal() const { return runTotal_; }
     std::optional<long long> tableRows() const { return tableRows_; }
 
     ProgressFigures table(Clock::time_point now) const;
@@ -56,6 +64,8 @@ private:
     std::optional<long long> tableRows_;
     long long rowsDone_ = 0;
     bool tableEnded_ = false;
+    long long runRows_ = 0;
+    std::optional<long long> runTotal_;
 };
 
 }  // namespace app

@@ -1,8 +1,8 @@
 // Renders the converter window during and after a demo run into image files, for the
 // documentation.
 //   converter-screenshot SOURCE DEST DURING_IMAGE AFTER_IMAGE
-// Opens both data sources (each login prompt answered with Esc), chooses Pictera and "Verify
-// after copy", presses "Go!", saves the window once the last table is between a quarter and
+// Opens both data sources (each login prompt answered with Esc), chooses Pictera, "Verify after
+// copy" and two connections, presses "Go!", saves the window once the last table is between a quarter and
 // three quarters copied, and again as it stands when the run has ended. Each picture carries
 // the list of the window's controls (app/WindowControls.h), for the test that keeps the
 // pictures current.
@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <cstdio>
 
@@ -64,6 +65,7 @@ int main(int argc, char* argv[]) {
     form.Button4->click();
     form.RadioPictera->click();
     form.chkVerify->click();
+    form.spnConnections->setValue(2);
     form.Button1->click();
     bool during = false;
     while (form.runInProgress()) {

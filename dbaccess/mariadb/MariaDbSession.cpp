@@ -13,6 +13,7 @@
 #include "dbaccess/mariadb/MariaDbCall.h"
 #include "dbaccess/mariadb/MariaDbCursor.h"
 #include "dbaccess/mariadb/MariaDbParams.h"
+#include "dbaccess/mariadb/MariaDbSiblings.h"
 #include "dbaccess/mariadb/MariaDbStatement.h"
 #include "dbaccess/servers/MariaDbServer.h"
 #include "dbaccess/servers/ServerDescriptions.h"
@@ -147,6 +148,13 @@ public:
             "select column_name from information_schema.columns where table_schema = database()"
             " and table_name = ? and is_nullable = 'NO'",
             table);
+    }
+
+    std::optional<SiblingNames> reachSibling(const DatabaseIdentity& other) override {
+        return MariaDbSibling(identity_, other);
+    }
+    std::vector<DeclaredColumn> declaredColumns(const std::string& table) override {
+        return MariaDbDeclaredColumns(*this, table);
     }
 
 private:

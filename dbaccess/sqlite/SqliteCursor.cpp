@@ -27,12 +27,6 @@ constexpr Keyword kKeywords[] = {
     {"numeric", FieldType::Decimal},    {"decimal", FieldType::Decimal},
 };
 
-FieldType TypeOfDeclared(const std::string& declared) {
-    for (const Keyword& keyword : kKeywords)
-        if (declared.find(keyword.part) != std::string::npos) return keyword.type;
-    return FieldType::LongText;
-}
-
 // Binary digits of SQLite's floating point, a double.
 constexpr std::uint64_t kDoubleDigits = 53;
 
@@ -46,6 +40,13 @@ FieldType TypeOfValue(int kind) {
 }
 
 }  // namespace
+
+FieldType TypeOfDeclared(const std::string& text) {
+    const std::string declared = support::Lower(text);
+    for (const Keyword& keyword : kKeywords)
+        if (declared.find(keyword.part) != std::string::npos) return keyword.type;
+    return FieldType::LongText;
+}
 
 SqliteCursor::SqliteCursor(std::shared_ptr<SqliteDb> db, StatementHandle stmt, std::string context)
     : db_(std::move(db)), stmt_(std::move(stmt)), context_(std::move(context)) {

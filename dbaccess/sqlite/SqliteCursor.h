@@ -15,6 +15,10 @@
 
 namespace dbaccess {
 
+// The field type of a column declared so: by the keywords of SQLite's own affinity rules, and
+// date-times by theirs.
+FieldType TypeOfDeclared(const std::string& declared);
+
 class SqliteCursor : public Cursor {
 public:
     // Takes a prepared statement with its values bound and runs it to its first row.

@@ -5,6 +5,7 @@
 #include "dbaccess/sqlite/SqliteCatalog.h"
 #include "dbaccess/sqlite/SqliteCursor.h"
 #include "dbaccess/sqlite/SqliteDb.h"
+#include "dbaccess/sqlite/SqliteSiblings.h"
 #include "dbaccess/sqlite/SqliteStatement.h"
 
 namespace dbaccess {
@@ -61,6 +62,15 @@ public:
         return FirstUniqueIndex(*db_, table);
     }
     std::vector<std::string> notNullColumns(const std::string& table) override { return NotNullColumns(*db_, table); }
+
+    std::optional<SiblingNames> reachSibling(const DatabaseIdentity& other) override {
+        if (other.kind != DatabaseIdentity::Kind::File) return std::nullopt;
+        return AttachSibling(*db_, other);
+    }
+    void leaveSibling() override { DetachSibling(*db_); }
+    std::vector<DeclaredColumn> declaredColumns(const std::string& table) override {
+        return SqliteDeclaredColumns(*db_, table);
+    }
 
 private:
     std::shared_ptr<SqliteDb> db_;

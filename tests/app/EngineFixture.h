@@ -33,6 +33,11 @@ protected:
 
     app::RunResult run(int type = 0, app::SchemaCheck checkNorvakSchema = nullptr, const app::RunOptions& options = {});
     app::RunResult run(const app::RunOptions& options) { return run(0, nullptr, options); }
+    // Options for a test that watches the row path row by row: no copy inside the server.
+    static app::RunOptions RowByRow(app::RunOptions options = {}) {
+        options.inEngineCopy = false;
+        return options;
+    }
     // The lines of one table, from its "Current table:" line up to the next table's.
     std::vector<std::string> tableLines(const std::string& table) const;
 

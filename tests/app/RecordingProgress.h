@@ -1,6 +1,6 @@
 #pragma once
 // A copy-run receiver for tests: records every line, table, table size, counter update, button
-// change, source statement and the run's closing result.
+// change, source statement and the run's closing result, and counts the workers' reports.
 
 #include <functional>
 #include <optional>
@@ -21,6 +21,9 @@ struct RecordingProgress : app::CopyProgress {
     bool deleteFirst = false;
     // Called after each copied row, e.g. to cancel at a chosen row.
     std::function<void(const app::TableCounters&)> onRow;
+    // With several workers, called with each report of what they copy.
+    std::function<void(const app::RunStatus&)> onStatus;
+    int statuses = 0;
 
     void clearLines() override { lines.clear(); }
     void appendLine(const std::string& line) override { lines.push_back(line); }
@@ -32,6 +35,10 @@ struct RecordingProgress : app::CopyProgress {
     }
     void setRunButtons(bool go, bool cancel) override { buttons.emplace_back(go, cancel); }
     bool deleteFromDestination() const override { return deleteFirst; }
+    void runStatus(const app::RunStatus& status) override {
+        ++statuses;
+        if (onStatus) onStatus(status);
+    }
     void sourceStatement(const std::string& sql) override { statements.push_back(sql); }
     void runFinished(const app::RunResult& result) override { finished = result; }
 };

@@ -12,6 +12,7 @@
 
 #include "app/cli/CliOptions.h"
 #include "app/cli/ExitStatus.h"
+#include "app/cli/StatePath.h"
 #include "app/engine/TableLists.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Query.h"
@@ -64,6 +65,10 @@ TEST(CliOptions, TheRunsChoicesAndTheirConflicts) {
     EXPECT_EQ(parse({}).maxErrors, 0);
     EXPECT_EQ(parse({"--timeout=5"}).timeoutSeconds, 5);
     EXPECT_FALSE(parse({}).timeoutSeconds);
+    EXPECT_EQ(parse({"--jobs", "4"}).jobs, 4);
+    EXPECT_EQ(parse({}).jobs, 1);
+    EXPECT_EQ(parse({"--state", "s.state"}).stateFile, "s.state");
+    EXPECT_FALSE(parse({}).stateFile);
 
     const std::vector<std::string> wrong[] = {{"--resume", "--delete"},
                                               {"--rejects"},
@@ -81,15 +86,39 @@ TEST(CliOptions, TheRunsChoicesAndTheirConflicts) {
                                               {"--max-errors", "5 "},
                                               {"--timeout", "+5"},
                                               {"--timeout", " 5"},
-                                              {"--max-errors", "99999999999999999999"}};
+                                              {"--max-errors", "99999999999999999999"},
+                                              {"--jobs", "0"},
+                                              {"--jobs", "65"},
+                                              {"--jobs", "two"},
+                                              {"--state="}};
     for (const auto& arguments : wrong) EXPECT_THROW(parse(arguments), std::invalid_argument) << arguments.front();
 }
 
 TEST(CliOptions, HelpListsTheExitStatuses) {
     const std::string usage = app::CliUsage();
-    for (const char* text : {"--verify", "--resume", "--rejects FILE", "--json", "--max-errors N", "--timeout S",
-                             "SIGTERM", "\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  130 "})
+    for (const char* text :
+         {"--verify", "--resume", "--rejects FILE", "--json", "--max-errors N", "--timeout S", "--jobs N",
+          "--state FILE", "SIGTERM", "\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  130 "})
         EXPECT_THAT(usage, HasSubstr(text));
+}
+
+// Without --state a run's state file goes beside the reject file, else into the user's state
+// folder under a name of the run's type and data sources, which tells runs apart.
+TEST(StatePath, BesideTheRejectFileElseInTheUsersStateFolder) {
+    app::CliOptions options;
+    options.type = app::kPictera;
+    options.source = "shop_mysql";
+    options.destination = "/srv/data/copy of shop.db";
+    const std::string inStateHome = app::DefaultStatePath(options, "/state", "/home/op");
+    EXPECT_THAT(inStateHome, ::testing::MatchesRegex("/state/converter/pictera-shop_mysql-_srv_data_copy_of_shop\\.db-"
+                                                     "[0-9a-f]{8}\\.state"));
+    EXPECT_EQ(app::DefaultStatePath(options, "", "/home/op").rfind("/home/op/.local/state/converter/pictera-", 0), 0u);
+    // Names that read alike give files apart.
+    app::CliOptions other = options;
+    other.destination = "/srv/data/copy_of_shop.db";
+    EXPECT_NE(app::DefaultStatePath(other, "/state", "/home/op"), inStateHome);
+    options.rejectFile = "/tmp/rejects.jsonl";
+    EXPECT_EQ(app::DefaultStatePath(options, "/state", "/home/op"), "/tmp/rejects.jsonl.state");
 }
 
 TEST(ExitStatus, TellsTheCasesApart) {
@@ -237,7 +266,8 @@ TEST(ConverterCli, MaxErrorsStopsATableAtThatManyRefusedRows) {
     EXPECT_THAT(run.out, ::testing::Contains("FAILED. 1 rows attempted, 0 posted."));
 }
 
-// Ctrl-C while a large table is copied: the run is cancelled and a resumed run completes it.
+// Ctrl-C while a large table is copied: the run is cancelled and a resumed run completes it from
+// the state file the run kept.
 TEST(ConverterCli, ACancelledRunExitsWith130AndResumesToAnEqualDestination) {
     Databases databases;
     tests::Exec(databases.source,
@@ -253,6 +283,7 @@ TEST(ConverterCli, ACancelledRunExitsWith130AndResumesToAnEqualDestination) {
 
     const Finished resumed = RunCli(databases.arguments({"--resume", "--verify"}));
     EXPECT_EQ(resumed.status, 0) << ::testing::PrintToString(resumed.out);
-    EXPECT_THAT(resumed.out, ::testing::Contains(::testing::StartsWith("Resume: the destination holds all 2 rows")));
+    EXPECT_THAT(resumed.out, ::testing::Contains("Resume: the state file records the table as copied, checksum equal; "
+                                                 "table skipped."));
     EXPECT_THAT(resumed.out, ::testing::Contains("Verified: 300000 rows, checksum equal"));
 }

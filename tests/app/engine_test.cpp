@@ -28,7 +28,7 @@ TEST_P(CopyRunTest, MessageLinesOfAWholeRunWithEmptyTablesOfBothKinds) {
     tests::Exec(source(), "INSERT INTO cameras VALUES (1, 'north'), (2, 'south')");
     insertKeys(source(), "images", {7, 8, 9});
 
-    const auto result = run();
+    const auto result = run(RowByRow());
 
     std::vector<std::string> expected;
     for (std::string_view entry : app::TableListFor(app::kPictera)) {
@@ -105,7 +105,7 @@ TEST_P(CopyRunTest, BatchWindowsOf500KeysFromTheSmallestKey) {
     createTables(app::kPictera);
     insertKeys(source(), "images", KeyRange(1, 1200));
 
-    run();
+    run(RowByRow());
 
     std::vector<std::string> windows;
     std::copy_if(
@@ -189,7 +189,7 @@ TEST_P(CopyRunTest, CancelEndsTheTableAndTheRunKeepingThePostedRows) {
         if (counters.posted == 600) cancelled = true;
     };
 
-    const auto result = run();
+    const auto result = run(RowByRow());
 
     EXPECT_EQ(tableLines("invtags").back(), "CANCELLED. 600 rows attempted, 600 posted.");
     EXPECT_EQ(progress.lines.back(), "Exiting loop, 0 errors.");

@@ -148,4 +148,24 @@ TEST(ProgressTexts, TheTerminalLineLeadsWithTheFiguresAndFitsEightyColumns) {
     EXPECT_TRUE(busy.ends_with(" | Last val: 1234567")) << busy;
 }
 
+// Several workers: the run's share is its rows against the source's, and each busy worker has
+// its part of the line and of the window.
+TEST(ProgressTexts, SeveralWorkersShowTheRunsRowsThenWhatEachCopies) {
+    RunProgress progress = RunAt(0, t0);
+    app::RunStatus status;
+    status.rows = 50000;
+    status.totalRows = 200000;
+    status.workers = {{1, "images", "keys 1 to 50000", 1234}, {2, "", "", 0}, {3, "cameras", "all rows", 5}};
+    progress.runRows(status.rows, status.totalRows);
+    const auto now = t0 + seconds(20);
+
+    EXPECT_DOUBLE_EQ(*progress.run(now).fraction, 0.25);
+    EXPECT_EQ(app::RunFiguresText(progress, now), "50000 of 200000 rows, 0:20 elapsed, ETA 1:00");
+    EXPECT_EQ(app::WorkersLine(status, progress, now, 200),
+              "run 50000/200000 25% 0:20 ETA 1:00 | 1 images keys 1 to 50000: 1234 | 3 cameras all rows: 5");
+    EXPECT_EQ(app::WorkersLine(status, progress, now, 79).size(), 79u);
+    EXPECT_EQ(app::WorkerText(status.workers[0]), "Connection 1: images, keys 1 to 50000, 1234 rows");
+    EXPECT_EQ(app::WorkerText(status.workers[1]), "Connection 2: idle");
+}
+
 }  // namespace

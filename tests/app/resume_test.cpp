@@ -8,33 +8,11 @@
 #include <random>
 
 #include "app/engine/TableLists.h"
-#include "dbaccess/Query.h"
 #include "tests/app/EngineFixture.h"
 
 using ::testing::ElementsAre;
 
-namespace {
-
-using Rows = std::vector<std::vector<std::string>>;
-
-// Every row of a table as text, nulls as "<null>", sorted: two tables hold the same rows when
-// these are equal.
-Rows SortedRows(tests::TestDatabase& database, const std::string& table) {
-    dbaccess::Connection connection;
-    tests::Connect(connection, database);
-    dbaccess::Query query(&connection);
-    query.setSql("SELECT * FROM " + table);
-    Rows rows;
-    for (query.open(); !query.eof(); query.next()) {
-        auto& row = rows.emplace_back();
-        for (int i = 0; i < query.fieldCount(); ++i)
-            row.push_back(query.field(i).isNull() ? "<null>" : query.field(i).asString());
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-}  // namespace
+using tests::SortedRows;
 
 class ResumeTest : public EngineTest {
 protected:
@@ -76,7 +54,7 @@ protected:
         progress.onRow = [this, rows, &copied](const app::TableCounters&) {
             if (++copied == rows) cancelled = true;
         };
-        auto result = run(app::RunOptions{.resume = true});
+        auto result = run(RowByRow({.resume = true}));
         progress.onRow = nullptr;
         return result;
     }

@@ -278,7 +278,7 @@ TEST_P(RunGuardsTest, ASourceLostMidTableClosesWithThePostedCountAndTheNextTable
         tests::Exec(source(), tests::EndSessionSql(backend(), sourceSession));
     };
 
-    const app::RunResult result = run();
+    const app::RunResult result = run(RowByRow());
 
     const app::TableSummary& invtags = result.tables.at(3);
     EXPECT_EQ(invtags.outcome, app::TableOutcome::Failed);

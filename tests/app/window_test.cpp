@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -150,12 +151,14 @@ TEST(MainWindow, StartsWithNoTypeNoRunAndTheWindowsLook) {
 
 // Every control of the window that sits directly on `parent`.
 std::vector<QWidget*> ControlsOn(const TForm1& form, const QWidget* parent) {
-    const std::vector<QWidget*> all{
-        form.RadioGroup1, form.RadioPictera, form.RadioNorvak,   form.GroupBox1,   form.Label1,   form.edtSrc,
-        form.btnSrcPick,  form.Button3,      form.GroupBox2,     form.Label3,      form.edtDest,  form.btnDestPick,
-        form.Button4,     form.Label5,       form.ListBox1,      form.lblTableBar, form.prgTable, form.lblTableFigures,
-        form.lblRunBar,   form.prgRun,       form.lblRunFigures, form.Button1,     form.Button2,  form.Label2,
-        form.Label6,      form.PostTime,     form.SeekTime,      form.Label7,      form.CheckBox1};
+    const std::vector<QWidget*> all{form.RadioGroup1,   form.RadioPictera,    form.RadioNorvak,    form.GroupBox1,
+                                    form.Label1,        form.edtSrc,          form.btnSrcPick,     form.Button3,
+                                    form.GroupBox2,     form.Label3,          form.edtDest,        form.btnDestPick,
+                                    form.Button4,       form.Label5,          form.ListBox1,       form.lblTableBar,
+                                    form.prgTable,      form.lblTableFigures, form.lblRunBar,      form.prgRun,
+                                    form.lblRunFigures, form.Button1,         form.Button2,        form.Label2,
+                                    form.Label6,        form.PostTime,        form.SeekTime,       form.Label7,
+                                    form.CheckBox1,     form.chkVerify,       form.lblConnections, form.spnConnections};
     std::vector<QWidget*> on;
     std::copy_if(all.begin(), all.end(), std::back_inserter(on),
                  [&](QWidget* w) { return w->parentWidget() == parent; });
@@ -454,9 +457,12 @@ void WaitForRunEnd(TForm1& form) {
 
 TEST(MainWindow, TheRunWorksBesideALiveWindowAndCancelStopsItWhileASecondRunCannotStart) {
     tests::TestDatabase source(tests::Backend::SQLite), destination(tests::Backend::SQLite);
-    for (std::string_view entry : app::TableListFor(app::kPictera))
-        for (const auto* database : {&source, &destination})
-            tests::Exec(*database, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
+    // The destination's columns are declared apart from the source's, so that the rows go one by
+    // one instead of in one statement inside SQLite.
+    for (std::string_view entry : app::TableListFor(app::kPictera)) {
+        tests::Exec(source, "CREATE TABLE " + std::string(entry) + " (id INTEGER, capture_seq_nbr INTEGER)");
+        tests::Exec(destination, "CREATE TABLE " + std::string(entry) + " (id BIGINT, capture_seq_nbr BIGINT)");
+    }
     tests::Exec(source,
                 "INSERT INTO cameras WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
                 "SELECT i, i FROM n");

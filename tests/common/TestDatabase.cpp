@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -174,6 +175,21 @@ void Connect(dbaccess::Connection& connection, const TestDatabase& database) {
 }
 
 void Exec(const TestDatabase& database, const std::string& sql) { ExecOn(database.connectionString(), sql); }
+
+Rows SortedRows(const TestDatabase& database, const std::string& table) {
+    dbaccess::Connection connection;
+    Connect(connection, database);
+    dbaccess::Query query(&connection);
+    query.setSql("SELECT * FROM " + table);
+    Rows rows;
+    for (query.open(); !query.eof(); query.next()) {
+        auto& row = rows.emplace_back();
+        for (int i = 0; i < query.fieldCount(); ++i)
+            row.push_back(query.field(i).isNull() ? "<null>" : query.field(i).asString());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
 
 void BackendTest::SetUp() {
     if (const std::string reason = notApplicable(); !reason.empty()) GTEST_SKIP() << reason;

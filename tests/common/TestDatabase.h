@@ -80,6 +80,11 @@ void Connect(dbaccess::Connection& connection, const TestDatabase& database);
 // Runs one statement on the database through its own short-lived connection.
 void Exec(const TestDatabase& database, const std::string& sql);
 
+// Every row of a table as text, nulls as "<null>", sorted: two tables hold the same rows when
+// these are equal.
+using Rows = std::vector<std::vector<std::string>>;
+Rows SortedRows(const TestDatabase& database, const std::string& table);
+
 class BackendTest : public ::testing::TestWithParam<Target> {
 protected:
     // Skips the case, without making a database, when notApplicable() gives a reason.
