@@ -200,7 +200,12 @@ double Field::asFloat() const {
 support::TDateTime Field::asDateTime() const {
     if (null_) return 0.0;
     if (IsDateKind(info_.type)) return Converted([&] { return StampToDateTime(value_.stamp, info_.type); });
-    if (IsText(info_.type)) return Converted([&] { return support::ParseDbDateTime(value_.bytes); });
+    if (IsText(info_.type)) {
+        // Date-times SQLite keeps as text, with their fractions; else the system's own form.
+        if (const std::optional<Timestamp> stamp = ParseStamp(value_.bytes); stamp && !IsZeroDate(*stamp))
+            return Converted([&] { return StampToDateTime(*stamp, FieldType::DateTime); });
+        return Converted([&] { return support::ParseDbDateTime(value_.bytes); });
+    }
     return asFloat();
 }
 

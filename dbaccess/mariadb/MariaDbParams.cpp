@@ -74,8 +74,8 @@ void ParamBinding::bindAsArrays(MYSQL_STMT* stmt, const ValueRows& rows) {
         column.integers.assign(bind.buffer_type == MYSQL_TYPE_LONGLONG ? count : 0, 0);
         column.reals.assign(bind.buffer_type == MYSQL_TYPE_DOUBLE ? count : 0, 0);
         column.times.assign(IsTime(bind.buffer_type) ? count : 0, MYSQL_TIME{});
-        const bool byPointer = !IsTime(bind.buffer_type) && bind.buffer_type != MYSQL_TYPE_LONGLONG &&
-                               bind.buffer_type != MYSQL_TYPE_DOUBLE;
+        // Values of no fixed packed size, times among them, go as an array of pointers.
+        const bool byPointer = bind.buffer_type != MYSQL_TYPE_LONGLONG && bind.buffer_type != MYSQL_TYPE_DOUBLE;
         column.pointers.assign(byPointer ? count : 0, nullptr);
         for (size_t r = 0; r < count; ++r) {
             const BoundValue& value = (*rows[r])[c];
@@ -87,6 +87,8 @@ void ParamBinding::bindAsArrays(MYSQL_STMT* stmt, const ValueRows& rows) {
                 column.reals[r] = value.storage.real;
             } else if (IsTime(bind.buffer_type)) {
                 column.times[r] = MariaDbTimeOf(value.storage.stamp, value.type.type);
+                column.pointers[r] = reinterpret_cast<const char*>(&column.times[r]);
+                column.lengths[r] = sizeof(MYSQL_TIME);
             } else {
                 column.pointers[r] = value.storage.bytes.data();
                 column.lengths[r] = value.storage.bytes.size();
@@ -98,8 +100,6 @@ void ParamBinding::bindAsArrays(MYSQL_STMT* stmt, const ValueRows& rows) {
             bind.buffer = column.integers.data();
         else if (bind.buffer_type == MYSQL_TYPE_DOUBLE)
             bind.buffer = column.reals.data();
-        else if (IsTime(bind.buffer_type))
-            bind.buffer = column.times.data();
         else
             bind.buffer = column.pointers.data();
     }
