@@ -61,6 +61,8 @@ Options:
   --delete             delete the rows of each destination table first
   --verify             after each table, compare the destination's row count and checksum
                        with the source's ("Verified: ..." or "Verify FAILED: ...")
+  --zero-dates-to-null write zero dates (0000-00-00) as NULL where the destination keeps
+                       none, with a line that counts them (default: each is a row error)
   --jobs N             copy with N workers, each with a connection to the source and one
                        to the destination of its own: several tables, and key ranges of
                        one batch table, at once (default 1: one table after the other).
@@ -129,10 +131,11 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     auto* timeoutOption = app.add_option("--timeout", timeout);
     auto* jobsOption = app.add_option("--jobs", jobs);
     auto* stateOption = app.add_option("--state", stateFile);
-    for (auto [name, flag] : {std::pair{"--delete", &options.deleteFirst}, std::pair{"--verbose", &options.verbose},
-                              std::pair{"--verify", &options.verify}, std::pair{"--resume", &options.resume},
-                              std::pair{"--json", &options.json}, std::pair{"-h,--help", &options.help},
-                              std::pair{"--version", &options.version}})
+    for (auto [name, flag] :
+         {std::pair{"--delete", &options.deleteFirst}, std::pair{"--verbose", &options.verbose},
+          std::pair{"--verify", &options.verify}, std::pair{"--resume", &options.resume},
+          std::pair{"--zero-dates-to-null", &options.zeroDatesToNull}, std::pair{"--json", &options.json},
+          std::pair{"-h,--help", &options.help}, std::pair{"--version", &options.version}})
         app.add_flag(name, *flag)->disable_flag_override();
 
     // CLI11 reads the arguments from the back.

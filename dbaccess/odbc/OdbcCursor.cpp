@@ -156,7 +156,8 @@ OdbcCursor::OdbcCursor(OdbcHandle stmt, bool sizesEnforced, const DriverQuirks& 
     for (size_t i = 0; i < info_.size(); ++i) {
         ColumnInfo& info = info_[i];
         if (quirks.dateTimesAreTexts && IsDateKind(info.type)) info.type = FieldType::LongText;
-        if (info.type == FieldType::Float) info.inexact = quirks.inexactDoubles;
+        // Decimals too: SQLite keeps most of them as doubles.
+        if (info.type == FieldType::Float || info.type == FieldType::Decimal) info.inexact = quirks.inexactDoubles;
         columns_[i].cType = CTypeOf(info.type);
         // Times, which the time structure holds without a fraction, and date-times a driver's
         // structures would lose, are read as the driver's text of them.
