@@ -4,8 +4,9 @@
 
 namespace dbaccess {
 
-ColumnMatch::ColumnMatch(std::vector<ColumnInfo> destination) {
+ColumnMatch::ColumnMatch(std::vector<ColumnInfo> destination, FitRules rules) : rules_(rules) {
     for (ColumnInfo& info : destination) row_.emplace_back(nullptr, std::move(info));
+    fits_.resize(row_.size());
 }
 
 void ColumnMatch::match(const std::vector<ColumnInfo>& source) {
@@ -32,6 +33,14 @@ AssignedRow ColumnMatch::assign(const std::vector<Field>& sourceRow) {
         else if (row_[d].info().nullable)
             row_[d].setNull();
     }
+    // Counted once the whole row fits.
+    std::vector<Fit> fits(row_.size(), Fit::Whole);
+    for (std::size_t d = 0; d < row_.size(); ++d)
+        if (row_[d].modified()) fits[d] = FitToColumn(row_[d], rules_);
+    for (std::size_t d = 0; d < row_.size(); ++d) {
+        if (fits[d] == Fit::Rounded) ++fits_[d].rounded;
+        if (fits[d] == Fit::ZeroDateNulled) ++fits_[d].zeroDatesNulled;
+    }
     AssignedRow assigned;
     for (std::size_t d = 0; d < row_.size(); ++d) {
         if (!row_[d].modified()) continue;
@@ -42,6 +51,12 @@ AssignedRow ColumnMatch::assign(const std::vector<Field>& sourceRow) {
         assigned.values.push_back(ValueOf(field.info(), std::move(field.storage()), field.isNull()));
     }
     return assigned;
+}
+
+std::vector<FitCounts> ColumnMatch::takeFitCounts() {
+    std::vector<FitCounts> counts(fits_.size());
+    counts.swap(fits_);
+    return counts;
 }
 
 }  // namespace dbaccess

@@ -10,6 +10,7 @@
 
 #include "dbaccess/Field.h"
 #include "dbaccess/Value.h"
+#include "dbaccess/ValueFit.h"
 
 namespace dbaccess {
 
@@ -23,8 +24,9 @@ struct AssignedRow {
 
 class ColumnMatch {
 public:
-    // `destination`: the table's columns, `nullable` false where the table declares NOT NULL.
-    explicit ColumnMatch(std::vector<ColumnInfo> destination);
+    // `destination`: the table's columns, `nullable` false where the table declares NOT NULL;
+    // `rules`: how values must fit them.
+    ColumnMatch(std::vector<ColumnInfo> destination, FitRules rules);
 
     void match(const std::vector<ColumnInfo>& source);
     bool matched() const { return matched_; }
@@ -35,10 +37,14 @@ public:
     // The row's values converted to the destination's types. A value a column cannot take
     // raises dbaccess::Error naming the column.
     AssignedRow assign(const std::vector<Field>& sourceRow);
+    // The counts since the last call, per destination column, and zeroed.
+    std::vector<FitCounts> takeFitCounts();
 
 private:
     std::vector<Field> row_;     // the destination row being assigned
     std::vector<int> sourceOf_;  // per destination column: the source column, or -1
+    FitRules rules_;
+    std::vector<FitCounts> fits_;  // per destination column
     bool matched_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "dbaccess/Field.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
+#include "dbaccess/StampText.h"
 #include "support/ValueError.h"
 
 namespace dbaccess {
@@ -24,10 +26,20 @@ auto Converted(Convert&& convert) -> decltype(convert()) {
     }
 }
 
+// As text with 15 significant digits, as values are shown.
 std::string FloatText(double value) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
     return buffer;
+}
+
+// The shortest text that reads back as the same double; `fixed`: without an exponent, as a
+// decimal number.
+std::string ExactFloatText(double value, bool fixed) {
+    char buffer[400];  // room for the longest fixed form, DBL_MAX's 309 digits
+    const auto result = fixed ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                              : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return {buffer, result.ptr};
 }
 
 std::string Trimmed(const std::string& text) {
@@ -53,6 +65,19 @@ bool ParseDouble(const std::string& text, double& value) {
     return *end == '\0' && std::isfinite(value);
 }
 
+// A decimal text rounded to the nearest integer, halves away from zero; false when it is no
+// decimal number or out of the 64-bit range.
+bool ParseDecimalInt64(const std::string& text, std::int64_t& value) {
+    const std::string t = Trimmed(text);
+    const std::size_t point = t.find('.');
+    if (!ParseInt64(t.substr(0, point), value)) return false;
+    if (point == std::string::npos || point + 1 >= t.size() || t[point + 1] < '5') return true;
+    const bool negative = t[0] == '-';
+    if (value == (negative ? INT64_MIN : INT64_MAX)) return false;
+    value += negative ? -1 : 1;
+    return true;
+}
+
 bool IsDecimalText(const std::string& text) {
     const std::string t = Trimmed(text);
     size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
@@ -69,8 +94,9 @@ bool IsDecimalText(const std::string& text) {
 }
 
 support::TDateTime StampToDateTime(const Timestamp& s, FieldType type) {
+    if (type == FieldType::Time) return static_cast<double>(DurationOf(s)) / 86400e9;
     support::DateTimeParts p;
-    if (type != FieldType::Time) {
+    {
         p.year = s.year;
         p.month = s.month;
         p.day = s.day;
@@ -105,9 +131,10 @@ Timestamp DateTimeToStamp(support::TDateTime value, FieldType type) {
 
 bool IsText(FieldType t) { return t == FieldType::Text || t == FieldType::LongText; }
 bool IsBinary(FieldType t) { return t == FieldType::Bytes || t == FieldType::LongBytes; }
-bool IsDateKind(FieldType t) { return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime; }
 
 }  // namespace
+
+bool IsDateKind(FieldType t) { return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime; }
 
 bool IsLargeObject(FieldType type) { return type == FieldType::LongText || type == FieldType::LongBytes; }
 
@@ -118,9 +145,9 @@ std::string Field::asString() const {
     switch (info_.type) {
         case FieldType::Integer: return std::to_string(value_.integer);
         case FieldType::Float: return FloatText(value_.real);
-        case FieldType::Date: return support::FormatDbDateTime(asDateTime()).substr(0, 10);
-        case FieldType::Time: return support::FormatDbDateTime(asDateTime()).substr(11);
-        case FieldType::DateTime: return support::FormatDbDateTime(asDateTime());
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime: return StampText(value_.stamp, info_.type);
         default: return value_.bytes;
     }
 }
@@ -130,8 +157,12 @@ std::int64_t Field::asInt64() const {
     switch (info_.type) {
         case FieldType::Integer: return value_.integer;
         case FieldType::Float: return static_cast<std::int64_t>(std::nearbyint(value_.real));
-        case FieldType::Decimal:
-            return Converted([&] { return support::ParseCurrency(value_.bytes); }).units / support::Currency::kScale;
+        case FieldType::Decimal: {
+            std::int64_t v = 0;
+            if (!ParseDecimalInt64(value_.bytes, v))
+                conversionError("'" + value_.bytes + "' is not a valid integer value");
+            return v;
+        }
         case FieldType::Date:
         case FieldType::Time:
         case FieldType::DateTime: return static_cast<std::int64_t>(asDateTime());
@@ -169,7 +200,12 @@ double Field::asFloat() const {
 support::TDateTime Field::asDateTime() const {
     if (null_) return 0.0;
     if (IsDateKind(info_.type)) return Converted([&] { return StampToDateTime(value_.stamp, info_.type); });
-    if (IsText(info_.type)) return Converted([&] { return support::ParseDbDateTime(value_.bytes); });
+    if (IsText(info_.type)) {
+        // Date-times SQLite keeps as text, with their fractions; else the system's own form.
+        if (const std::optional<Timestamp> stamp = ParseStamp(value_.bytes); stamp && !IsZeroDate(*stamp))
+            return Converted([&] { return StampToDateTime(*stamp, FieldType::DateTime); });
+        return Converted([&] { return support::ParseDbDateTime(value_.bytes); });
+    }
     return asFloat();
 }
 
@@ -212,11 +248,24 @@ void Field::setString(const std::string& value) {
         case FieldType::Date:
         case FieldType::Time:
         case FieldType::DateTime:
-            value_.stamp = DateTimeToStamp(Converted([&] { return support::ParseDbDateTime(value); }), info_.type);
+            // At full precision; else in the system's own form, which also takes single-digit
+            // hours and a day-half marker.
+            if (const std::optional<Timestamp> stamp = ParseStamp(value))
+                value_.stamp = *stamp;
+            else
+                value_.stamp = DateTimeToStamp(ParseDbDateTimeOf(value), info_.type);
             break;
         default: value_.bytes = value;
     }
     markWritten(false);
+}
+
+support::TDateTime Field::ParseDbDateTimeOf(const std::string& text) const {
+    try {
+        return support::ParseDbDateTime(text);
+    } catch (const support::ValueError&) {
+        conversionError("'" + text.substr(0, 100) + "' is not a valid date-time value");
+    }
 }
 
 void Field::setInteger(std::int64_t value) {
@@ -235,7 +284,11 @@ void Field::setInteger(std::int64_t value) {
 void Field::setFloat(double value) {
     beginWrite();
     switch (info_.type) {
-        case FieldType::Integer: value_.integer = static_cast<std::int64_t>(std::nearbyint(value)); break;
+        case FieldType::Integer:
+            if (!(std::fabs(value) < 9.2e18))
+                conversionError("'" + ExactFloatText(value, false) + "' is not a valid integer value");
+            value_.integer = static_cast<std::int64_t>(std::nearbyint(value));
+            break;
         case FieldType::Float: value_.real = value; break;
         case FieldType::Date:
         case FieldType::Time:
@@ -282,30 +335,42 @@ void Field::assign(const Field& source) {
     switch (info_.type) {
         case FieldType::Integer:
             if (IsText(from)) return setString(source.value_.bytes);
+            if (from == FieldType::Float) return setFloat(source.value_.real);
             return setInteger(source.asInt64());
         case FieldType::Float:
             if (from == FieldType::Float) return setFloat(source.value_.real);
             return setFloat(source.asFloat());
         case FieldType::Decimal:
             if (from == FieldType::Integer) return setInteger(source.value_.integer);
-            if (from == FieldType::Float) return setFloat(source.value_.real);
+            if (from == FieldType::Float) return setString(ExactFloatText(source.value_.real, true));
             return setString(source.asString());
         case FieldType::Date:
         case FieldType::Time:
         case FieldType::DateTime:
             if (IsDateKind(from)) {
+                // The value whole; a column of another kind keeps what it can when it is written
+                // (a date its day, a time its time of day).
                 beginWrite();
-                value_.stamp =
-                    from == info_.type ? source.value_.stamp : DateTimeToStamp(source.asDateTime(), info_.type);
+                value_.stamp = source.value_.stamp;
+                if (info_.type == FieldType::Time && from != FieldType::Time) {
+                    value_.stamp.year = kTimeOfDayDate.year;
+                    value_.stamp.month = kTimeOfDayDate.month;
+                    value_.stamp.day = kTimeOfDayDate.day;
+                }
                 return markWritten(false);
             }
             if (IsText(from)) return setString(source.value_.bytes);
             return setFloat(source.asFloat());
         default:
-            // Texts and binary data, large objects included, are copied whole, byte for byte.
+            // Texts and binary data, large objects included, are copied whole, byte for byte;
+            // doubles as their shortest exact text.
             beginWrite();
-            value_.bytes =
-                IsText(from) || IsBinary(from) || from == FieldType::Decimal ? source.value_.bytes : source.asString();
+            if (IsText(from) || IsBinary(from) || from == FieldType::Decimal)
+                value_.bytes = source.value_.bytes;
+            else if (from == FieldType::Float)
+                value_.bytes = ExactFloatText(source.value_.real, false);
+            else
+                value_.bytes = source.asString();
             return markWritten(false);
     }
 }

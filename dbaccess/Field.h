@@ -1,7 +1,8 @@
 #pragma once
 // One column of a query's row set: its name and type, and its value in the current row
-// (or in the row being appended or edited). Values are exact: exact numerics travel as
-// decimal text, texts and blobs byte for byte, date-times to the second, nulls stay null.
+// (or in the row being appended or edited). Values are exact: exact numerics (and integers
+// beyond 64 signed bits) travel as decimal text, texts and blobs byte for byte, doubles to the
+// last bit, date-times and times with their fractions to the nanosecond, nulls stay null.
 
 #include <cstdint>
 #include <string>
@@ -26,8 +27,12 @@ enum class FieldType {
 };
 
 bool IsLargeObject(FieldType type);
+// Date, Time or DateTime.
+bool IsDateKind(FieldType type);
 
 // Column metadata as the driver describes it (sqlType is the driver's SQL type code, 0 unknown).
+// `digits` are a decimal's scale and a date-time's or time's digits of a second; `size` is a
+// floating point column's binary digits (24: single precision, 53: double).
 struct ColumnInfo {
     std::string name;
     int sqlType = 0;
@@ -35,9 +40,15 @@ struct ColumnInfo {
     int digits = 0;
     bool nullable = true;
     FieldType type = FieldType::Text;
+    // The server's name of the column's type, in lower case ("datetime2", "uuid", "bit"), as far
+    // as the engine is told it; SQLite's declared type.
+    std::string typeName;
+    // Why the engine cannot read the column's values exactly; empty when it can.
+    std::string inexact;
 };
 
 // A date and time as drivers exchange it (the layout of ODBC's timestamp structure).
+// A date, a time (see StampText.h) or both. A date of month 0 or day 0 is a zero date.
 struct Timestamp {
     std::int16_t year = 0;
     std::uint16_t month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -95,6 +106,7 @@ private:
     void beginWrite() const;
     void markWritten(bool isNull);
     [[noreturn]] void conversionError(const std::string& what) const;
+    support::TDateTime ParseDbDateTimeOf(const std::string& text) const;
 
     Query* owner_;
     ColumnInfo info_;

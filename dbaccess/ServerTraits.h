@@ -35,6 +35,8 @@ struct ServerTraits {
         std::string rollBack = "ROLLBACK TO SAVEPOINT ";
         std::string release = "RELEASE SAVEPOINT ";
     } savepoint;
+    // A date of month or day 0 ("0000-00-00") can be stored.
+    bool keepsZeroDates = false;
     // Whose native error codes the session reports, to tell what an error means.
     ErrorCodes errorCodes = ErrorCodes::Generic;
     // The largest packet the server accepts, which bounds one statement with its values

@@ -36,10 +36,11 @@ void DeleteRowsFromKey(Connection& connection, const std::string& table, const s
     connection.session().execute(sql, {ValueOf(Param::integer(from))});
 }
 
-TableWriter::TableWriter(Connection& destination, std::string table, long long maxRefusedRows)
+TableWriter::TableWriter(Connection& destination, std::string table, long long maxRefusedRows, bool zeroDatesToNull)
     : connection_(destination),
       table_(std::move(table)),
-      columns_(DescribeColumns(connection_, table_)),
+      columns_(DescribeColumns(connection_, table_), FitRules{connection_.traits().keepsZeroDates, zeroDatesToNull,
+                                                              connection_.traits().enforcesDeclaredSizes}),
       packetLimit_(connection_.traits().maxPacketBytes),
       rowsPerBatch_(connection_.session().rowsPerBatch()),
       statements_(std::make_unique<RowWriter>(connection_, table_)),
@@ -74,6 +75,15 @@ void TableWriter::write(const std::vector<Field>& sourceRow) {
     if (const auto tooLarge = packetLimit_.refusal(lastInfos_, row.values))
         return queueRefused({*tooLarge, "", key_.text(sourceRow), FieldsOf(lastInfos_, std::move(row.values))});
     queue(sql, key_.text(sourceRow), std::move(row.values));
+}
+
+std::vector<ColumnFitCount> TableWriter::takeFitCounts() {
+    std::vector<ColumnFitCount> notes;
+    const std::vector<FitCounts> counts = columns_.takeFitCounts();
+    for (std::size_t c = 0; c < counts.size(); ++c)
+        if (counts[c].rounded > 0 || counts[c].zeroDatesNulled > 0)
+            notes.push_back({columns_.column(c).name, PrecisionText(columns_.column(c)), counts[c]});
+    return notes;
 }
 
 const std::string& TableWriter::insertSqlFor(const std::vector<std::size_t>& columns) {

@@ -37,8 +37,9 @@ void DeleteRowsFromKey(Connection& connection, const std::string& table, const s
 class TableWriter {
 public:
     // Describes the table's columns; reads no row. `maxRefusedRows`: the writing stops once that
-    // many rows were refused (0: no limit).
-    TableWriter(Connection& destination, std::string table, long long maxRefusedRows = 0);
+    // many rows were refused (0: no limit); `zeroDatesToNull`: zero dates the server cannot keep
+    // are written as NULL instead of refused.
+    TableWriter(Connection& destination, std::string table, long long maxRefusedRows = 0, bool zeroDatesToNull = false);
     // Lets the batch being written end, then rolls back what was written and not committed.
     ~TableWriter();
     TableWriter(const TableWriter&) = delete;
@@ -59,6 +60,8 @@ public:
     // Rows refused since the last call, in row order (rows being written in the background are
     // told once written).
     std::vector<RefusedRow> takeRefusedRows();
+    // The columns whose values were rounded or set to NULL since the last call (ValueFit.h).
+    std::vector<ColumnFitCount> takeFitCounts();
     // Whether the most refused rows allowed were reached: rows written after that are left out.
     bool stoppedAtRefusedRowLimit() const;
     // Rows given to write() that were left out once the limit was reached, those after the last

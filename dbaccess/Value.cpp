@@ -3,28 +3,6 @@
 namespace dbaccess {
 namespace {
 
-bool IsDateKind(FieldType type) {
-    return type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
-}
-
-// Writes `value` as `width` decimal digits ending just before `end`.
-void PutDigits(char* end, unsigned value, int width) {
-    for (int i = 0; i < width; ++i, value /= 10) *--end = static_cast<char>('0' + value % 10);
-}
-
-// "yyyy-mm-dd hh:nn:ss". Written digit by digit: a copy formats one per row, and snprintf
-// cost a tenth of a whole SQLite copy.
-std::string StampText(const Timestamp& s) {
-    std::string text = "0000-00-00 00:00:00";
-    PutDigits(text.data() + 4, static_cast<unsigned>(s.year < 0 ? 0 : s.year), 4);
-    PutDigits(text.data() + 7, s.month % 100, 2);
-    PutDigits(text.data() + 10, s.day % 100, 2);
-    PutDigits(text.data() + 13, s.hour % 100, 2);
-    PutDigits(text.data() + 16, s.minute % 100, 2);
-    PutDigits(text.data() + 19, s.second % 100, 2);
-    return text;
-}
-
 // Texts and blobs longer than this travel as long data.
 constexpr std::size_t kLongParam = 4000;
 
@@ -33,12 +11,7 @@ constexpr std::size_t kLongParam = 4000;
 ValueType TypeOf(const ColumnInfo& column) { return {column.type, column.sqlType, column.size, column.digits}; }
 
 BoundValue ValueOf(const ColumnInfo& column, Field::Storage storage, bool null) {
-    BoundValue value{TypeOf(column), std::move(storage), null};
-    // Date-times travel as the system's text form (to the second): every driver converts it for
-    // a date-time column, and SQLite, which keeps it as text, then holds the text the system's
-    // own statements use.
-    if (IsDateKind(column.type) && !null) value.storage.bytes = StampText(value.storage.stamp);
-    return value;
+    return {TypeOf(column), std::move(storage), null};
 }
 
 BoundValue ValueOf(const Field& field) { return ValueOf(field.info(), field.storage(), field.isNull()); }
@@ -77,6 +50,7 @@ BoundValue ValueOf(const Param& param) {
             value.storage.bytes = v.data;
             return value;
         }
+        // To the second, as the system's own text form "yyyy-mm-dd hh:nn:ss" has it.
         BoundValue operator()(const DateTimeParam& v) const {
             const support::DateTimeParts p = support::DecodeDateTime(v.value);
             Field::Storage storage;

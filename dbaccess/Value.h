@@ -1,7 +1,8 @@
 #pragma once
 // A value handed to a statement's "?" marker: how it travels (its field type, and the
-// driver's SQL type, size and digits where a column gave them) and the value itself.
-// Date-times carry both their parts and the system's text form "yyyy-mm-dd hh:nn:ss".
+// driver's SQL type, size and digits where a column gave them) and the value itself, which each
+// engine binds in its own way (date-times as the driver's structures, or as text where SQLite
+// keeps them so; see StampText.h).
 
 #include <cstdint>
 #include <vector>

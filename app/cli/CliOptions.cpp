@@ -72,6 +72,8 @@ Options:
   --map-type SRC=DEST  map the source type SRC (a name such as enum, or a whole
                        declaration such as tinyint(1)) to the destination type DEST, before
                        the built-in mapping; repeatable, the last rule for a type counts
+  --zero-dates-to-null write zero dates (0000-00-00) as NULL where the destination keeps
+                       none, with a line that counts them (default: each is a row error)
   --jobs N             copy with N workers, each with a connection to the source and one
                        to the destination of its own: several tables, and key ranges of
                        one batch table, at once (default 1: one table after the other).
@@ -142,11 +144,12 @@ CliOptions ParseCliOptions(const std::vector<std::string>& arguments) {
     auto* stateOption = app.add_option("--state", stateFile);
     std::vector<std::string> typeRules;
     app.add_option("--map-type", typeRules)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    for (auto [name, flag] : {std::pair{"--delete", &options.deleteFirst}, std::pair{"--verbose", &options.verbose},
-                              std::pair{"--verify", &options.verify}, std::pair{"--resume", &options.resume},
-                              std::pair{"--json", &options.json}, std::pair{"--create-tables", &options.createTables},
-                              std::pair{"--print-ddl", &options.printDdl}, std::pair{"-h,--help", &options.help},
-                              std::pair{"--version", &options.version}})
+    for (auto [name, flag] :
+         {std::pair{"--delete", &options.deleteFirst}, std::pair{"--verbose", &options.verbose},
+          std::pair{"--verify", &options.verify}, std::pair{"--resume", &options.resume},
+          std::pair{"--zero-dates-to-null", &options.zeroDatesToNull}, std::pair{"--json", &options.json},
+          std::pair{"--create-tables", &options.createTables}, std::pair{"--print-ddl", &options.printDdl},
+          std::pair{"-h,--help", &options.help}, std::pair{"--version", &options.version}})
         app.add_flag(name, *flag)->disable_flag_override();
 
     // CLI11 reads the arguments from the back.

@@ -18,6 +18,7 @@ struct CliOptions {
     std::optional<std::string> destinationUser;
     bool verbose = false;
     bool verify = false;
+    bool zeroDatesToNull = false;
     bool resume = false;
     std::optional<std::string> rejectFile;
     bool json = false;

@@ -131,6 +131,7 @@ int main(int argc, char* argv[]) {
 
     app::RunOptions runOptions;
     runOptions.verify = options.verify;
+    runOptions.zeroDatesToNull = options.zeroDatesToNull;
     runOptions.resume = options.resume;
     runOptions.rejects = rejects ? &*rejects : nullptr;
     runOptions.maxRowErrors = options.maxErrors;

@@ -1,19 +1,25 @@
 #include "app/engine/CanonicalValue.h"
 
-#include <fmt/format.h>
-
 #include <charconv>
 #include <cmath>
+#include <optional>
+
+#include "dbaccess/StampText.h"
 
 namespace app {
 namespace {
 
-std::string StampText(const dbaccess::Timestamp& s, bool withDate, bool withTime) {
-    std::string text;
-    if (withDate) text = fmt::format("{:04}-{:02}-{:02}", s.year, s.month, s.day);
-    if (withDate && withTime) text += ' ';
-    if (withTime) text += fmt::format("{:02}:{:02}:{:02}", s.hour, s.minute, s.second);
-    return text;
+// A date as a date-time at midnight; fractions of a second whole.
+std::string CanonicalStamp(const dbaccess::Timestamp& stamp, dbaccess::FieldType kind) {
+    return dbaccess::StampText(stamp, kind == dbaccess::FieldType::Time ? kind : dbaccess::FieldType::DateTime);
+}
+
+// A text that is a date, a date-time or a time (SQLite keeps them as text) as that value's text.
+std::string CanonicalTextValue(const std::string& text) {
+    const std::optional<dbaccess::Timestamp> stamp = dbaccess::ParseStamp(text);
+    if (!stamp) return text;
+    const bool timeOnly = text.size() < 5 || text[4] != '-';
+    return CanonicalStamp(*stamp, timeOnly ? dbaccess::FieldType::Time : dbaccess::FieldType::DateTime);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -56,8 +62,10 @@ std::string CanonicalText(const dbaccess::Field& field) {
         case dbaccess::FieldType::Float: return CanonicalFloat(value.real);
         case dbaccess::FieldType::Decimal: return CanonicalDecimal(value.bytes);
         case dbaccess::FieldType::Date:
-        case dbaccess::FieldType::DateTime: return StampText(value.stamp, true, true);
-        case dbaccess::FieldType::Time: return StampText(value.stamp, false, true);
+        case dbaccess::FieldType::DateTime:
+        case dbaccess::FieldType::Time: return CanonicalStamp(value.stamp, field.type());
+        case dbaccess::FieldType::Text:
+        case dbaccess::FieldType::LongText: return CanonicalTextValue(value.bytes);
         default: return value.bytes;
     }
 }

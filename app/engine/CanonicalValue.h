@@ -2,8 +2,9 @@
 // Values in one canonical text form, so that the same value read from two different servers
 // (or from columns of related types) compares equal: integers and exact numerics as plain
 // decimal text without redundant zeros, floating point as that same text when integral and
-// else as its shortest round-trip form, date-times as "yyyy-mm-dd hh:nn:ss" (to the second,
-// as they are copied), texts and binary data as their bytes.
+// else as its shortest round-trip form, dates and date-times as "yyyy-mm-dd hh:nn:ss[.f]" with
+// every digit of their fraction, times as "hh:nn:ss[.f]", texts that are one of those (as
+// SQLite keeps them) as that value's text, other texts and binary data as their bytes.
 
 #include <string>
 

@@ -219,6 +219,7 @@ bool CopyWorker::copyPart(TableJob& job, KeyRange& range, bool cuttable) {
         const bool whole = copyRows(job, reader, range, cuttable);
         writer.finish();
         reportRefusedRows(job);
+        job.addFits(writer.takeFitCounts());
         takeBackRowsNotAttempted(job);
         if (writer.stoppedAtRefusedRowLimit()) {
             job.stop(TableJob::Stop::RowErrorLimit);
@@ -227,6 +228,7 @@ bool CopyWorker::copyPart(TableJob& job, KeyRange& range, bool cuttable) {
         return whole;
     } catch (const dbaccess::UnkeptRowsError& e) {
         reportRefusedRows(job);
+        if (writer_) job.addFits(writer_->takeFitCounts());
         reportTableError(job, e.what(), e.lostRows());
     } catch (const dbaccess::Error& e) {
         reportTableError(job, e.what(), keepWrittenRows(job));
@@ -284,7 +286,7 @@ void CopyWorker::offerCut(TableJob& job, SourceReader& reader, KeyRange& range) 
 dbaccess::TableWriter& CopyWorker::writerFor(TableJob& job) {
     if (!writer_ || writerJob_ != &job) {
         writer_.reset();
-        writer_.emplace(destination_, job.table, run_.options.maxRowErrors);
+        writer_.emplace(destination_, job.table, run_.options.maxRowErrors, run_.options.zeroDatesToNull);
         writerJob_ = &job;
         notAttemptedTaken_ = 0;
     }

@@ -26,6 +26,9 @@ struct RunOptions {
     int workers = 1;
     // The state file that records each part copied, when one is kept.
     std::optional<std::string> stateFile = std::nullopt;
+    // Zero dates ("0000-00-00") go to a destination that keeps none as NULL, counted, instead of
+    // as row errors.
+    bool zeroDatesToNull = false;
     // Copies between two databases of one server made inside the server where that is exact.
     bool inEngineCopy = true;
     // Destination tables of the type that are missing are made like the source's first, their

@@ -101,6 +101,23 @@ std::string RefusedRowLine(const std::string& table, const std::string& message,
 
 std::string VerifiedLine(long long rows) { return fmt::format("Verified: {} rows, checksum equal", rows); }
 
+std::string VerifiedExceptLine(long long rows) {
+    return fmt::format("Verified: {} rows, the other columns' checksums match", rows);
+}
+
+std::string InexactColumnLine(const std::string& column, const std::string& reason) {
+    return fmt::format("Verify: {} cannot be verified exactly: {}", column, reason);
+}
+
+std::string RoundedValuesLine(const std::string& table, const dbaccess::ColumnFitCount& fit) {
+    return fmt::format("Warning: {}.{}: {} values rounded to the destination's precision ({})", table, fit.column,
+                       fit.counts.rounded, fit.precision);
+}
+
+std::string ZeroDatesNulledLine(const std::string& table, const dbaccess::ColumnFitCount& fit) {
+    return fmt::format("{}.{}: {} zero dates written as NULL", table, fit.column, fit.counts.zeroDatesNulled);
+}
+
 std::string VerifyFailedLine(long long sourceRows, long long destinationRows, const std::string& sourceChecksum,
                              const std::string& destinationChecksum) {
     if (sourceRows != destinationRows)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/engine/CopyProgress.h"
+#include "dbaccess/ValueFit.h"
 
 namespace app {
 
@@ -44,6 +45,12 @@ std::string RefusedRowLine(const std::string& table, const std::string& message,
 
 // Verifying a table after its copy.
 std::string VerifiedLine(long long rows);
+// A verify that left out columns whose values a reader cannot get exactly, one line for each.
+std::string VerifiedExceptLine(long long rows);
+std::string InexactColumnLine(const std::string& column, const std::string& reason);
+// Values a destination column holds with less precision, or zero dates written as NULL.
+std::string RoundedValuesLine(const std::string& table, const dbaccess::ColumnFitCount& fit);
+std::string ZeroDatesNulledLine(const std::string& table, const dbaccess::ColumnFitCount& fit);
 std::string VerifyFailedLine(long long sourceRows, long long destinationRows, const std::string& sourceChecksum,
                              const std::string& destinationChecksum);
 

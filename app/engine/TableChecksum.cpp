@@ -68,11 +68,18 @@ TableComparison CompareTables(dbaccess::Connection& source, dbaccess::Connection
     sourceReader.openAll();
     const std::vector<dbaccess::ColumnInfo> sourceColumns = sourceReader.columns();
 
-    std::vector<std::string> common;
-    for (const dbaccess::ColumnInfo& column : sourceColumns)
-        if (!Positions(destinationColumns, {column.name}).empty()) common.push_back(column.name);
-
     TableComparison comparison;
+    std::vector<std::string> common;
+    for (const dbaccess::ColumnInfo& column : sourceColumns) {
+        const std::vector<std::size_t> there = Positions(destinationColumns, {column.name});
+        if (there.empty()) continue;
+        const std::string& reason = column.inexact.empty() ? destinationColumns[there[0]].inexact : column.inexact;
+        if (reason.empty())
+            common.push_back(column.name);
+        else
+            comparison.inexact.push_back({column.name, reason});
+    }
+
     comparison.source = Digest(sourceReader, Positions(sourceColumns, common));
     destinationReader.openAll();
     comparison.destination = Digest(destinationReader, Positions(destinationColumns, common));

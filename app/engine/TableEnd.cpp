@@ -12,7 +12,11 @@ namespace {
 // A verified table's line; a mismatch is an error of the run.
 void ReportComparison(TableJob& job, RunReport& report, const TableComparison& comparison, TableSummary& summary) {
     summary.verified = comparison.equal();
-    if (comparison.equal()) return report.line(job, VerifiedLine(comparison.source.rows));
+    for (const InexactColumn& column : comparison.inexact)
+        report.line(job, InexactColumnLine(column.column, column.reason));
+    if (comparison.equal())
+        return report.line(job, comparison.inexact.empty() ? VerifiedLine(comparison.source.rows)
+                                                           : VerifiedExceptLine(comparison.source.rows));
     report.line(job, VerifyFailedLine(comparison.source.rows, comparison.destination.rows, comparison.source.checksum,
                                       comparison.destination.checksum));
     report.countError();
@@ -41,6 +45,10 @@ void CloseTable(TableJob& job, RunContext& run, dbaccess::Connection* source, db
                 bool runStopped) {
     RunReport& report = run.report;
     const TableCounters counters = job.counters();
+    for (const dbaccess::ColumnFitCount& fit : job.fits()) {
+        if (fit.counts.rounded > 0) report.line(job, RoundedValuesLine(job.table, fit));
+        if (fit.counts.zeroDatesNulled > 0) report.line(job, ZeroDatesNulledLine(job.table, fit));
+    }
     TableSummary summary;
     summary.table = job.entry();
     summary.outcome = TableOutcome::Failed;

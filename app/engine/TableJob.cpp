@@ -1,5 +1,7 @@
 #include "app/engine/TableJob.h"
 
+#include <algorithm>
+
 #include "dbaccess/Error.h"
 #include "dbaccess/TableReader.h"
 
@@ -48,6 +50,24 @@ void TableJob::takeBack(long long attempted, long long posted) {
 TableCounters TableJob::counters() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return counters_;
+}
+
+void TableJob::addFits(const std::vector<dbaccess::ColumnFitCount>& fits) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (const dbaccess::ColumnFitCount& fit : fits) {
+        auto known = std::find_if(fits_.begin(), fits_.end(), [&](const auto& f) { return f.column == fit.column; });
+        if (known == fits_.end()) {
+            fits_.push_back(fit);
+            continue;
+        }
+        known->counts.rounded += fit.counts.rounded;
+        known->counts.zeroDatesNulled += fit.counts.zeroDatesNulled;
+    }
+}
+
+std::vector<dbaccess::ColumnFitCount> TableJob::fits() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return fits_;
 }
 
 void TableJob::stop(Stop why) {

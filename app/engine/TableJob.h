@@ -10,11 +10,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/engine/CopyProgress.h"
 #include "app/engine/RunSummary.h"
 #include "app/engine/TableChecksum.h"
 #include "dbaccess/InEngineCopy.h"
+#include "dbaccess/ValueFit.h"
 
 namespace app {
 
@@ -68,11 +70,16 @@ public:
     long long errors() const { return errors_; }
     long long rowErrors() const { return rowErrors_; }
 
+    // Values that did not arrive whole, per destination column, added up over the workers.
+    void addFits(const std::vector<dbaccess::ColumnFitCount>& fits);
+    std::vector<dbaccess::ColumnFitCount> fits() const;
+
 private:
     const int position_;
     const std::string entry_;
     mutable std::mutex mutex_;
     TableCounters counters_;
+    std::vector<dbaccess::ColumnFitCount> fits_;
     std::atomic<bool> inEngineRefused_{false};
     std::atomic<Stop> stop_{Stop::None};
     std::atomic<long long> errors_{0};

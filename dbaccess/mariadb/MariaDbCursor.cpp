@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "dbaccess/Error.h"
+#include "dbaccess/mariadb/MariaDbTime.h"
+#include "dbaccess/servers/MariaDbServer.h"
 
 namespace dbaccess {
 namespace {
@@ -13,8 +16,15 @@ constexpr unsigned int kBinaryCharset = 63;
 constexpr unsigned long kFirstBuffer = 1024;
 constexpr unsigned long kMaxKeptBuffer = 1024 * 1024;
 
+bool IsUnsigned64(const MYSQL_FIELD& field) {
+    return (field.type == MYSQL_TYPE_LONGLONG && (field.flags & UNSIGNED_FLAG) != 0) ||
+           (field.type == MYSQL_TYPE_BIT && field.length > 63);
+}
+
 FieldType TypeOf(const MYSQL_FIELD& field) {
     const bool binary = field.charsetnr == kBinaryCharset;
+    // Integers beyond the signed 64-bit range travel as decimal text.
+    if (IsUnsigned64(field)) return FieldType::Decimal;
     switch (field.type) {
         case MYSQL_TYPE_TINY:
         case MYSQL_TYPE_SHORT:
@@ -41,7 +51,28 @@ FieldType TypeOf(const MYSQL_FIELD& field) {
     }
 }
 
-enum_field_types WireType(FieldType type) {
+// The server's name of the column's type where it tells more than the field type: its own data
+// type (uuid, inet6) or format (json), enum and set, bit, timestamp, single precision.
+std::string TypeNameOf(const MYSQL_FIELD& field) {
+    for (const auto attribute : {MARIADB_FIELD_ATTR_DATA_TYPE_NAME, MARIADB_FIELD_ATTR_FORMAT_NAME}) {
+        MARIADB_CONST_STRING name{};
+        if (mariadb_field_attr(&name, &field, attribute) == 0 && name.length > 0) return {name.str, name.length};
+    }
+    if (field.flags & ENUM_FLAG) return "enum";
+    if (field.flags & SET_FLAG) return "set";
+    switch (field.type) {
+        case MYSQL_TYPE_BIT: return "bit";
+        case MYSQL_TYPE_TIMESTAMP: return "timestamp";
+        case MYSQL_TYPE_FLOAT: return "float";
+        case MYSQL_TYPE_DOUBLE: return "double";
+        default: return {};
+    }
+}
+
+// How a column's values are fetched: in their own binary form, bit values as their bytes.
+enum_field_types WireType(const MYSQL_FIELD& field, FieldType type) {
+    if (field.type == MYSQL_TYPE_BIT) return MYSQL_TYPE_BLOB;
+    if (IsUnsigned64(field)) return MYSQL_TYPE_LONGLONG;
     switch (type) {
         case FieldType::Integer: return MYSQL_TYPE_LONGLONG;
         case FieldType::Float: return MYSQL_TYPE_DOUBLE;
@@ -52,24 +83,6 @@ enum_field_types WireType(FieldType type) {
         case FieldType::LongBytes: return MYSQL_TYPE_BLOB;
         default: return MYSQL_TYPE_STRING;
     }
-}
-
-Timestamp StampOf(const MYSQL_TIME& t, FieldType type) {
-    if (type == FieldType::Time)
-        return {1899,
-                12,
-                30,
-                static_cast<std::uint16_t>(t.hour),
-                static_cast<std::uint16_t>(t.minute),
-                static_cast<std::uint16_t>(t.second),
-                static_cast<std::uint32_t>(t.second_part * 1000)};
-    return {static_cast<std::int16_t>(t.year),
-            static_cast<std::uint16_t>(t.month),
-            static_cast<std::uint16_t>(t.day),
-            static_cast<std::uint16_t>(t.hour),
-            static_cast<std::uint16_t>(t.minute),
-            static_cast<std::uint16_t>(t.second),
-            static_cast<std::uint32_t>(t.second_part * 1000)};
 }
 
 }  // namespace
@@ -94,9 +107,12 @@ MariaDbCursor::MariaDbCursor(StatementHandle stmt, ReadMode mode) : stmt_(std::m
         ColumnInfo info;
         info.name.assign(field.name, field.name_length);
         info.type = TypeOf(field);
-        info.size = field.length;
+        info.typeName = TypeNameOf(field);
+        info.size = info.type == FieldType::Float ? (field.type == MYSQL_TYPE_FLOAT ? 24 : 53) : field.length;
         info.digits = static_cast<int>(field.decimals);
         info.nullable = (field.flags & NOT_NULL_FLAG) == 0;
+        wire_.push_back(WireType(field, info.type));
+        bitValues_.push_back(field.type == MYSQL_TYPE_BIT);
         info_.push_back(std::move(info));
         if (i == 0 && field.org_table) baseTable_.assign(field.org_table, field.org_table_length);
         const unsigned long known = mode == ReadMode::Buffered ? field.max_length : kFirstBuffer;
@@ -110,7 +126,8 @@ void MariaDbCursor::bindResults() {
     for (size_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = slots_[i];
         MYSQL_BIND& bind = binds_[i];
-        bind.buffer_type = WireType(info_[i].type);
+        bind.buffer_type = wire_[i];
+        bind.is_unsigned = info_[i].type == FieldType::Decimal && wire_[i] == MYSQL_TYPE_LONGLONG;
         bind.is_null = &slot.null;
         bind.error = &slot.error;
         bind.length = &slot.length;
@@ -148,16 +165,29 @@ void MariaDbCursor::load(Field& field, size_t column) {
     const Slot& slot = slots_[column];
     if (slot.null) return field.loadNull();
     Field::Storage& storage = field.storage();
+    const FieldType type = info_[column].type;
     switch (binds_[column].buffer_type) {
-        case MYSQL_TYPE_LONGLONG: storage.integer = slot.integer; break;
+        case MYSQL_TYPE_LONGLONG:
+            if (type == FieldType::Decimal)
+                storage.bytes = std::to_string(static_cast<unsigned long long>(slot.integer));
+            else
+                storage.integer = slot.integer;
+            break;
         case MYSQL_TYPE_DOUBLE: storage.real = slot.real; break;
         case MYSQL_TYPE_DATETIME:
-        case MYSQL_TYPE_TIME: storage.stamp = StampOf(slot.time, info_[column].type); break;
+        case MYSQL_TYPE_TIME: storage.stamp = StampOf(slot.time); break;
         default:
-            if (slot.length <= slot.buffer.size())
+            if (bitValues_[column]) {
+                const std::uint64_t bits = BitValue(std::string_view(slot.buffer.data(), slot.length));
+                if (type == FieldType::Decimal)
+                    storage.bytes = std::to_string(bits);
+                else
+                    storage.integer = static_cast<std::int64_t>(bits);
+            } else if (slot.length <= slot.buffer.size()) {
                 storage.bytes.assign(slot.buffer.data(), slot.length);
-            else
+            } else {
                 readWhole(storage.bytes, column);
+            }
     }
     field.loadValue();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The native MariaDB/MySQL engine's cursor: the rows of an executed prepared statement in the
-// binary protocol, so every value arrives in its own type (doubles exact, blobs as bytes).
+// binary protocol, so every value arrives in its own type (doubles exact, blobs as bytes,
+// date-times and times with their microseconds, zero dates as they are, bit values as their bits,
+// unsigned 64-bit integers whole, as decimal text).
 // Streamed, rows are read from the network as they are fetched and memory stays flat;
 // buffered, the whole result is read first and the connection is free for other statements.
 
@@ -38,6 +40,8 @@ private:
 
     StatementHandle stmt_;
     std::vector<ColumnInfo> info_;
+    std::vector<enum_field_types> wire_;  // per column: the form its values are fetched in
+    std::vector<bool> bitValues_;         // per column: a bit(n) column, fetched as its bytes
     std::string baseTable_;
     std::vector<Slot> slots_;
     std::vector<MYSQL_BIND> binds_;

@@ -1,18 +1,29 @@
 #include "dbaccess/mariadb/MariaDbParams.h"
 
 #include "dbaccess/mariadb/MariaDbCall.h"
+#include "dbaccess/mariadb/MariaDbTime.h"
 
 namespace dbaccess {
 namespace {
 
+// Each value in its own binary form. Decimals go as decimal numbers (their text), so that a
+// bit(n) column, which would take a string's bytes as its bits, takes their value.
 enum_field_types WireType(FieldType type) {
     switch (type) {
         case FieldType::Integer: return MYSQL_TYPE_LONGLONG;
         case FieldType::Float: return MYSQL_TYPE_DOUBLE;
+        case FieldType::Decimal: return MYSQL_TYPE_NEWDECIMAL;
+        case FieldType::Date: return MYSQL_TYPE_DATE;
+        case FieldType::DateTime: return MYSQL_TYPE_DATETIME;
+        case FieldType::Time: return MYSQL_TYPE_TIME;
         case FieldType::Bytes:
         case FieldType::LongBytes: return MYSQL_TYPE_BLOB;
-        default: return MYSQL_TYPE_STRING;  // texts, decimals and date-times in their text form
+        default: return MYSQL_TYPE_STRING;
     }
+}
+
+bool IsTime(enum_field_types type) {
+    return type == MYSQL_TYPE_DATE || type == MYSQL_TYPE_DATETIME || type == MYSQL_TYPE_TIME;
 }
 
 }  // namespace
@@ -23,6 +34,7 @@ void ParamBinding::bindInSequence(MYSQL_STMT* stmt, const ValueRows& rows) {
     binds_.assign(total, MYSQL_BIND{});
     nulls_.assign(total, 0);
     lengths_.assign(total, 0);
+    times_.assign(total, MYSQL_TIME{});
     size_t i = 0;
     for (const auto* row : rows)
         for (const BoundValue& value : *row) {
@@ -36,6 +48,9 @@ void ParamBinding::bindInSequence(MYSQL_STMT* stmt, const ValueRows& rows) {
                 bind.buffer = &storage.integer;
             } else if (bind.buffer_type == MYSQL_TYPE_DOUBLE) {
                 bind.buffer = &storage.real;
+            } else if (IsTime(bind.buffer_type)) {
+                times_[i] = MariaDbTimeOf(storage.stamp, value.type.type);
+                bind.buffer = &times_[i];
             } else {
                 bind.buffer = storage.bytes.data();
                 bind.buffer_length = lengths_[i] = storage.bytes.size();
@@ -58,8 +73,10 @@ void ParamBinding::bindAsArrays(MYSQL_STMT* stmt, const ValueRows& rows) {
         column.lengths.assign(count, 0);
         column.integers.assign(bind.buffer_type == MYSQL_TYPE_LONGLONG ? count : 0, 0);
         column.reals.assign(bind.buffer_type == MYSQL_TYPE_DOUBLE ? count : 0, 0);
-        column.pointers.assign(bind.buffer_type == MYSQL_TYPE_STRING || bind.buffer_type == MYSQL_TYPE_BLOB ? count : 0,
-                               nullptr);
+        column.times.assign(IsTime(bind.buffer_type) ? count : 0, MYSQL_TIME{});
+        // Values of no fixed packed size, times among them, go as an array of pointers.
+        const bool byPointer = bind.buffer_type != MYSQL_TYPE_LONGLONG && bind.buffer_type != MYSQL_TYPE_DOUBLE;
+        column.pointers.assign(byPointer ? count : 0, nullptr);
         for (size_t r = 0; r < count; ++r) {
             const BoundValue& value = (*rows[r])[c];
             if (value.null) {
@@ -68,6 +85,10 @@ void ParamBinding::bindAsArrays(MYSQL_STMT* stmt, const ValueRows& rows) {
                 column.integers[r] = value.storage.integer;
             } else if (bind.buffer_type == MYSQL_TYPE_DOUBLE) {
                 column.reals[r] = value.storage.real;
+            } else if (IsTime(bind.buffer_type)) {
+                column.times[r] = MariaDbTimeOf(value.storage.stamp, value.type.type);
+                column.pointers[r] = reinterpret_cast<const char*>(&column.times[r]);
+                column.lengths[r] = sizeof(MYSQL_TIME);
             } else {
                 column.pointers[r] = value.storage.bytes.data();
                 column.lengths[r] = value.storage.bytes.size();

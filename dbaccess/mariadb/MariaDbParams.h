@@ -2,6 +2,7 @@
 // Binds values to a prepared statement's markers: one row, the rows of a multi-row statement
 // one after the other, or many rows at once as column arrays (MariaDB's bulk execution).
 // Texts and blobs are bound by pointer, never copied; the values must outlive the execution.
+// Date-times, dates and times go in the protocol's own structure.
 
 #include <mysql.h>
 
@@ -29,11 +30,13 @@ private:
         std::vector<const char*> pointers;
         std::vector<long long> integers;
         std::vector<double> reals;
+        std::vector<MYSQL_TIME> times;
     };
     std::vector<MYSQL_BIND> binds_;
     std::vector<Column> columns_;
     std::vector<my_bool> nulls_;
     std::vector<unsigned long> lengths_;
+    std::vector<MYSQL_TIME> times_;
 };
 
 }  // namespace dbaccess

@@ -3,13 +3,10 @@
 #include <algorithm>
 
 #include "dbaccess/Error.h"
+#include "dbaccess/StampText.h"
 
 namespace dbaccess {
 namespace {
-
-bool IsDateKind(FieldType type) {
-    return type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
-}
 
 SQLSMALLINT DefaultSqlType(FieldType type) {
     switch (type) {
@@ -48,6 +45,21 @@ SQLSMALLINT WideForm(SQLSMALLINT sqlType) {
     }
 }
 
+// SQL Server's datetime2 and time keep 7 digits of a second.
+constexpr int kIsoFractionDigits = 7;
+// Bound with every digit of its fraction; the server keeps what its column holds.
+constexpr SQLULEN kTimestampSize = 29;
+constexpr SQLSMALLINT kTimestampDigits = 9;
+
+// ISO 8601 text: the fraction rounded to what the column keeps, since SQL Server refuses a
+// datetime text with more than 3 digits of a second.
+std::string IsoText(const BoundValue& value) {
+    const FieldType kind = value.type.type;
+    if (kind == FieldType::Date) return StampText(value.storage.stamp, kind);
+    const int digits = std::min(value.type.digits, kIsoFractionDigits);
+    return StampText(RoundedStamp(value.storage.stamp, digits), kind, 'T');
+}
+
 }  // namespace
 
 SQLSMALLINT CTypeOf(FieldType type) {
@@ -56,7 +68,6 @@ SQLSMALLINT CTypeOf(FieldType type) {
         case FieldType::Float: return SQL_C_DOUBLE;
         case FieldType::Date:
         case FieldType::DateTime: return SQL_C_TYPE_TIMESTAMP;
-        case FieldType::Time: return SQL_C_TYPE_TIME;
         case FieldType::Bytes:
         case FieldType::LongBytes: return SQL_C_BINARY;
         default: return SQL_C_CHAR;
@@ -64,10 +75,12 @@ SQLSMALLINT CTypeOf(FieldType type) {
 }
 
 ParamShape ShapeOf(const ValueType& type, BindStyle style) {
-    // Date-times travel as their text form (see Value.h).
-    if (IsDateKind(type.type) && !style.dateTimesAsText) return {SQL_C_CHAR, SQL_TYPE_TIMESTAMP, 19, 0};
-    if (IsDateKind(type.type))
-        return {SQL_C_CHAR, static_cast<SQLSMALLINT>(style.wideText ? SQL_WVARCHAR : SQL_VARCHAR), 0, 0};
+    const auto textType = static_cast<SQLSMALLINT>(style.wideText ? SQL_WVARCHAR : SQL_VARCHAR);
+    if (IsDateKind(type.type) && (style.dateTimes != DateTimeForm::Structures || type.type == FieldType::Time))
+        return {SQL_C_CHAR, textType, 0, 0};
+    if (type.type == FieldType::Date) return {SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0};
+    if (type.type == FieldType::DateTime)
+        return {SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, kTimestampSize, kTimestampDigits};
     auto sqlType =
         static_cast<SQLSMALLINT>(type.sqlType == SQL_UNKNOWN_TYPE ? DefaultSqlType(type.type) : type.sqlType);
     if (IsLargeObject(type.type)) sqlType = LongForm(sqlType);
@@ -81,14 +94,13 @@ ParamShape ShapeOf(const ValueType& type, BindStyle style) {
 }
 
 std::string ParamText(const BoundValue& value, BindStyle style) {
-    const std::string& text = value.storage.bytes;  // "yyyy-mm-dd hh:nn:ss" for a date-time
-    if (!style.dateTimesAsText || value.null) return text;
-    switch (value.type.type) {
-        case FieldType::Date: return text.substr(0, 10);
-        case FieldType::Time: return text.substr(11);
-        case FieldType::DateTime: return text.substr(0, 10) + "T" + text.substr(11);
-        default: return text;
-    }
+    if (!IsDateKind(value.type.type) || value.null) return value.storage.bytes;
+    if (style.dateTimes == DateTimeForm::IsoText) return IsoText(value);
+    return StampText(value.storage.stamp, value.type.type);
+}
+
+bool SendsWrittenText(const BoundValue& value, const ParamShape& shape) {
+    return IsDateKind(value.type.type) && shape.cType == SQL_C_CHAR;
 }
 
 SQLULEN BoundSize(const ParamShape& shape, SQLULEN length) {
@@ -110,9 +122,12 @@ void BindValues(SQLHSTMT stmt, const std::vector<BoundValue>& values, BindStyle 
         switch (shape.cType) {
             case SQL_C_SBIGINT: data = &storage->integer; break;
             case SQL_C_DOUBLE: data = &storage->real; break;
+            // The date structure is the timestamp structure's first part.
+            case SQL_C_TYPE_DATE:
+            case SQL_C_TYPE_TIMESTAMP: data = &storage->stamp; break;
             default: {
                 std::string* text = &storage->bytes;
-                if (IsDateKind(value.type.type) && style.dateTimesAsText) {
+                if (SendsWrittenText(value, shape)) {
                     buffers.texts[i] = ParamText(value, style);
                     text = &buffers.texts[i];
                 }

@@ -37,6 +37,10 @@ DescribedDriver DescribeDriver(const DriverInfo& info) {
         case ErrorCodes::Sqlite:
             // The SQLite driver frees the statement it is asked to cancel, even while it runs.
             quirks.blobsAsHexText = family == DriverFamily::Sqlite;
+            quirks.dateTimesAreTexts = true;
+            quirks.bindStyle.dateTimes = DateTimeForm::PlainText;
+            if (family == DriverFamily::Sqlite)
+                quirks.inexactDoubles = "the SQLite ODBC driver hands doubles over as text of 15 significant digits";
             break;
         case ErrorCodes::MariaDb:
             // MariaDB Connector/ODBC streams results from 3.1.17 on, and sends a parameter array
@@ -44,6 +48,7 @@ DescribedDriver DescribeDriver(const DriverInfo& info) {
             // which waits without end for a frozen server: the I/O timeout ends a blocked call.
             server.streamsResults = family != DriverFamily::MariaDb || info.driverVersion >= "03.01.0017";
             quirks.manyRows = ManyRows::Array;
+            quirks.dateTimesAsText = true;
             break;
         case ErrorCodes::PostgreSql:
             // psqlODBC streams through a server cursor and undoes a refused statement alone, as
@@ -63,7 +68,7 @@ DescribedDriver DescribeDriver(const DriverInfo& info) {
             // FreeTDS sends a parameter array in one round trip and names a refused row in it.
             quirks.manyRows = ManyRows::Array;
             if (family == DriverFamily::FreeTds) {
-                quirks.bindStyle = {true, true};
+                quirks.bindStyle = {true, DateTimeForm::IsoText};
                 quirks.bulkCopy = CONVERTER_FREETDS_BULK;
             }
             break;
@@ -101,6 +106,10 @@ KeyValues ExtraConnectAttributes(const std::string& driverLibrary, const KeyValu
             extra.emplace_back("Protocol", "7.4-2");
             // bytea is a long binary both ways, never a large object.
             extra.emplace_back("ByteaAsLongVarBinary", "1");
+            // Booleans as SQL's bit (0 and 1), not as the text "1" or "0"; json, xml and other
+            // types the driver does not know as long texts, not texts of 255 characters.
+            extra.emplace_back("BoolsAsChar", "0");
+            extra.emplace_back("UnknownsAsLongVarchar", "1");
             break;
         case DriverFamily::FreeTds:
             // The driver's waits outside a statement (a transaction begun or ended, a bulk load

@@ -40,6 +40,15 @@ struct DriverQuirks {
     bool namesCatalogInCatalogCalls = true;
     // How it wants parameters described.
     BindStyle bindStyle;
+    // Its date and timestamp structures lose values its server keeps (MariaDB's driver makes a
+    // zero date NULL): dates and date-times are read as its text.
+    bool dateTimesAsText = false;
+    // Its server keeps date-times as text, and any other text in a date column (SQLite's driver
+    // makes such a text NULL in its structures): date columns are read as the text they hold,
+    // as the SQLite engine reads them.
+    bool dateTimesAreTexts = false;
+    // Why it cannot hand doubles over exactly; empty when it can.
+    std::string inexactDoubles;
     // It loads rows in bulk (FreeTDS's bulk copy, where the build has it).
     bool bulkCopy = false;
     // How its statements send many rows: as parameter arrays where the driver sends an array in

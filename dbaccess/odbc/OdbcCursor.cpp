@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dbaccess/Error.h"
+#include "dbaccess/StampText.h"
 
 namespace dbaccess {
 namespace {
@@ -47,11 +48,23 @@ SQLLEN WidthOf(const ColumnInfo& info) {
         case FieldType::Float: return 8;
         case FieldType::Date:
         case FieldType::DateTime: return sizeof(SQL_TIMESTAMP_STRUCT);
-        case FieldType::Time: return sizeof(SQL_TIME_STRUCT);
         case FieldType::Decimal: return std::max<SQLLEN>(static_cast<SQLLEN>(info.size) + 3, 48);
         case FieldType::Bytes: return std::max<SQLLEN>(static_cast<SQLLEN>(info.size), 1);
         default: return static_cast<SQLLEN>(info.size) * 4 + 1;  // up to 4 UTF-8 bytes a character
     }
+}
+
+// The width of a date kind read as text: "-838:59:59.1234567" or "yyyy-mm-dd hh:nn:ss.fffffffff".
+constexpr SQLLEN kStampTextWidth = 48;
+
+// A date kind's value from the driver's text of it.
+void StoreStampText(Field& field) {
+    Field::Storage& storage = field.storage();
+    const std::optional<Timestamp> stamp = ParseStamp(storage.bytes);
+    if (!stamp)
+        throw Error("The value '" + storage.bytes.substr(0, 100) + "' of field '" + field.name() +
+                    "' is not a date-time");
+    storage.stamp = *stamp;
 }
 
 void StoreFixed(Field::Storage& storage, SQLSMALLINT cType, const char* data) {
@@ -59,12 +72,6 @@ void StoreFixed(Field::Storage& storage, SQLSMALLINT cType, const char* data) {
         case SQL_C_SBIGINT: std::memcpy(&storage.integer, data, 8); break;
         case SQL_C_DOUBLE: std::memcpy(&storage.real, data, 8); break;
         case SQL_C_TYPE_TIMESTAMP: std::memcpy(&storage.stamp, data, sizeof storage.stamp); break;
-        case SQL_C_TYPE_TIME: {
-            SQL_TIME_STRUCT t;
-            std::memcpy(&t, data, sizeof t);
-            storage.stamp = Timestamp{1899, 12, 30, t.hour, t.minute, t.second, 0};
-            break;
-        }
         default: break;
     }
 }
@@ -135,7 +142,7 @@ std::string OdbcCursor::baseTable() const {
     return {};
 }
 
-OdbcCursor::OdbcCursor(OdbcHandle stmt, bool sizesEnforced, bool blobsAsHexText, std::shared_ptr<OdbcLink> link)
+OdbcCursor::OdbcCursor(OdbcHandle stmt, bool sizesEnforced, const DriverQuirks& quirks, std::shared_ptr<OdbcLink> link)
     : link_(std::move(link)),
       handle_(std::move(stmt)),
       stmt_(handle_.get()),
@@ -147,11 +154,19 @@ OdbcCursor::OdbcCursor(OdbcHandle stmt, bool sizesEnforced, bool blobsAsHexText,
     columns_.resize(info_.size());
     size_t firstLarge = info_.size();
     for (size_t i = 0; i < info_.size(); ++i) {
-        columns_[i].cType = CTypeOf(info_[i].type);
+        ColumnInfo& info = info_[i];
+        if (quirks.dateTimesAreTexts && IsDateKind(info.type)) info.type = FieldType::LongText;
+        // Decimals too: SQLite keeps most of them as doubles.
+        if (info.type == FieldType::Float || info.type == FieldType::Decimal) info.inexact = quirks.inexactDoubles;
+        columns_[i].cType = CTypeOf(info.type);
+        // Times, which the time structure holds without a fraction, and date-times a driver's
+        // structures would lose, are read as the driver's text of them.
+        columns_[i].stampText = info.type == FieldType::Time || (quirks.dateTimesAsText && IsDateKind(info.type));
+        if (columns_[i].stampText) columns_[i].cType = SQL_C_CHAR;
         // The SQLite driver keeps a row's blobs as X'..' hex text and decodes it for a binary
         // read one digit at a time with strchr; taking the text and decoding it here reads
         // blobs more than twice as fast, byte for byte the same.
-        if (blobsAsHexText && columns_[i].cType == SQL_C_BINARY) {
+        if (quirks.blobsAsHexText && columns_[i].cType == SQL_C_BINARY) {
             columns_[i].cType = SQL_C_CHAR;
             columns_[i].hexBlob = true;
         }
@@ -162,7 +177,7 @@ OdbcCursor::OdbcCursor(OdbcHandle stmt, bool sizesEnforced, bool blobsAsHexText,
     SQLLEN rowWidth = 0;
     for (size_t i = 0; i < firstLarge; ++i) {
         columns_[i].bound = true;
-        columns_[i].width = WidthOf(info_[i]);
+        columns_[i].width = columns_[i].stampText ? kStampTextWidth : WidthOf(info_[i]);
         rowWidth += columns_[i].width + static_cast<SQLLEN>(sizeof(SQLLEN));
     }
     if (firstLarge == info_.size() && rowWidth > 0)
@@ -227,6 +242,7 @@ void OdbcCursor::load(std::vector<Field>& fields, SQLULEN row) {
         if (!column.bound) {
             readUnbound(field, static_cast<SQLUSMALLINT>(i + 1), column);
             if (column.hexBlob && !field.isNull()) DecodeHexLiteral(field.storage().bytes);
+            if (column.stampText && !field.isNull()) StoreStampText(field);
             continue;
         }
         const SQLLEN indicator = column.indicators[row];
@@ -240,6 +256,7 @@ void OdbcCursor::load(std::vector<Field>& fields, SQLULEN row) {
             if (indicator == SQL_NO_TOTAL || indicator > room)
                 throw Error("The value of field '" + field.name() + "' is longer than its declared size");
             field.storage().bytes.assign(data, static_cast<size_t>(indicator));
+            if (column.stampText) StoreStampText(field);
         } else {
             StoreFixed(field.storage(), column.cType, data);
         }

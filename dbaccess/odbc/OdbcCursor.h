@@ -12,6 +12,7 @@
 #include "dbaccess/Field.h"
 #include "dbaccess/Session.h"
 #include "dbaccess/odbc/Binding.h"
+#include "dbaccess/odbc/DriverQuirks.h"
 #include "dbaccess/odbc/OdbcHandle.h"
 #include "dbaccess/odbc/OdbcLink.h"
 
@@ -21,8 +22,8 @@ class OdbcCursor : public Cursor {
 public:
     // Takes an executed statement; a statement that returns no rows gives no columns.
     // `sizesEnforced`: the server keeps a column's values within its declared size;
-    // `blobsAsHexText`: the driver hands blobs over fastest as its X'..' text.
-    OdbcCursor(OdbcHandle stmt, bool sizesEnforced, bool blobsAsHexText, std::shared_ptr<OdbcLink> link);
+    // `quirks`: how the driver hands values over best (see DriverQuirks.h).
+    OdbcCursor(OdbcHandle stmt, bool sizesEnforced, const DriverQuirks& quirks, std::shared_ptr<OdbcLink> link);
     OdbcCursor(const OdbcCursor&) = delete;
     OdbcCursor& operator=(const OdbcCursor&) = delete;
 
@@ -39,6 +40,7 @@ private:
     struct Column {
         SQLSMALLINT cType = SQL_C_CHAR;
         bool hexBlob = false;               // read as the driver's X'..' text and decoded here
+        bool stampText = false;             // a date kind read as the driver's text and parsed here
         std::size_t pieceSize = kMinPiece;  // first SQLGetData buffer for an unbound value
         SQLLEN width = 0;                   // bytes per row in the bound buffer
         bool bound = false;

@@ -97,8 +97,7 @@ public:
     const DatabaseIdentity& identity() const override { return identity_; }
 
     std::unique_ptr<Cursor> query(const std::string& sql, const std::vector<BoundValue>& params, ReadMode) override {
-        return std::make_unique<OdbcCursor>(run(sql, params), traits_.enforcesDeclaredSizes, quirks_.blobsAsHexText,
-                                            link_);
+        return std::make_unique<OdbcCursor>(run(sql, params), traits_.enforcesDeclaredSizes, quirks_, link_);
     }
 
     std::int64_t execute(const std::string& sql, const std::vector<BoundValue>& params) override {

@@ -21,19 +21,38 @@ struct ArrayColumn {
 
 using Rows = std::vector<const std::vector<BoundValue>*>;
 
+// The bytes of a value of fixed size in its C type; nothing for a value sent as bytes of its own.
+std::size_t FixedSize(SQLSMALLINT cType) {
+    switch (cType) {
+        case SQL_C_SBIGINT:
+        case SQL_C_DOUBLE: return 8;
+        case SQL_C_TYPE_DATE: return sizeof(SQL_DATE_STRUCT);
+        case SQL_C_TYPE_TIMESTAMP: return sizeof(SQL_TIMESTAMP_STRUCT);
+        default: return 0;
+    }
+}
+
+const void* FixedValue(const Field::Storage& storage, SQLSMALLINT cType) {
+    switch (cType) {
+        case SQL_C_SBIGINT: return &storage.integer;
+        case SQL_C_DOUBLE: return &storage.real;
+        default: return &storage.stamp;  // the date structure is the timestamp structure's first part
+    }
+}
+
 ArrayColumn FillColumn(const Rows& rows, size_t c, BindStyle style) {
     ArrayColumn column;
     column.shape = ShapeOf((*rows.front())[c].type, style);
-    // Date-times sent as text of their own form are written out once.
+    const std::size_t fixed = FixedSize(column.shape.cType);
+    // Date kinds sent as text are written out once.
     std::vector<std::string> texts;
-    if (style.dateTimesAsText)
+    if (SendsWrittenText((*rows.front())[c], column.shape))
         for (const auto* row : rows) texts.push_back(ParamText((*row)[c], style));
     const auto bytesOf = [&](size_t r) -> const std::string& {
         return texts.empty() ? (*rows[r])[c].storage.bytes : texts[r];
     };
-    const bool fixed = column.shape.cType == SQL_C_SBIGINT || column.shape.cType == SQL_C_DOUBLE;
     for (size_t r = 0; r < rows.size(); ++r)
-        column.width = std::max<SQLLEN>(column.width, fixed ? 8 : static_cast<SQLLEN>(bytesOf(r).size()));
+        column.width = std::max<SQLLEN>(column.width, static_cast<SQLLEN>(fixed > 0 ? fixed : bytesOf(r).size()));
     column.data.assign(static_cast<size_t>(column.width) * rows.size(), 0);
     column.indicators.resize(rows.size());
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -41,11 +60,8 @@ ArrayColumn FillColumn(const Rows& rows, size_t c, BindStyle style) {
         char* element = column.data.data() + static_cast<size_t>(column.width) * r;
         if (value.null) {
             column.indicators[r] = SQL_NULL_DATA;
-        } else if (column.shape.cType == SQL_C_SBIGINT) {
-            std::memcpy(element, &value.storage.integer, 8);
-            column.indicators[r] = 0;
-        } else if (column.shape.cType == SQL_C_DOUBLE) {
-            std::memcpy(element, &value.storage.real, 8);
+        } else if (fixed > 0) {
+            std::memcpy(element, FixedValue(value.storage, column.shape.cType), fixed);
             column.indicators[r] = 0;
         } else {
             const std::string& bytes = bytesOf(r);

@@ -25,6 +25,12 @@ ErrorKind MariaDbErrorKind(long code) {
     }
 }
 
+std::uint64_t BitValue(std::string_view bytes) {
+    std::uint64_t value = 0;
+    for (const char byte : bytes) value = value << 8 | static_cast<unsigned char>(byte);
+    return value;
+}
+
 MariaDbFacts SetUpMariaDbSession(Session& session) {
     session.execute("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')", {});
     const std::unique_ptr<Cursor> cursor =

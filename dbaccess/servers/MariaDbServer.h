@@ -4,6 +4,8 @@
 // a value too long or a missing NOT NULL value is refused instead of cut or made up.
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "dbaccess/DatabaseIdentity.h"
 #include "dbaccess/Error.h"
@@ -31,6 +33,9 @@ constexpr long kNetWrite = 5014;             // CR_ERR_NET_WRITE: the socket clo
 }  // namespace mariadb_errors
 
 ErrorKind MariaDbErrorKind(long code);
+
+// A bit(n) value as the server sends it, its bytes with the highest first, as a number.
+std::uint64_t BitValue(std::string_view bytes);
 
 struct MariaDbFacts {
     DatabaseIdentity identity;

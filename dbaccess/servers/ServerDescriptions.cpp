@@ -17,18 +17,21 @@ struct KnownServer {
     const char* insertDefaultsClause;
     ErrorCodes errorCodes;
     bool transactSqlSavepoints;  // SAVE TRANSACTION and ROLLBACK TRANSACTION, nothing to release
+    bool keepsZeroDates;
 };
 
 // A PostgreSQL server aborts the whole transaction on a refused statement (a driver that undoes
 // a statement alone says so itself). SQL Server keeps it after most refused statements and ends
 // it on a deadlock and some severe errors, which the session asks it after each error. SQL
 // Server cannot compare text columns with "=". SQLite keeps values of any length in any column.
+// MariaDB and MySQL keep zero dates where their sql_mode allows them, SQLite as any other text.
 constexpr std::array<KnownServer, 5> kKnownServers{{
-    {"sqlite", "SQLite", "\"", false, true, true, " DEFAULT VALUES", ErrorCodes::Sqlite, false},
-    {"mariadb", "MariaDB", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb, false},
-    {"mysql", "MySQL", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb, false},
-    {"postgresql", "PostgreSQL", "\"", true, false, true, " DEFAULT VALUES", ErrorCodes::PostgreSql, false},
-    {"sql server", "Microsoft SQL Server", "\"", true, true, false, " DEFAULT VALUES", ErrorCodes::SqlServer, true},
+    {"sqlite", "SQLite", "\"", false, true, true, " DEFAULT VALUES", ErrorCodes::Sqlite, false, true},
+    {"mariadb", "MariaDB", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb, false, true},
+    {"mysql", "MySQL", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb, false, true},
+    {"postgresql", "PostgreSQL", "\"", true, false, true, " DEFAULT VALUES", ErrorCodes::PostgreSql, false, false},
+    {"sql server", "Microsoft SQL Server", "\"", true, true, false, " DEFAULT VALUES", ErrorCodes::SqlServer, true,
+     false},
 }};
 
 }  // namespace
@@ -46,6 +49,7 @@ ServerTraits DescribeServer(const std::string& product) {
         traits.comparesLongTexts = known.comparesLongTexts;
         traits.insertDefaultsClause = known.insertDefaultsClause;
         traits.errorCodes = known.errorCodes;
+        traits.keepsZeroDates = known.keepsZeroDates;
         if (known.transactSqlSavepoints) traits.savepoint = {"SAVE TRANSACTION ", "ROLLBACK TRANSACTION ", ""};
         break;
     }

@@ -1,5 +1,7 @@
 #include "dbaccess/sqlite/SqliteBinding.h"
 
+#include "dbaccess/StampText.h"
+
 namespace dbaccess {
 namespace {
 
@@ -11,6 +13,13 @@ int BindOne(sqlite3_stmt* stmt, int index, const BoundValue& value, sqlite3_dest
         case FieldType::Float: return sqlite3_bind_double(stmt, index, value.storage.real);
         case FieldType::Bytes:
         case FieldType::LongBytes: return sqlite3_bind_blob64(stmt, index, bytes.data(), bytes.size(), lifetime);
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime: {
+            // SQLite keeps date-times as text; the text is copied, since it lives only here.
+            const std::string text = StampText(value.storage.stamp, value.type.type);
+            return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
         default: return sqlite3_bind_text64(stmt, index, bytes.data(), bytes.size(), lifetime, SQLITE_UTF8);
     }
 }

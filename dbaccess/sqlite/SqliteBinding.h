@@ -1,7 +1,8 @@
 #pragma once
 // Binding values to an SQLite statement's "?" markers: integers as 64-bit integers, floating
-// point as doubles (exact), binary data as blobs, everything else (texts, decimal texts, the
-// text form of date-times) as UTF-8 text. Values are bound, never spliced into SQL text.
+// point as doubles (exact), binary data as blobs, everything else (texts, decimal texts,
+// date-times in their text form, see StampText.h) as UTF-8 text. Values are bound, never
+// spliced into SQL text.
 
 #include <sqlite3.h>
 

@@ -1,5 +1,6 @@
 #include "dbaccess/sqlite/SqliteCursor.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "dbaccess/sqlite/SqliteReading.h"
@@ -10,7 +11,9 @@ namespace {
 
 // Declared types by their keywords, as SQLite's own affinity rules read them, and date-times
 // by theirs; the first match counts. Columns keep values of any length, so texts and binary
-// data are large objects whatever their declared size.
+// data are large objects whatever their declared size. SQLite keeps date-times as text (or as
+// Julian day numbers), and a date column keeps any other text too: such columns are read as
+// text, so that every value reads back as it was written.
 struct Keyword {
     const char* part;
     FieldType type;
@@ -23,6 +26,9 @@ constexpr Keyword kKeywords[] = {
     {"real", FieldType::Float},         {"floa", FieldType::Float},        {"doub", FieldType::Float},
     {"numeric", FieldType::Decimal},    {"decimal", FieldType::Decimal},
 };
+
+// Binary digits of SQLite's floating point, a double.
+constexpr std::uint64_t kDoubleDigits = 53;
 
 FieldType TypeOfValue(int kind) {
     switch (kind) {
@@ -50,10 +56,16 @@ SqliteCursor::SqliteCursor(std::shared_ptr<SqliteDb> db, StatementHandle stmt, s
         ColumnInfo info;
         info.name = sqlite3_column_name(stmt_.get(), i);
         const char* declared = sqlite3_column_decltype(stmt_.get(), i);
-        if (declared != nullptr && *declared != '\0')
-            info.type = TypeOfDeclared(declared);
-        else
+        if (declared != nullptr && *declared != '\0') {
+            info.typeName = support::Lower(declared);
+            info.type = TypeOfDeclared(info.typeName);
+        } else {
             info.type = TypeOfValue(hasRow_ ? sqlite3_column_type(stmt_.get(), i) : SQLITE_NULL);
+        }
+        const bool dates = IsDateKind(info.type);
+        julianDays_.push_back(dates);
+        if (dates) info.type = FieldType::LongText;
+        if (info.type == FieldType::Float) info.size = kDoubleDigits;
         columns_.push_back(std::move(info));
     }
     if (!hasRow_) sqlite3_reset(stmt_.get());
@@ -68,7 +80,8 @@ std::string SqliteCursor::baseTable() const {
 bool SqliteCursor::fetch(std::vector<Field>& fields) {
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
     if (!hasRow_) return false;
-    for (std::size_t i = 0; i < columns_.size(); ++i) LoadColumn(stmt_.get(), static_cast<int>(i), fields[i]);
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        LoadColumn(stmt_.get(), static_cast<int>(i), fields[i], julianDays_[i]);
     advance();
     return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The SQLite engine's cursor: steps a prepared statement row by row. It stays one row ahead,
 // so the statement is reset as soon as its last row is read: the connection's read lock is
-// released while the caller still holds the row. Columns are typed by their declared type;
-// a column without one (an expression) by the value of its first row.
+// released while the caller still holds the row. Columns are typed by their declared type
+// (date-times as text, see SqliteCursor.cpp); a column without one (an expression) by the value
+// of its first row.
 
 #include <exception>
 #include <memory>
@@ -34,6 +35,7 @@ private:
     StatementHandle stmt_;
     std::string context_;
     std::vector<ColumnInfo> columns_;
+    std::vector<bool> julianDays_;  // per column: a number in it is a Julian day (a date column)
     bool hasRow_ = false;
     std::exception_ptr error_;  // of a step past the row last handed out, raised by the next fetch
 };

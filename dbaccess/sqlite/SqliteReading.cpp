@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "dbaccess/Error.h"
+#include "dbaccess/StampText.h"
 #include "dbaccess/sqlite/SqliteStamps.h"
 
 namespace dbaccess {
@@ -67,24 +68,14 @@ double RealOf(sqlite3_stmt* stmt, int column, int kind, const Field& field) {
     return number->integral ? static_cast<double>(number->integer) : number->real;
 }
 
-Timestamp StampOf(sqlite3_stmt* stmt, int column, int kind, const Field& field) {
-    std::optional<Timestamp> stamp;
-    if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT)
-        stamp = StampFromJulianDay(sqlite3_column_double(stmt, column));
-    else
-        stamp = StampFromText(TextOf(stmt, column));
-    if (!stamp) Refuse(field, TextOf(stmt, column), "date-time");
-    if (field.type() == FieldType::Time) {
-        // The layer's date of a time of day.
-        stamp->year = 1899;
-        stamp->month = 12;
-        stamp->day = 30;
-    }
-    return *stamp;
-}
-
-// Texts, decimal texts and binary data: texts and blobs byte for byte, numbers as text.
-void BytesOf(sqlite3_stmt* stmt, int column, int kind, FieldType type, std::string& out) {
+// Texts, decimal texts and binary data: texts and blobs byte for byte, numbers as text; in a
+// date column a number is a Julian day, read as the date-time it stands for.
+void BytesOf(sqlite3_stmt* stmt, int column, int kind, FieldType type, bool julianDays, std::string& out) {
+    if (julianDays && (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT))
+        if (const std::optional<Timestamp> stamp = StampFromJulianDay(sqlite3_column_double(stmt, column))) {
+            out = StampText(*stamp, FieldType::DateTime);
+            return;
+        }
     switch (kind) {
         case SQLITE_INTEGER: out = std::to_string(sqlite3_column_int64(stmt, column)); break;
         case SQLITE_FLOAT: out = ShortestText(sqlite3_column_double(stmt, column), type == FieldType::Decimal); break;
@@ -99,17 +90,14 @@ void BytesOf(sqlite3_stmt* stmt, int column, int kind, FieldType type, std::stri
 
 }  // namespace
 
-void LoadColumn(sqlite3_stmt* stmt, int column, Field& field) {
+void LoadColumn(sqlite3_stmt* stmt, int column, Field& field, bool julianDays) {
     const int kind = sqlite3_column_type(stmt, column);
     if (kind == SQLITE_NULL) return field.loadNull();
     Field::Storage& storage = field.storage();
     switch (field.type()) {
         case FieldType::Integer: storage.integer = IntegerOf(stmt, column, kind, field); break;
         case FieldType::Float: storage.real = RealOf(stmt, column, kind, field); break;
-        case FieldType::Date:
-        case FieldType::Time:
-        case FieldType::DateTime: storage.stamp = StampOf(stmt, column, kind, field); break;
-        default: BytesOf(stmt, column, kind, field.type(), storage.bytes);
+        default: BytesOf(stmt, column, kind, field.type(), julianDays, storage.bytes);
     }
     field.loadValue();
 }

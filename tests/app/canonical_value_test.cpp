@@ -50,13 +50,28 @@ TEST(CanonicalValue, OneValueInRelatedTypesHasOneText) {
     };
     for (const dbaccess::Field& field : five) EXPECT_EQ(app::CanonicalText(field), "5");
 
-    const dbaccess::Timestamp moment{2024, 3, 5, 14, 7, 9, 500000000};
-    EXPECT_EQ(app::CanonicalText(Loaded(dbaccess::FieldType::DateTime, [&](auto& s) { s.stamp = moment; })),
-              "2024-03-05 14:07:09");
+    // Date kinds with every digit of their fraction; the texts SQLite keeps them as read the same.
+    const dbaccess::Timestamp moment{2024, 3, 5, 14, 7, 9, 123456000};
+    const std::vector<dbaccess::Field> stamp = {
+        Loaded(dbaccess::FieldType::DateTime, [&](auto& s) { s.stamp = moment; }),
+        Loaded(dbaccess::FieldType::LongText, [](auto& s) { s.bytes = "2024-03-05 14:07:09.123456"; }),
+        Loaded(dbaccess::FieldType::Text, [](auto& s) { s.bytes = "2024-03-05T14:07:09.123456000Z"; }),
+    };
+    for (const dbaccess::Field& field : stamp) EXPECT_EQ(app::CanonicalText(field), "2024-03-05 14:07:09.123456");
     EXPECT_EQ(
         app::CanonicalText(Loaded(dbaccess::FieldType::Date, [](auto& s) { s.stamp = {2024, 2, 29, 0, 0, 0, 0}; })),
         "2024-02-29 00:00:00");
-    EXPECT_EQ(app::CanonicalText(Loaded(dbaccess::FieldType::Time, [&](auto& s) { s.stamp = moment; })), "14:07:09");
+    EXPECT_EQ(app::CanonicalText(Loaded(dbaccess::FieldType::Text, [](auto& s) { s.bytes = "2024-02-29"; })),
+              "2024-02-29 00:00:00");
+    EXPECT_EQ(app::CanonicalText(
+                  Loaded(dbaccess::FieldType::Time, [](auto& s) { s.stamp = {1899, 12, 30, 14, 7, 9, 500000000}; })),
+              "14:07:09.5");
+    EXPECT_EQ(app::CanonicalText(Loaded(dbaccess::FieldType::Text, [](auto& s) { s.bytes = "14:07:09.50"; })),
+              "14:07:09.5");
+    // One microsecond apart is another value.
+    EXPECT_NE(
+        app::CanonicalText(Loaded(dbaccess::FieldType::DateTime, [&](auto& s) { s.stamp = moment; })),
+        app::CanonicalText(Loaded(dbaccess::FieldType::Text, [](auto& s) { s.bytes = "2024-03-05 14:07:09.123457"; })));
     const std::string bytes("\0\xff", 2);
     EXPECT_EQ(app::CanonicalText(Loaded(dbaccess::FieldType::LongBytes, [&](auto& s) { s.bytes = bytes; })), bytes);
 }

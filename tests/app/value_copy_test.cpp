@@ -77,7 +77,12 @@ protected:
         // Verified too: the same values read from either server have the same checksum.
         const auto result = run(app::RunOptions{.verify = true});
         ASSERT_EQ(result.errors, 0) << ::testing::PrintToString(progress.lines);
-        EXPECT_EQ(tableLines("cameras").back(), "Verified: 2 rows, checksum equal");
+        // The SQLite ODBC driver reads doubles (and the decimals SQLite keeps as doubles) as
+        // 15-digit text: those columns are named instead of compared.
+        const bool sqliteByOdbc = engine() == tests::Engine::Odbc && (backend() == tests::Backend::SQLite ||
+                                                                      destinationBackend() == tests::Backend::SQLite);
+        EXPECT_EQ(tableLines("cameras").back(), sqliteByOdbc ? "Verified: 2 rows, the other columns' checksums match"
+                                                             : "Verified: 2 rows, checksum equal");
 
         const auto expected = readAll(source());
         const auto copied = readAll(destination());

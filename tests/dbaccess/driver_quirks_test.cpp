@@ -99,11 +99,20 @@ TEST(DriverDescription, AttributesAddedForEachDriverLibrary) {
          {{"NO_CACHE", "1"}, {"CONN_TIMEOUT", "15"}, {"READ_TIMEOUT", "60"}, {"WRITE_TIMEOUT", "60"}}},
         {odbc + "psqlodbca.so",
          {},
-         {{"UseDeclareFetch", "1"}, {"Fetch", "100"}, {"Protocol", "7.4-2"}, {"ByteaAsLongVarBinary", "1"}}},
+         {{"UseDeclareFetch", "1"},
+          {"Fetch", "100"},
+          {"Protocol", "7.4-2"},
+          {"ByteaAsLongVarBinary", "1"},
+          {"BoolsAsChar", "0"},
+          {"UnknownsAsLongVarchar", "1"}}},
         // A fetch size the connection names is kept.
         {odbc + "psqlodbcw.so",
          {{"Fetch", "500"}},
-         {{"UseDeclareFetch", "1"}, {"Protocol", "7.4-2"}, {"ByteaAsLongVarBinary", "1"}}},
+         {{"UseDeclareFetch", "1"},
+          {"Protocol", "7.4-2"},
+          {"ByteaAsLongVarBinary", "1"},
+          {"BoolsAsChar", "0"},
+          {"UnknownsAsLongVarchar", "1"}}},
         {odbc + "libtdsodbc.so", {}, {{"Timeout", "60"}}},
     };
     // Default timeouts: 15 s to connect, 60 s for an answer.

@@ -223,7 +223,8 @@ TEST_F(SqliteNativeTest, DataSourcesAndEngineSettingChooseTheEngine) {
 }
 
 // SQLite keeps any value in any column: a value of another kind converts where the field's
-// type allows it, and fails loudly, naming the field, where it does not.
+// type allows it, and fails loudly, naming the field, where it does not. Date columns read as
+// the text they hold, whatever it is, and a number in them as the date-time of that Julian day.
 TEST_F(SqliteNativeTest, ValuesOfAnotherKindThanTheirColumnConvertOrFailLoudly) {
     tests::Exec(database, "create table odd (i integer, r real, d datetime, t time, a decimal(12,2))");
     struct Case {
@@ -233,9 +234,10 @@ TEST_F(SqliteNativeTest, ValuesOfAnotherKindThanTheirColumnConvertOrFailLoudly) 
     };
     for (const Case& c : {Case{"i", "7.6", "8"}, Case{"i", "'12abc'", std::nullopt}, Case{"r", "'x1'", std::nullopt},
                           Case{"r", "5", "5"}, Case{"d", "2460000.25", "2023-02-24 18:00:00"},
-                          Case{"d", "'2024-03-05T14:07:09.250Z'", "2024-03-05 14:07:09"},
-                          Case{"d", "'2024-02-30 10:00:00'", std::nullopt}, Case{"t", "'08:30'", "08:30:00"},
-                          Case{"a", "1234567890.15", "1234567890.15"}, Case{"a", "-0.000001", "-0.000001"}}) {
+                          Case{"d", "'2024-03-05T14:07:09.250Z'", "2024-03-05T14:07:09.250Z"},
+                          Case{"d", "'2024-02-30 10:00:00'", "2024-02-30 10:00:00"}, Case{"d", "'soon'", "soon"},
+                          Case{"t", "'08:30'", "08:30"}, Case{"a", "1234567890.15", "1234567890.15"},
+                          Case{"a", "-0.000001", "-0.000001"}}) {
         tests::Exec(database, "delete from odd");
         tests::Exec(database, std::string("insert into odd (") + c.column + ") values (" + c.literal + ")");
         dbaccess::Query query(&connection);

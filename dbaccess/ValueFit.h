@@ -1,0 +1,54 @@
+#pragma once
+// How a value assigned to a destination column fits it, checked before the row is sent.
+//
+// The rule: a value the column cannot hold at all is a row error naming the column and the
+// value (a zero date where the server keeps none, unless zero dates are to be NULL); a value
+// the column holds with less precision (a fraction of a second or a decimal place beyond the
+// column's digits, a time of day in a date column) is written as the server stores it and
+// counted, for one warning line per column. A value cut to fit (a text too long) is refused by
+// the server or reported by it, and a row error either way.
+
+#include <string>
+
+#include "dbaccess/Field.h"
+
+namespace dbaccess {
+
+struct FitRules {
+    // The server keeps zero dates.
+    bool keepsZeroDates = false;
+    // Zero dates are written as NULL where the server keeps none.
+    bool zeroDatesToNull = false;
+    // The server holds a column's values to its declared digits, so the digits tell a loss.
+    bool digitsEnforced = true;
+};
+
+// Values of one column that did not arrive whole.
+struct FitCounts {
+    long long rounded = 0;
+    long long zeroDatesNulled = 0;
+};
+
+// A destination column's counts, with what it rounds to.
+struct ColumnFitCount {
+    std::string column;
+    std::string precision;  // PrecisionText
+    FitCounts counts;
+};
+
+enum class Fit {
+    Whole,           // the column holds the value as it is
+    Rounded,         // the column holds it to fewer digits
+    ZeroDateNulled,  // a zero date, set to NULL
+};
+
+// Checks the value just assigned to `field`, a destination column, and sets a zero date to NULL
+// where the rules say so. Raises dbaccess::Error naming the column and the value where the
+// column cannot hold it.
+Fit FitToColumn(Field& field, const FitRules& rules);
+
+// The precision a column rounds to, for the warning line: "seconds", "microseconds",
+// "2 decimal places", "days".
+std::string PrecisionText(const ColumnInfo& column);
+
+}  // namespace dbaccess
