@@ -49,6 +49,9 @@ DescribedDriver DescribeDriver(const DriverInfo& info) {
             server.streamsResults = family != DriverFamily::MariaDb || info.driverVersion >= "03.01.0017";
             quirks.manyRows = ManyRows::Array;
             quirks.dateTimesAsText = true;
+            // Connector/ODBC keeps a copy of each date-time structure of a parameter array and
+            // never frees it (40 bytes a value): date-times go as their text, taken as it is.
+            if (family == DriverFamily::MariaDb) quirks.bindStyle.dateTimes = DateTimeForm::PlainText;
             break;
         case ErrorCodes::PostgreSql:
             // psqlODBC streams through a server cursor and undoes a refused statement alone, as

@@ -91,3 +91,9 @@ void EngineTest::expectCancelledAsCounted(const app::RunResult& result, std::siz
                                             std::to_string(summary.posted) + " posted.");
     EXPECT_EQ(countRows(destination(), table), summary.posted);
 }
+
+std::string EngineTest::verifiedLine(long long rows) const {
+    const bool sqliteByOdbc = engine() == tests::Engine::Odbc && destinationBackend() == tests::Backend::SQLite;
+    return "Verified: " + std::to_string(rows) +
+           (sqliteByOdbc ? " rows, the other columns' checksums match" : " rows, checksum equal");
+}

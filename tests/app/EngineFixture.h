@@ -40,6 +40,9 @@ protected:
     }
     // The lines of one table, from its "Current table:" line up to the next table's.
     std::vector<std::string> tableLines(const std::string& table) const;
+    // The line a table verified whole ends with. The SQLite ODBC driver reads doubles as 15-digit
+    // text: a SQLite destination read through it names those columns instead of calling them equal.
+    std::string verifiedLine(long long rows) const;
     // That a run's table (its place in the list) ended cancelled, its last line giving the counts
     // its summary gives, and the destination holding the rows counted as posted.
     void expectCancelledAsCounted(const app::RunResult& result, std::size_t place, const std::string& table);

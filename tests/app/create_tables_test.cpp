@@ -206,7 +206,7 @@ protected:
     void expectEveryTableCopiedAndVerified(const app::RunResult& result) {
         ASSERT_EQ(result.errors, 0) << ::testing::PrintToString(progress.lines);
         for (std::string_view entry : app::TableListFor(app::kPictera))
-            EXPECT_EQ(tableLines(std::string(entry)).back(), "Verified: 20 rows, checksum equal") << entry;
+            EXPECT_EQ(tableLines(std::string(entry)).back(), verifiedLine(20)) << entry;
     }
 
     // The made table has the source's columns in order, their nullability and its key.

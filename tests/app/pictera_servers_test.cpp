@@ -170,14 +170,10 @@ protected:
         const auto result = run(app::RunOptions{.verify = true});
 
         ASSERT_EQ(result.errors, 0) << ::testing::PrintToString(progress.lines);
-        const bool sqliteByOdbc = engine() == tests::Engine::Odbc && destinationBackend() == tests::Backend::SQLite;
         for (std::string_view entry : app::TableListFor(app::kPictera)) {
             const std::string table(entry);
             const long long rows = table == "images" ? 1202 : 22;
-            // The SQLite ODBC driver reads doubles as 15-digit text: those columns are named instead.
-            EXPECT_EQ(tableLines(table).back(),
-                      "Verified: " + std::to_string(rows) +
-                          (sqliteByOdbc ? " rows, the other columns' checksums match" : " rows, checksum equal"));
+            EXPECT_EQ(tableLines(table).back(), verifiedLine(rows));
             const auto copied = Rows(destination(), table);
             EXPECT_EQ(copied.size(), static_cast<std::size_t>(rows)) << table;
             EXPECT_TRUE(copied == Rows(source(), table)) << table;
