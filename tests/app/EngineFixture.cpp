@@ -97,3 +97,11 @@ std::string EngineTest::verifiedLine(long long rows) const {
     return "Verified: " + std::to_string(rows) +
            (sqliteByOdbc ? " rows, the other columns' checksums match" : " rows, checksum equal");
 }
+
+void EngineTest::createTablesWithCameras(int type, std::string (*createCameras)(tests::Backend)) {
+    createTables(type);
+    for (tests::TestDatabase* database : {&source(), &destination()}) {
+        tests::Exec(*database, "DROP TABLE cameras");
+        tests::Exec(*database, createCameras(database->backend()));
+    }
+}

@@ -26,6 +26,8 @@ protected:
 
     // Creates every table of a type's list on both sides: batch tables with a nullable key.
     void createTables(int type);
+    // The type's tables on both sides, `cameras` made on each by the statement its back-end gets.
+    void createTablesWithCameras(int type, std::string (*createCameras)(tests::Backend));
     void insertKeys(tests::TestDatabase& database, const std::string& table,
                     const std::vector<std::optional<long long>>& keys);
     static std::vector<std::optional<long long>> KeyRange(long long first, long long last);

@@ -66,11 +66,7 @@ std::vector<dbaccess::Param> FullRow() {
 class ValueCopyTest : public EngineTest {
 protected:
     void checkEveryValueKind() {
-        createTables(app::kPictera);
-        for (tests::TestDatabase* database : {&source(), &destination()}) {
-            tests::Exec(*database, "DROP TABLE cameras");
-            tests::Exec(*database, CreateCameras(database->backend()));
-        }
+        createTablesWithCameras(app::kPictera, CreateCameras);
         insertRow(FullRow());
         insertRow({dbaccess::Param::integer(2)});  // every other column null
 

@@ -42,11 +42,7 @@ const Alteration kAlterations[] = {
 class AlteredValueTest : public EngineTest {
 protected:
     void checkAlterations() {
-        createTables(app::kPictera);
-        for (tests::TestDatabase* database : {&source(), &destination()}) {
-            tests::Exec(*database, "DROP TABLE cameras");
-            tests::Exec(*database, CreateSamples(database->backend()));
-        }
+        createTablesWithCameras(app::kPictera, CreateSamples);
         tests::Exec(source(), "INSERT INTO cameras VALUES (1, '2024-05-06 07:08:09.123456', 1, 0.3)");
 
         const auto result = run(app::RunOptions{.verify = true});
