@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLineEdit>
+#include <clocale>
 
 #include "app/mfunit.h"
 #include "support/Startup.h"
@@ -12,6 +13,9 @@
 int main(int argc, char* argv[]) {
     InitSupportModules();
     QApplication application(argc, argv);
+    // Qt takes the user's locale for the C library too; numbers travel to and from the servers
+    // as text with a decimal point whatever the user's language.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("converter");
     QApplication::setApplicationVersion(support::Version());
 

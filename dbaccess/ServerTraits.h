@@ -37,6 +37,9 @@ struct ServerTraits {
     } savepoint;
     // A date of month or day 0 ("0000-00-00") can be stored.
     bool keepsZeroDates = false;
+    // A double column holds infinities, and NaN.
+    bool keepsInfinities = true;
+    bool keepsNaN = true;
     // Whose native error codes the session reports, to tell what an error means.
     ErrorCodes errorCodes = ErrorCodes::Generic;
     // The largest packet the server accepts, which bounds one statement with its values

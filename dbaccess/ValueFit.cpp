@@ -1,5 +1,7 @@
 #include "dbaccess/ValueFit.h"
 
+#include <cmath>
+
 #include "dbaccess/Error.h"
 #include "dbaccess/StampText.h"
 
@@ -21,6 +23,11 @@ bool StampRounded(const Timestamp& s, const ColumnInfo& column) {
     return s.fraction % UnitOfDigits(column.digits) != 0;
 }
 
+std::string NonFiniteText(double value) {
+    if (std::isnan(value)) return "NaN";
+    return value < 0 ? "-Infinity" : "Infinity";
+}
+
 // Digits after a decimal text's point, trailing zeros left out.
 int DecimalPlaces(const std::string& text) {
     const std::size_t point = text.find('.');
@@ -36,6 +43,13 @@ Fit FitToColumn(Field& field, const FitRules& rules) {
     if (field.isNull()) return Fit::Whole;
     const ColumnInfo& column = field.info();
     const Field::Storage& value = field.storage();
+    if (column.type == FieldType::Float && !std::isfinite(value.real)) {
+        const bool kept = std::isnan(value.real) ? rules.keepsNaN : rules.keepsInfinities;
+        if (!kept)
+            throw Error("The value '" + NonFiniteText(value.real) + "' cannot be stored in field '" + column.name +
+                        "'");
+        return Fit::Whole;
+    }
     if (IsDateKind(column.type)) {
         if (column.type != FieldType::Time && IsZeroDate(value.stamp) && !rules.keepsZeroDates) {
             const std::string text = StampText(value.stamp, column.type);

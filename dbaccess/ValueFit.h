@@ -2,7 +2,8 @@
 // How a value assigned to a destination column fits it, checked before the row is sent.
 //
 // The rule: a value the column cannot hold at all is a row error naming the column and the
-// value (a zero date where the server keeps none, unless zero dates are to be NULL); a value
+// value (a zero date where the server keeps none, unless zero dates are to be NULL; an infinity
+// or NaN where its doubles hold none); a value
 // the column holds with less precision (a fraction of a second or a decimal place beyond the
 // column's digits, a time of day in a date column) is written as the server stores it and
 // counted, for one warning line per column. A value cut to fit (a text too long) is refused by
@@ -21,6 +22,9 @@ struct FitRules {
     bool zeroDatesToNull = false;
     // The server holds a column's values to its declared digits, so the digits tell a loss.
     bool digitsEnforced = true;
+    // Its doubles hold infinities, and NaN.
+    bool keepsInfinities = true;
+    bool keepsNaN = true;
 };
 
 // Values of one column that did not arrive whole.

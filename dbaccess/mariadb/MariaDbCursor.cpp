@@ -18,7 +18,7 @@ constexpr unsigned long kMaxKeptBuffer = 1024 * 1024;
 
 bool IsUnsigned64(const MYSQL_FIELD& field) {
     return (field.type == MYSQL_TYPE_LONGLONG && (field.flags & UNSIGNED_FLAG) != 0) ||
-           (field.type == MYSQL_TYPE_BIT && field.length > 63);
+           (field.type == MYSQL_TYPE_BIT && BitColumnType(field.length) == FieldType::Decimal);
 }
 
 FieldType TypeOf(const MYSQL_FIELD& field) {
@@ -178,11 +178,7 @@ void MariaDbCursor::load(Field& field, size_t column) {
         case MYSQL_TYPE_TIME: storage.stamp = StampOf(slot.time); break;
         default:
             if (bitValues_[column]) {
-                const std::uint64_t bits = BitValue(std::string_view(slot.buffer.data(), slot.length));
-                if (type == FieldType::Decimal)
-                    storage.bytes = std::to_string(bits);
-                else
-                    storage.integer = static_cast<std::int64_t>(bits);
+                StoreBitValue(std::string_view(slot.buffer.data(), slot.length), type, storage);
             } else if (slot.length <= slot.buffer.size()) {
                 storage.bytes.assign(slot.buffer.data(), slot.length);
             } else {

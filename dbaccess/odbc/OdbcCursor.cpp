@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "dbaccess/Error.h"
 #include "dbaccess/StampText.h"
+#include "dbaccess/servers/MariaDbServer.h"
 
 namespace dbaccess {
 namespace {
@@ -54,7 +59,8 @@ SQLLEN WidthOf(const ColumnInfo& info) {
     }
 }
 
-// The width of a date kind read as text: "-838:59:59.1234567" or "yyyy-mm-dd hh:nn:ss.fffffffff".
+// The width of a date kind read as text, "-838:59:59.1234567" or "yyyy-mm-dd hh:nn:ss.fffffffff",
+// and of a double's text.
 constexpr SQLLEN kStampTextWidth = 48;
 
 // A date kind's value from the driver's text of it.
@@ -74,6 +80,14 @@ void StoreFixed(Field::Storage& storage, SQLSMALLINT cType, const char* data) {
         case SQL_C_TYPE_TIMESTAMP: std::memcpy(&storage.stamp, data, sizeof storage.stamp); break;
         default: break;
     }
+}
+
+// A double from a driver's text of it. Text rounded to fewer digits than a double has may pass
+// the largest double (1.79769313486232e+308): that is the largest double, not infinity.
+void StoreDoubleText(Field::Storage& storage) {
+    errno = 0;
+    const double value = std::strtod(storage.bytes.c_str(), nullptr);
+    storage.real = errno == ERANGE && std::isinf(value) ? std::copysign(DBL_MAX, value) : value;
 }
 
 // Values of hex digits, -1 for every other character.
@@ -105,6 +119,20 @@ void DecodeHexLiteral(std::string& text) {
     text.resize(count);
 }
 
+bool IsUnsignedColumn(SQLHSTMT stmt, SQLUSMALLINT number) {
+    SQLLEN isUnsigned = SQL_FALSE;
+    return SQL_SUCCEEDED(SQLColAttribute(stmt, number, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned)) &&
+           isUnsigned == SQL_TRUE;
+}
+
+std::string TypeNameOf(SQLHSTMT stmt, SQLUSMALLINT number) {
+    char name[128] = {0};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLColAttribute(stmt, number, SQL_DESC_TYPE_NAME, name, sizeof name, &length, nullptr)))
+        return {};
+    return name;
+}
+
 std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, bool sizesEnforced, const OdbcLink& link) {
     SQLSMALLINT count = 0;
     link.check(SQLNumResultCols(stmt, &count), SQL_HANDLE_STMT, stmt, "describing the result");
@@ -124,6 +152,13 @@ std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, bool sizesEnforced, const
         info.digits = digits;
         info.nullable = nullable != SQL_NO_NULLS;
         info.type = MapType(info.sqlType, info.size, sizesEnforced);
+        // Unsigned 64-bit integers pass the signed range: they are read as their decimal text.
+        if (sqlType == SQL_BIGINT && IsUnsignedColumn(stmt, i)) info.type = FieldType::Decimal;
+        // MariaDB's driver describes a bit(n) column as n bits of binary: it holds a number.
+        if (sqlType == SQL_BINARY && TypeNameOf(stmt, i) == "bit") {
+            info.typeName = "bit";
+            info.type = BitColumnType(size);
+        }
         columns.push_back(std::move(info));
     }
     return columns;
@@ -170,6 +205,11 @@ OdbcCursor::OdbcCursor(OdbcHandle stmt, bool sizesEnforced, const DriverQuirks& 
             columns_[i].cType = SQL_C_CHAR;
             columns_[i].hexBlob = true;
         }
+        // A driver that has doubles only as text: the text is read and turned into the double here.
+        columns_[i].doubleText = info.type == FieldType::Float && !quirks.inexactDoubles.empty();
+        if (columns_[i].doubleText) columns_[i].cType = SQL_C_CHAR;
+        columns_[i].bitBytes = info.sqlType == SQL_BINARY && info.typeName == "bit";
+        if (columns_[i].bitBytes) columns_[i].cType = SQL_C_BINARY;
         if (IsLargeObject(info_[i].type)) firstLarge = std::min(firstLarge, i);
     }
     // Unbound columns must follow the bound ones for SQLGetData; a block of rows needs
@@ -177,7 +217,9 @@ OdbcCursor::OdbcCursor(OdbcHandle stmt, bool sizesEnforced, const DriverQuirks& 
     SQLLEN rowWidth = 0;
     for (size_t i = 0; i < firstLarge; ++i) {
         columns_[i].bound = true;
-        columns_[i].width = columns_[i].stampText ? kStampTextWidth : WidthOf(info_[i]);
+        columns_[i].width = columns_[i].stampText || columns_[i].doubleText ? kStampTextWidth
+                            : columns_[i].bitBytes ? static_cast<SQLLEN>((info_[i].size + 7) / 8)
+                                                   : WidthOf(info_[i]);
         rowWidth += columns_[i].width + static_cast<SQLLEN>(sizeof(SQLLEN));
     }
     if (firstLarge == info_.size() && rowWidth > 0)
@@ -243,6 +285,11 @@ void OdbcCursor::load(std::vector<Field>& fields, SQLULEN row) {
             readUnbound(field, static_cast<SQLUSMALLINT>(i + 1), column);
             if (column.hexBlob && !field.isNull()) DecodeHexLiteral(field.storage().bytes);
             if (column.stampText && !field.isNull()) StoreStampText(field);
+            if (column.doubleText && !field.isNull()) StoreDoubleText(field.storage());
+            if (column.bitBytes && !field.isNull()) {
+                const std::string bytes = std::move(field.storage().bytes);
+                StoreBitValue(bytes, field.type(), field.storage());
+            }
             continue;
         }
         const SQLLEN indicator = column.indicators[row];
@@ -255,8 +302,13 @@ void OdbcCursor::load(std::vector<Field>& fields, SQLULEN row) {
             const SQLLEN room = column.cType == SQL_C_CHAR ? column.width - 1 : column.width;
             if (indicator == SQL_NO_TOTAL || indicator > room)
                 throw Error("The value of field '" + field.name() + "' is longer than its declared size");
-            field.storage().bytes.assign(data, static_cast<size_t>(indicator));
-            if (column.stampText) StoreStampText(field);
+            if (column.bitBytes) {
+                StoreBitValue(std::string_view(data, static_cast<size_t>(indicator)), field.type(), field.storage());
+            } else {
+                field.storage().bytes.assign(data, static_cast<size_t>(indicator));
+                if (column.stampText) StoreStampText(field);
+                if (column.doubleText) StoreDoubleText(field.storage());
+            }
         } else {
             StoreFixed(field.storage(), column.cType, data);
         }

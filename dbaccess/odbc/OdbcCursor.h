@@ -41,6 +41,8 @@ private:
         SQLSMALLINT cType = SQL_C_CHAR;
         bool hexBlob = false;               // read as the driver's X'..' text and decoded here
         bool stampText = false;             // a date kind read as the driver's text and parsed here
+        bool doubleText = false;            // a double read as the driver's text and parsed here
+        bool bitBytes = false;              // a bit(n) value read as its bytes, held as a number
         std::size_t pieceSize = kMinPiece;  // first SQLGetData buffer for an unbound value
         SQLLEN width = 0;                   // bytes per row in the bound buffer
         bool bound = false;

@@ -25,10 +25,15 @@ ErrorKind MariaDbErrorKind(long code) {
     }
 }
 
-std::uint64_t BitValue(std::string_view bytes) {
+FieldType BitColumnType(std::uint64_t bits) { return bits > 63 ? FieldType::Decimal : FieldType::Integer; }
+
+void StoreBitValue(std::string_view bytes, FieldType type, Field::Storage& storage) {
     std::uint64_t value = 0;
     for (const char byte : bytes) value = value << 8 | static_cast<unsigned char>(byte);
-    return value;
+    if (type == FieldType::Decimal)
+        storage.bytes = std::to_string(value);
+    else
+        storage.integer = static_cast<std::int64_t>(value);
 }
 
 MariaDbFacts SetUpMariaDbSession(Session& session) {

@@ -9,6 +9,7 @@
 
 #include "dbaccess/DatabaseIdentity.h"
 #include "dbaccess/Error.h"
+#include "dbaccess/Field.h"
 
 namespace dbaccess {
 
@@ -34,8 +35,12 @@ constexpr long kNetWrite = 5014;             // CR_ERR_NET_WRITE: the socket clo
 
 ErrorKind MariaDbErrorKind(long code);
 
-// A bit(n) value as the server sends it, its bytes with the highest first, as a number.
-std::uint64_t BitValue(std::string_view bytes);
+// How a bit(n) column's values are held: as integers, or as decimal text where they may pass
+// the signed 64-bit range.
+FieldType BitColumnType(std::uint64_t bits);
+// Stores a bit(n) value as the server sends it, its bytes with the highest first, as the number
+// they make, in the form its column's type holds.
+void StoreBitValue(std::string_view bytes, FieldType type, Field::Storage& storage);
 
 struct MariaDbFacts {
     DatabaseIdentity identity;

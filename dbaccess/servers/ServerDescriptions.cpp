@@ -18,6 +18,8 @@ struct KnownServer {
     ErrorCodes errorCodes;
     bool transactSqlSavepoints;  // SAVE TRANSACTION and ROLLBACK TRANSACTION, nothing to release
     bool keepsZeroDates;
+    bool keepsInfinities;
+    bool keepsNaN;
 };
 
 // A PostgreSQL server aborts the whole transaction on a refused statement (a driver that undoes
@@ -25,13 +27,16 @@ struct KnownServer {
 // it on a deadlock and some severe errors, which the session asks it after each error. SQL
 // Server cannot compare text columns with "=". SQLite keeps values of any length in any column.
 // MariaDB and MySQL keep zero dates where their sql_mode allows them, SQLite as any other text.
+// PostgreSQL's doubles hold infinities and NaN; SQLite's hold infinities and make NaN a NULL;
+// MariaDB's, MySQL's and SQL Server's hold neither.
 constexpr std::array<KnownServer, 5> kKnownServers{{
-    {"sqlite", "SQLite", "\"", false, true, true, " DEFAULT VALUES", ErrorCodes::Sqlite, false, true},
-    {"mariadb", "MariaDB", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb, false, true},
-    {"mysql", "MySQL", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb, false, true},
-    {"postgresql", "PostgreSQL", "\"", true, false, true, " DEFAULT VALUES", ErrorCodes::PostgreSql, false, false},
+    {"sqlite", "SQLite", "\"", false, true, true, " DEFAULT VALUES", ErrorCodes::Sqlite, false, true, true, false},
+    {"mariadb", "MariaDB", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb, false, true, false, false},
+    {"mysql", "MySQL", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb, false, true, false, false},
+    {"postgresql", "PostgreSQL", "\"", true, false, true, " DEFAULT VALUES", ErrorCodes::PostgreSql, false, false, true,
+     true},
     {"sql server", "Microsoft SQL Server", "\"", true, true, false, " DEFAULT VALUES", ErrorCodes::SqlServer, true,
-     false},
+     false, false, false},
 }};
 
 }  // namespace
@@ -50,6 +55,8 @@ ServerTraits DescribeServer(const std::string& product) {
         traits.insertDefaultsClause = known.insertDefaultsClause;
         traits.errorCodes = known.errorCodes;
         traits.keepsZeroDates = known.keepsZeroDates;
+        traits.keepsInfinities = known.keepsInfinities;
+        traits.keepsNaN = known.keepsNaN;
         if (known.transactSqlSavepoints) traits.savepoint = {"SAVE TRANSACTION ", "ROLLBACK TRANSACTION ", ""};
         break;
     }
