@@ -31,6 +31,7 @@ public:
     void match(const std::vector<ColumnInfo>& source);
     bool matched() const { return matched_; }
     const ColumnInfo& column(std::size_t position) const { return row_[position].info(); }
+    const FitRules& rules() const { return rules_; }
     // How many columns the destination has.
     std::size_t size() const { return row_.size(); }
 

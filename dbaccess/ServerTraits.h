@@ -5,10 +5,19 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "dbaccess/ErrorKinds.h"
+#include "dbaccess/Field.h"
 
 namespace dbaccess {
+
+// A date-time type that holds a narrower range of dates than 0001-01-01 to 9999-12-31.
+struct DateRange {
+    std::string typeName;  // in lower case
+    Timestamp earliest;
+    Timestamp latest;
+};
 
 struct ServerTraits {
     // The server product as the session names it: "SQLite", "MariaDB", "MySQL", "PostgreSQL",
@@ -40,6 +49,12 @@ struct ServerTraits {
     // A double column holds infinities, and NaN.
     bool keepsInfinities = true;
     bool keepsNaN = true;
+    // The significant digits its decimal columns keep where it keeps decimals as doubles
+    // (SQLite: fifteen); 0 where they keep their declared digits.
+    int decimalDigitsKept = 0;
+    // A time column holds a time of day (to 24:00:00), not a longer or negative duration.
+    bool timesOfOneDay = false;
+    std::vector<DateRange> narrowDateTypes;
     // Whose native error codes the session reports, to tell what an error means.
     ErrorCodes errorCodes = ErrorCodes::Generic;
     // The largest packet the server accepts, which bounds one statement with its values

@@ -27,8 +27,9 @@ std::vector<ColumnInfo> DescribeColumns(Connection& connection, const std::strin
 
 // What the destination's server holds, for the check of each value before it is sent.
 FitRules FitRulesOf(const ServerTraits& server, bool zeroDatesToNull) {
-    return FitRules{server.keepsZeroDates, zeroDatesToNull, server.enforcesDeclaredSizes, server.keepsInfinities,
-                    server.keepsNaN};
+    return FitRules{server.keepsZeroDates,  zeroDatesToNull,       server.enforcesDeclaredSizes,
+                    server.keepsInfinities, server.keepsNaN,       server.decimalDigitsKept,
+                    server.timesOfOneDay,   server.narrowDateTypes};
 }
 
 }  // namespace
@@ -87,7 +88,7 @@ std::vector<ColumnFitCount> TableWriter::takeFitCounts() {
     const std::vector<FitCounts> counts = columns_.takeFitCounts();
     for (std::size_t c = 0; c < counts.size(); ++c)
         if (counts[c].rounded > 0 || counts[c].zeroDatesNulled > 0)
-            notes.push_back({columns_.column(c).name, PrecisionText(columns_.column(c)), counts[c]});
+            notes.push_back({columns_.column(c).name, PrecisionText(columns_.column(c), columns_.rules()), counts[c]});
     return notes;
 }
 

@@ -1,6 +1,8 @@
 #include "dbaccess/ValueFit.h"
 
+#include <charconv>
 #include <cmath>
+#include <tuple>
 
 #include "dbaccess/Error.h"
 #include "dbaccess/StampText.h"
@@ -28,6 +30,29 @@ std::string NonFiniteText(double value) {
     return value < 0 ? "-Infinity" : "Infinity";
 }
 
+bool Earlier(const Timestamp& a, const Timestamp& b) {
+    return std::tie(a.year, a.month, a.day, a.hour, a.minute, a.second, a.fraction) <
+           std::tie(b.year, b.month, b.day, b.hour, b.minute, b.second, b.fraction);
+}
+
+// Raises the row's error where the column's type holds no such date or time.
+void CheckRange(const Timestamp& s, const ColumnInfo& column, const FitRules& rules) {
+    const std::string text = StampText(s, column.type);
+    if (column.type == FieldType::Time) {
+        constexpr std::int64_t kDay = 86400LL * 1000000000LL;
+        const std::int64_t duration = DurationOf(s);
+        if (rules.timesOfOneDay && (duration < 0 || duration > kDay))
+            throw Error("The time '" + text + "' cannot be stored in field '" + column.name +
+                        "', which holds times of day");
+        return;
+    }
+    for (const DateRange& range : rules.narrowDateTypes)
+        if (range.typeName == column.typeName && (Earlier(s, range.earliest) || Earlier(range.latest, s)))
+            throw Error("The value '" + text + "' cannot be stored in field '" + column.name + "', a " +
+                        range.typeName + " from " + StampText(range.earliest, FieldType::Date) + " to " +
+                        StampText(range.latest, FieldType::Date));
+}
+
 // Digits after a decimal text's point, trailing zeros left out.
 int DecimalPlaces(const std::string& text) {
     const std::size_t point = text.find('.');
@@ -35,6 +60,26 @@ int DecimalPlaces(const std::string& text) {
     std::size_t last = text.find_last_not_of("0 ");
     if (last == std::string::npos || last <= point) return 0;
     return static_cast<int>(last - point);
+}
+
+// Whether a server that keeps decimals as doubles loses digits of this decimal text: it has more
+// significant digits than `kept`, and is not a whole number within 64 bits (kept as an integer).
+bool BecomesRoundedDouble(const std::string& text, int kept) {
+    std::string digits;
+    bool fraction = false, fractionDigits = false;
+    for (const char c : text) {
+        if (c == '.') fraction = true;
+        if (c < '0' || c > '9') continue;
+        if (c != '0' && fraction) fractionDigits = true;
+        if (!digits.empty() || c != '0') digits += c;
+    }
+    const std::size_t last = digits.find_last_not_of('0');
+    const std::size_t significant = last == std::string::npos ? 0 : last + 1;
+    if (significant <= static_cast<std::size_t>(kept)) return false;
+    std::int64_t whole = 0;
+    const std::string integerPart = text.substr(0, text.find('.'));
+    const auto [end, error] = std::from_chars(integerPart.data(), integerPart.data() + integerPart.size(), whole);
+    return fractionDigits || error != std::errc() || end != integerPart.data() + integerPart.size();
 }
 
 }  // namespace
@@ -59,17 +104,22 @@ Fit FitToColumn(Field& field, const FitRules& rules) {
             field.setNull();
             return Fit::ZeroDateNulled;
         }
+        if (!IsZeroDate(value.stamp)) CheckRange(value.stamp, column, rules);
         return rules.digitsEnforced && StampRounded(value.stamp, column) ? Fit::Rounded : Fit::Whole;
     }
     if (column.type == FieldType::Decimal && rules.digitsEnforced && DecimalPlaces(value.bytes) > column.digits)
         return Fit::Rounded;
+    if (column.type == FieldType::Decimal && rules.decimalDigitsKept > 0 &&
+        BecomesRoundedDouble(value.bytes, rules.decimalDigitsKept))
+        return Fit::Rounded;
     return Fit::Whole;
 }
 
-std::string PrecisionText(const ColumnInfo& column) {
+std::string PrecisionText(const ColumnInfo& column, const FitRules& rules) {
     switch (column.type) {
         case FieldType::Date: return "days";
         case FieldType::Decimal:
+            if (rules.decimalDigitsKept > 0) return std::to_string(rules.decimalDigitsKept) + " significant digits";
             return std::to_string(column.digits) + (column.digits == 1 ? " decimal place" : " decimal places");
         default: break;
     }

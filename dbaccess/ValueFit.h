@@ -2,8 +2,9 @@
 // How a value assigned to a destination column fits it, checked before the row is sent.
 //
 // The rule: a value the column cannot hold at all is a row error naming the column and the
-// value (a zero date where the server keeps none, unless zero dates are to be NULL; an infinity
-// or NaN where its doubles hold none); a value
+// value (a zero date where the server keeps none, unless zero dates are to be NULL; a date out
+// of the column type's range; a time beyond a day where times are times of day; an infinity or
+// NaN where its doubles hold none); a value
 // the column holds with less precision (a fraction of a second or a decimal place beyond the
 // column's digits, a time of day in a date column) is written as the server stores it and
 // counted, for one warning line per column. A value cut to fit (a text too long) is refused by
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "dbaccess/Field.h"
+#include "dbaccess/ServerTraits.h"
 
 namespace dbaccess {
 
@@ -25,6 +27,11 @@ struct FitRules {
     // Its doubles hold infinities, and NaN.
     bool keepsInfinities = true;
     bool keepsNaN = true;
+    // The significant digits its decimal columns keep where it keeps them as doubles; 0: all.
+    int decimalDigitsKept = 0;
+    // Its times are times of day; some of its date-time types hold a narrower range of dates.
+    bool timesOfOneDay = false;
+    std::vector<DateRange> narrowDateTypes;
 };
 
 // Values of one column that did not arrive whole.
@@ -52,7 +59,7 @@ enum class Fit {
 Fit FitToColumn(Field& field, const FitRules& rules);
 
 // The precision a column rounds to, for the warning line: "seconds", "microseconds",
-// "2 decimal places", "days".
-std::string PrecisionText(const ColumnInfo& column);
+// "2 decimal places", "15 significant digits", "days".
+std::string PrecisionText(const ColumnInfo& column, const FitRules& rules);
 
 }  // namespace dbaccess

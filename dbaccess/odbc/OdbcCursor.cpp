@@ -11,6 +11,7 @@
 #include "dbaccess/Error.h"
 #include "dbaccess/StampText.h"
 #include "dbaccess/servers/MariaDbServer.h"
+#include "support/LetterCase.h"
 
 namespace dbaccess {
 namespace {
@@ -152,11 +153,14 @@ std::vector<ColumnInfo> DescribeColumns(SQLHSTMT stmt, bool sizesEnforced, const
         info.digits = digits;
         info.nullable = nullable != SQL_NO_NULLS;
         info.type = MapType(info.sqlType, info.size, sizesEnforced);
+        info.typeName = support::Lower(TypeNameOf(stmt, i));
+        // The SQLite driver describes a decimal column as varchar, a numeric one as double.
+        if (info.typeName.starts_with("decimal") || info.typeName.starts_with("numeric"))
+            info.type = FieldType::Decimal;
         // Unsigned 64-bit integers pass the signed range: they are read as their decimal text.
         if (sqlType == SQL_BIGINT && IsUnsignedColumn(stmt, i)) info.type = FieldType::Decimal;
         // MariaDB's driver describes a bit(n) column as n bits of binary: it holds a number.
-        if (sqlType == SQL_BINARY && TypeNameOf(stmt, i) == "bit") {
-            info.typeName = "bit";
+        if (sqlType == SQL_BINARY && info.typeName == "bit") {
             info.type = BitColumnType(size);
         }
         columns.push_back(std::move(info));

@@ -20,6 +20,7 @@ struct KnownServer {
     bool keepsZeroDates;
     bool keepsInfinities;
     bool keepsNaN;
+    bool timesOfOneDay;
 };
 
 // A PostgreSQL server aborts the whole transaction on a refused statement (a driver that undoes
@@ -28,16 +29,30 @@ struct KnownServer {
 // Server cannot compare text columns with "=". SQLite keeps values of any length in any column.
 // MariaDB and MySQL keep zero dates where their sql_mode allows them, SQLite as any other text.
 // PostgreSQL's doubles hold infinities and NaN; SQLite's hold infinities and make NaN a NULL;
-// MariaDB's, MySQL's and SQL Server's hold neither.
+// MariaDB's, MySQL's and SQL Server's hold neither. PostgreSQL's and SQL Server's times are
+// times of day; MariaDB and MySQL keep durations of -838:59:59 to 838:59:59, SQLite any text.
 constexpr std::array<KnownServer, 5> kKnownServers{{
-    {"sqlite", "SQLite", "\"", false, true, true, " DEFAULT VALUES", ErrorCodes::Sqlite, false, true, true, false},
-    {"mariadb", "MariaDB", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb, false, true, false, false},
-    {"mysql", "MySQL", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb, false, true, false, false},
+    {"sqlite", "SQLite", "\"", false, true, true, " DEFAULT VALUES", ErrorCodes::Sqlite, false, true, true, false,
+     false},
+    {"mariadb", "MariaDB", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb, false, true, false, false,
+     false},
+    {"mysql", "MySQL", "`", true, true, true, " () VALUES ()", ErrorCodes::MariaDb, false, true, false, false, false},
     {"postgresql", "PostgreSQL", "\"", true, false, true, " DEFAULT VALUES", ErrorCodes::PostgreSql, false, false, true,
-     true},
+     true, true},
     {"sql server", "Microsoft SQL Server", "\"", true, true, false, " DEFAULT VALUES", ErrorCodes::SqlServer, true,
-     false, false, false},
+     false, false, false, true},
 }};
+
+// SQLite's numeric columns turn a decimal text into a double, which keeps fifteen significant
+// digits for certain (whole numbers within 64 bits stay integers).
+constexpr int kDoubleDigits = 15;
+
+// SQL Server's older date-time types: datetime from 1753 (to 1/300 s, so its last moment is
+// .997), smalldatetime from 1900 to 2079-06-06, to the minute.
+const std::vector<DateRange> kSqlServerNarrowDates{
+    {"datetime", {1753, 1, 1, 0, 0, 0, 0}, {9999, 12, 31, 23, 59, 59, 997000000}},
+    {"smalldatetime", {1900, 1, 1, 0, 0, 0, 0}, {2079, 6, 6, 23, 59, 0, 0}},
+};
 
 }  // namespace
 
@@ -57,6 +72,9 @@ ServerTraits DescribeServer(const std::string& product) {
         traits.keepsZeroDates = known.keepsZeroDates;
         traits.keepsInfinities = known.keepsInfinities;
         traits.keepsNaN = known.keepsNaN;
+        traits.timesOfOneDay = known.timesOfOneDay;
+        if (known.errorCodes == ErrorCodes::SqlServer) traits.narrowDateTypes = kSqlServerNarrowDates;
+        if (known.errorCodes == ErrorCodes::Sqlite) traits.decimalDigitsKept = kDoubleDigits;
         if (known.transactSqlSavepoints) traits.savepoint = {"SAVE TRANSACTION ", "ROLLBACK TRANSACTION ", ""};
         break;
     }

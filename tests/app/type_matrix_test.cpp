@@ -14,6 +14,7 @@
 #include "tests/app/EngineFixture.h"
 #include "tests/common/SqlTypes.h"
 
+using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -269,3 +270,115 @@ INSTANTIATE_BACKENDS(TypeMatrixIntoSqlite);
 INSTANTIATE_BACKENDS(TypeMatrixIntoMariaDb);
 INSTANTIATE_BACKENDS(TypeMatrixIntoPostgreSql);
 INSTANTIATE_BACKENDS(TypeMatrixIntoSqlServer);
+
+namespace {
+
+// A value a destination holds with fewer digits, or not at all: the line the copy gives for it
+// (a warning, or the start of a row error), and, for a value written, a condition the
+// destination's row then meets.
+struct EdgeCase {
+    Backend source;
+    const char* column;
+    const char* sourceType;
+    const char* literal;
+    Backend destination;
+    const char* destinationType;
+    const char* line;
+    const char* arrivedAs = nullptr;  // nullptr: the row is refused
+};
+
+const EdgeCase kEdgeCases[] = {
+    {Backend::MariaDB, "zero_date", "DATETIME(6)", "'0000-00-00 00:00:00'", Backend::SQLServer, "DATETIME2(6)",
+     "The zero date '0000-00-00 00:00:00' cannot be stored in field 'zero_date'"},
+    {Backend::MariaDB, "fraction", "DATETIME(6)", "'2024-05-06 07:08:09.123456'", Backend::SQLServer, "DATETIME",
+     "Warning: cameras.fraction: 1 values rounded to the destination's precision (milliseconds)",
+     "fraction = '2024-05-06 07:08:09.123'"},
+    {Backend::MariaDB, "wide_bits", "BIT(64)", "18446744073709551615", Backend::SQLServer, "DECIMAL(20)", nullptr,
+     "wide_bits = 18446744073709551615"},
+    {Backend::MariaDB, "long_time", "TIME", "'100:00:00'", Backend::PostgreSQL, "TIME",
+     "The time '100:00:00' cannot be stored in field 'long_time', which holds times of day"},
+    {Backend::MariaDB, "long_time", "TIME", "'-100:00:00'", Backend::SQLite, "TIME", nullptr,
+     "long_time = '-100:00:00'"},
+    {Backend::MariaDB, "long_decimal", "DECIMAL(38,10)", "1234567890123456789012345678.0123456789", Backend::SQLite,
+     "DECIMAL(38,10)",
+     "Warning: cameras.long_decimal: 1 values rounded to the destination's precision (15 significant "
+     "digits)",
+     "long_decimal > 1.23456789012345e27"},
+    {Backend::MariaDB, "unsigned_max", "BIGINT UNSIGNED", "18446744073709551615", Backend::SQLite, "INTEGER",
+     "'18446744073709551615' is not a valid integer value for field 'unsigned_max'"},
+    {Backend::PostgreSQL, "nan", "DOUBLE PRECISION", "'NaN'", Backend::MariaDB, "DOUBLE",
+     "The value 'NaN' cannot be stored in field 'nan'"},
+    {Backend::PostgreSQL, "infinity", "DOUBLE PRECISION", "'Infinity'", Backend::MariaDB, "DOUBLE",
+     "The value 'Infinity' cannot be stored in field 'infinity'"},
+    {Backend::PostgreSQL, "minus_infinity", "DOUBLE PRECISION", "'-Infinity'", Backend::SQLServer, "FLOAT",
+     "The value '-Infinity' cannot be stored in field 'minus_infinity'"},
+    {Backend::PostgreSQL, "before_1753", "TIMESTAMP", "'1600-01-01 00:00:00'", Backend::SQLServer, "DATETIME",
+     "The value '1600-01-01 00:00:00' cannot be stored in field 'before_1753', a datetime from 1753-01-01 to "
+     "9999-12-31"},
+    {Backend::PostgreSQL, "nan", "DOUBLE PRECISION", "'NaN'", Backend::SQLite, "REAL",
+     "The value 'NaN' cannot be stored in field 'nan'"},
+    {Backend::PostgreSQL, "infinity", "DOUBLE PRECISION", "'Infinity'", Backend::SQLite, "REAL", nullptr,
+     "infinity > 1e308"},
+};
+
+}  // namespace
+
+// The cases from the test's source back-end into its destination's, each in its own row.
+class EdgeValueTest : public EngineTest {
+protected:
+    void checkTheEdges() {
+        std::vector<EdgeCase> cases;
+        for (const EdgeCase& edge : kEdgeCases)
+            if (edge.source == backend() && edge.destination == destinationBackend()) cases.push_back(edge);
+        if (cases.empty()) {
+            GTEST_SKIP() << "no edge case from this back-end into this one";
+        }
+
+        createTables(app::kPictera);
+        std::string sourceColumns, destinationColumns;
+        for (const EdgeCase& edge : cases) {
+            sourceColumns += std::string(", ") + edge.column + " " + edge.sourceType;
+            destinationColumns += std::string(", ") + edge.column + " " + edge.destinationType;
+        }
+        for (tests::TestDatabase* database : {&source(), &destination()}) tests::Exec(*database, "DROP TABLE cameras");
+        tests::Exec(source(), "CREATE TABLE cameras (id INTEGER" + sourceColumns + ")");
+        tests::Exec(destination(), "CREATE TABLE cameras (id INTEGER" + destinationColumns + ")");
+        // MariaDB keeps zero dates where its sql_mode allows them.
+        const std::string insert = backend() == Backend::MariaDB ? "SET STATEMENT sql_mode = '' FOR INSERT" : "INSERT";
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            tests::Exec(source(), insert + " INTO cameras (id, " + cases[i].column + ") VALUES (" + std::to_string(i) +
+                                      ", " + cases[i].literal + ")");
+
+        const auto result = run(RowByRow());
+        const auto lines = tableLines("cameras");
+        long long refused = 0;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const EdgeCase& edge = cases[i];
+            const std::string row = "id = " + std::to_string(i);
+            if (edge.line) {
+                EXPECT_THAT(lines, Contains(HasSubstr(edge.line))) << edge.column;
+            }
+            if (edge.arrivedAs) {
+                EXPECT_EQ(countRows(destination(), "cameras", row + " AND " + edge.arrivedAs), 1) << edge.column;
+            } else {
+                EXPECT_EQ(countRows(destination(), "cameras", row), 0) << edge.column;
+                ++refused;
+            }
+        }
+        EXPECT_EQ(result.errors, refused) << ::testing::PrintToString(lines);
+    }
+};
+
+class EdgeValuesIntoSqlite : public DestinationOn<Backend::SQLite, EdgeValueTest> {};
+class EdgeValuesIntoMariaDb : public DestinationOn<Backend::MariaDB, EdgeValueTest> {};
+class EdgeValuesIntoPostgreSql : public DestinationOn<Backend::PostgreSQL, EdgeValueTest> {};
+class EdgeValuesIntoSqlServer : public DestinationOn<Backend::SQLServer, EdgeValueTest> {};
+
+TEST_P(EdgeValuesIntoSqlite, EachValueIsWrittenAndCountedOrARowError) { checkTheEdges(); }
+TEST_P(EdgeValuesIntoMariaDb, EachValueIsWrittenAndCountedOrARowError) { checkTheEdges(); }
+TEST_P(EdgeValuesIntoPostgreSql, EachValueIsWrittenAndCountedOrARowError) { checkTheEdges(); }
+TEST_P(EdgeValuesIntoSqlServer, EachValueIsWrittenAndCountedOrARowError) { checkTheEdges(); }
+INSTANTIATE_BACKENDS(EdgeValuesIntoSqlite);
+INSTANTIATE_BACKENDS(EdgeValuesIntoMariaDb);
+INSTANTIATE_BACKENDS(EdgeValuesIntoPostgreSql);
+INSTANTIATE_BACKENDS(EdgeValuesIntoSqlServer);
