@@ -4,7 +4,7 @@
 
 namespace dbaccess {
 
-ColumnMatch::ColumnMatch(std::vector<ColumnInfo> destination, FitRules rules) : rules_(rules) {
+ColumnMatch::ColumnMatch(std::vector<ColumnInfo> destination, FitRules rules) : rules_(std::move(rules)) {
     for (ColumnInfo& info : destination) row_.emplace_back(nullptr, std::move(info));
     fits_.resize(row_.size());
 }

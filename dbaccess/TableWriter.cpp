@@ -25,13 +25,6 @@ std::vector<ColumnInfo> DescribeColumns(Connection& connection, const std::strin
     return columns;
 }
 
-// What the destination's server holds, for the check of each value before it is sent.
-FitRules FitRulesOf(const ServerTraits& server, bool zeroDatesToNull) {
-    return FitRules{server.keepsZeroDates,  zeroDatesToNull,       server.enforcesDeclaredSizes,
-                    server.keepsInfinities, server.keepsNaN,       server.decimalDigitsKept,
-                    server.timesOfOneDay,   server.narrowDateTypes};
-}
-
 }  // namespace
 
 void DeleteAllRows(Connection& connection, const std::string& table) {
@@ -46,7 +39,7 @@ void DeleteRowsFromKey(Connection& connection, const std::string& table, const s
 TableWriter::TableWriter(Connection& destination, std::string table, long long maxRefusedRows, bool zeroDatesToNull)
     : connection_(destination),
       table_(std::move(table)),
-      columns_(DescribeColumns(connection_, table_), FitRulesOf(connection_.traits(), zeroDatesToNull)),
+      columns_(DescribeColumns(connection_, table_), FitRules{connection_.traits(), zeroDatesToNull}),
       packetLimit_(connection_.traits().maxPacketBytes),
       rowsPerBatch_(connection_.session().rowsPerBatch()),
       statements_(std::make_unique<RowWriter>(connection_, table_)),

@@ -41,12 +41,12 @@ void CheckRange(const Timestamp& s, const ColumnInfo& column, const FitRules& ru
     if (column.type == FieldType::Time) {
         constexpr std::int64_t kDay = 86400LL * 1000000000LL;
         const std::int64_t duration = DurationOf(s);
-        if (rules.timesOfOneDay && (duration < 0 || duration > kDay))
+        if (rules.server.timesOfOneDay && (duration < 0 || duration > kDay))
             throw Error("The time '" + text + "' cannot be stored in field '" + column.name +
                         "', which holds times of day");
         return;
     }
-    for (const DateRange& range : rules.narrowDateTypes)
+    for (const DateRange& range : rules.server.narrowDateTypes)
         if (range.typeName == column.typeName && (Earlier(s, range.earliest) || Earlier(range.latest, s)))
             throw Error("The value '" + text + "' cannot be stored in field '" + column.name + "', a " +
                         range.typeName + " from " + StampText(range.earliest, FieldType::Date) + " to " +
@@ -89,14 +89,14 @@ Fit FitToColumn(Field& field, const FitRules& rules) {
     const ColumnInfo& column = field.info();
     const Field::Storage& value = field.storage();
     if (column.type == FieldType::Float && !std::isfinite(value.real)) {
-        const bool kept = std::isnan(value.real) ? rules.keepsNaN : rules.keepsInfinities;
+        const bool kept = std::isnan(value.real) ? rules.server.keepsNaN : rules.server.keepsInfinities;
         if (!kept)
             throw Error("The value '" + NonFiniteText(value.real) + "' cannot be stored in field '" + column.name +
                         "'");
         return Fit::Whole;
     }
     if (IsDateKind(column.type)) {
-        if (column.type != FieldType::Time && IsZeroDate(value.stamp) && !rules.keepsZeroDates) {
+        if (column.type != FieldType::Time && IsZeroDate(value.stamp) && !rules.server.keepsZeroDates) {
             const std::string text = StampText(value.stamp, column.type);
             if (!rules.zeroDatesToNull || !column.nullable)
                 throw Error("The zero date '" + text + "' cannot be stored in field '" + column.name + "'" +
@@ -105,12 +105,13 @@ Fit FitToColumn(Field& field, const FitRules& rules) {
             return Fit::ZeroDateNulled;
         }
         if (!IsZeroDate(value.stamp)) CheckRange(value.stamp, column, rules);
-        return rules.digitsEnforced && StampRounded(value.stamp, column) ? Fit::Rounded : Fit::Whole;
+        return rules.server.enforcesDeclaredSizes && StampRounded(value.stamp, column) ? Fit::Rounded : Fit::Whole;
     }
-    if (column.type == FieldType::Decimal && rules.digitsEnforced && DecimalPlaces(value.bytes) > column.digits)
+    if (column.type == FieldType::Decimal && rules.server.enforcesDeclaredSizes &&
+        DecimalPlaces(value.bytes) > column.digits)
         return Fit::Rounded;
-    if (column.type == FieldType::Decimal && rules.decimalDigitsKept > 0 &&
-        BecomesRoundedDouble(value.bytes, rules.decimalDigitsKept))
+    if (column.type == FieldType::Decimal && rules.server.decimalDigitsKept > 0 &&
+        BecomesRoundedDouble(value.bytes, rules.server.decimalDigitsKept))
         return Fit::Rounded;
     return Fit::Whole;
 }
@@ -119,7 +120,8 @@ std::string PrecisionText(const ColumnInfo& column, const FitRules& rules) {
     switch (column.type) {
         case FieldType::Date: return "days";
         case FieldType::Decimal:
-            if (rules.decimalDigitsKept > 0) return std::to_string(rules.decimalDigitsKept) + " significant digits";
+            if (rules.server.decimalDigitsKept > 0)
+                return std::to_string(rules.server.decimalDigitsKept) + " significant digits";
             return std::to_string(column.digits) + (column.digits == 1 ? " decimal place" : " decimal places");
         default: break;
     }

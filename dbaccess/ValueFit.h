@@ -18,20 +18,11 @@
 namespace dbaccess {
 
 struct FitRules {
-    // The server keeps zero dates.
-    bool keepsZeroDates = false;
+    // What the destination's server holds: zero dates, infinities and NaN, times beyond a day,
+    // dates out of a type's range, the digits its columns keep.
+    ServerTraits server;
     // Zero dates are written as NULL where the server keeps none.
     bool zeroDatesToNull = false;
-    // The server holds a column's values to its declared digits, so the digits tell a loss.
-    bool digitsEnforced = true;
-    // Its doubles hold infinities, and NaN.
-    bool keepsInfinities = true;
-    bool keepsNaN = true;
-    // The significant digits its decimal columns keep where it keeps them as doubles; 0: all.
-    int decimalDigitsKept = 0;
-    // Its times are times of day; some of its date-time types hold a narrower range of dates.
-    bool timesOfOneDay = false;
-    std::vector<DateRange> narrowDateTypes;
 };
 
 // Values of one column that did not arrive whole.
